@@ -1,0 +1,112 @@
+#pragma once
+// An in-memory data set. Fed through a provider it fetches every row of the provider's data set
+// when it opens; built from field definitions it is an in-memory table. It sorts by index
+// fields, follows a master data set (the rows whose index key equals the master's current
+// master-field values, in index order), locates rows, and edits and posts rows in memory.
+
+#include "data_set.h"
+
+#include <QStringList>
+
+namespace db {
+
+class ClientDataSet;
+
+// Hands a client data set the rows of a source data set.
+class Provider {
+public:
+    explicit Provider(DataSet* source = nullptr, const QString& name = {}) : m_source(source), m_name(name) { }
+    DataSet* dataSet() const { return m_source; }
+    void setDataSet(DataSet* ds) { m_source = ds; }
+    const QString& name() const { return m_name; }
+
+private:
+    DataSet* m_source;
+    QString m_name;
+};
+
+using Bookmark = int; // stable for the life of the open data set
+
+class ClientDataSet : public DataSet {
+public:
+    explicit ClientDataSet(const QString& name = {});
+    ~ClientDataSet() override;
+
+    void setProvider(Provider* p) { m_provider = p; }
+    Provider* provider() const { return m_provider; }
+
+    // In-memory table: field definitions, then createDataSet() (opens the empty table).
+    std::vector<FieldDef>& fieldDefs() { return m_fieldDefs; }
+    void addFieldDef(const QString& name, FieldType type, int size = 0);
+    void createDataSet();
+    void emptyDataSet(); // removes every row, keeps the table open
+
+    // Sorting: field names separated by ';'. Empty keeps the order of arrival.
+    void setIndexFieldNames(const QString& names);
+    const QString& indexFieldNames() const { return m_indexFieldNames; }
+
+    // Master-detail: the detail shows the rows whose first index fields equal the master's
+    // master fields (names separated by ';'), and follows every move of the master.
+    void setMasterSource(DataSource* src);
+    void setMasterFields(const QString& names);
+    DataSource* masterSource() const { return m_masterSource; }
+
+    void first() override;
+    void next() override;
+    void prior() override;
+    void last() override;
+    int recordCount() const override { return static_cast<int>(m_view.size()); }
+    int recNo() const override { return m_cursor < 0 ? 0 : m_cursor + 1; }
+    void moveTo(int recNo); // 1-based
+
+    Variant currentValue(int fieldIndex) const override;
+    void setCurrentValue(int fieldIndex, const Variant& v) override;
+
+    Bookmark bookmark() const; // -1 without a current row
+    bool bookmarkValid(Bookmark b) const;
+    void gotoBookmark(Bookmark b); // throws when the row is not in the current view
+
+    // Finds the first row (in view order) whose fields equal the values exactly; makes it
+    // current and returns true, or leaves the position unchanged and returns false.
+    bool locate(const QStringList& fieldNames, const std::vector<Variant>& values);
+    bool locate(const QString& fieldName, const Variant& value) { return locate(QStringList{fieldName}, {value}); }
+
+    // Editing in memory.
+    void append(); // Insert state with a new empty row after the last
+    void edit();   // Edit state on the current row
+    void post();
+    void cancel();
+    void deleteRecord();
+
+protected:
+    void doOpen() override;
+    void doClose() override;
+
+private:
+    void loadFromProvider();
+    void rebuildView(int keepRow = -1);
+    void onMasterEvent(DataSetEvent e);
+    void detachMaster();
+    std::vector<int> indexFieldPositions() const;
+    void setCursor(int pos);
+    const std::vector<Variant>& currentRow() const;
+
+    Provider* m_provider = nullptr;
+    std::vector<FieldDef> m_fieldDefs;
+    QString m_indexFieldNames;
+    DataSource* m_masterSource = nullptr;
+    DataSet* m_masterDataSet = nullptr;
+    int m_masterToken = 0;
+    QStringList m_masterFields;
+
+    std::vector<std::vector<Variant>> m_rows; // every row; index = bookmark
+    std::vector<bool> m_deleted;
+    std::vector<int> m_sorted; // all live rows in index order
+    std::vector<int> m_view;   // rows visible now (master range of m_sorted)
+    int m_cursor = -1;         // position in m_view
+
+    std::vector<Variant> m_editBuffer;
+    int m_editRow = -1;        // row being edited; -1 for an appended row
+};
+
+} // namespace db

@@ -1,0 +1,78 @@
+#pragma once
+// The embedded driver: SQLite files through the C API. Declared column types such as
+// NUMBER(p,s), VARCHAR2(n) and DATE tell the data-access layer the source types; dates are
+// stored as ISO text "YYYY-MM-DD HH:MM:SS" and delivered as day counts.
+//
+// Two plug points make the embedded database behave as the plant's server:
+//  - connection hooks run on every new SQLite connection (functions, session state);
+//  - a statement translator turns the library's SQL into SQLite SQL before it is prepared.
+
+#include "platform/db/driver.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+
+namespace db::sqlite {
+
+// What a translator gives for one statement text.
+struct Translation {
+    QString sql;                    // SQLite text to prepare
+    // Optional, per result column: the name the server gives it (empty: SQLite's name) and
+    // a declared type for columns SQLite cannot type (empty: SQLite's declared type).
+    std::vector<QString> columnNames;
+    std::vector<QString> columnTypes;
+    // Bound empty text becomes NULL (Oracle's rule).
+    bool emptyTextIsNull = false;
+};
+
+class StatementTranslator {
+public:
+    virtual ~StatementTranslator() = default;
+    // Called for every statement prepared on `db`. Throws DatabaseError for text it cannot
+    // translate. May be called with the same text many times: implementations cache.
+    virtual Translation translate(sqlite3* db, const QString& sql) = 0;
+};
+
+// Runs once on every new SQLite connection, after it opened. The session object is the
+// driver's; hooks may attach state to the sqlite3 handle (function user data).
+using ConnectionHook = std::function<void(sqlite3* db)>;
+
+// Declared type text ("NUMBER(5,0)", "VARCHAR2(83)", "DATE", "BLOB") to column info.
+ColumnInfo columnInfoFromDeclType(const QString& declType);
+
+class SqliteDriver : public Driver {
+public:
+    explicit SqliteDriver(const QString& name = QStringLiteral("SQLite"));
+    ~SqliteDriver() override;
+
+    QString name() const override { return m_name; }
+
+    // `database` is the file path (":memory:" allowed); `user` is the session's account name
+    // (the value USER gives); the password is not checked by SQLite itself.
+    // Parameter READONLY=1 opens read-only; CREATE=0 refuses a missing file.
+    std::unique_ptr<DriverSession> open(const QString& database, const QString& user,
+                                        const QString& password, const ConnectionParams& params) override;
+
+    void addConnectionHook(ConnectionHook hook) { m_hooks.push_back(std::move(hook)); }
+    void setTranslator(std::shared_ptr<StatementTranslator> t) { m_translator = std::move(t); }
+    std::shared_ptr<StatementTranslator> translator() const { return m_translator; }
+
+private:
+    QString m_name;
+    std::vector<ConnectionHook> m_hooks;
+    std::shared_ptr<StatementTranslator> m_translator;
+};
+
+// The SQLite handle of an open driver session of this driver (for tests and hooks);
+// null for sessions of other drivers.
+sqlite3* sqliteHandle(DriverSession& session);
+
+// Throws DatabaseError with SQLite's message when rc is not OK/ROW/DONE.
+void check(sqlite3* db, int rc, const char* what);
+
+} // namespace db::sqlite
