@@ -38,9 +38,15 @@ public:
     virtual Translation translate(sqlite3* db, const QString& sql) = 0;
 };
 
-// Runs once on every new SQLite connection, after it opened. The session object is the
-// driver's; hooks may attach state to the sqlite3 handle (function user data).
-using ConnectionHook = std::function<void(sqlite3* db)>;
+// What a connection hook learns of the session it sets up.
+struct SessionInfo {
+    QString database; // file path
+    QString user;     // account name the session runs as
+};
+
+// Runs once on every new SQLite connection, after it opened, in the order added. Hooks attach
+// session state to the handle through function user data (its destructor runs on close).
+using ConnectionHook = std::function<void(sqlite3* db, const SessionInfo& info)>;
 
 // Declared type text ("NUMBER(5,0)", "VARCHAR2(83)", "DATE", "BLOB") to column info.
 ColumnInfo columnInfoFromDeclType(const QString& declType);
