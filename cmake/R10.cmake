@@ -1,7 +1,8 @@
 # Shared build settings of the project's targets.
 
 set(R10_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wcast-align
-                 -Woverloaded-virtual -Wimplicit-fallthrough)
+                 -Woverloaded-virtual -Wimplicit-fallthrough
+                 -Wno-missing-field-initializers) # designated initializers leave the rest defaulted
 
 if(R10_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

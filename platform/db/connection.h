@@ -4,6 +4,7 @@
 // lost, opens itself when a statement runs while it is closed, and lets tests inject failures.
 // Every statement is committed on completion (the drivers run in auto-commit).
 
+#include "db_error.h"
 #include "driver.h"
 #include "field_type.h"
 
@@ -88,6 +89,8 @@ public:
     void open();
     void close();
     bool isOpen() const { return m_session != nullptr; }
+    // The driver session while open (null when closed).
+    DriverSession* session() const { return m_session.get(); }
 
     // The account of the open session (the value of USER); opens the connection if needed.
     QString sessionUser();

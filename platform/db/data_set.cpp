@@ -1,0 +1,108 @@
+#include "data_set.h"
+
+#include "db_error.h"
+
+namespace db {
+
+DataSet::DataSet(const QString& name) : m_name(name) { }
+
+DataSet::~DataSet()
+{
+    // Followers must not keep a pointer to a data set that is gone.
+    auto listeners = m_listeners;
+    for (auto& [token, l] : listeners)
+        l(*this, DataSetEvent::Destroyed);
+}
+
+void DataSet::open()
+{
+    if (active())
+        return;
+    doOpen();
+    notify(DataSetEvent::Opened);
+}
+
+void DataSet::close()
+{
+    if (!active())
+        return;
+    doClose();
+    m_state = DataSetState::Inactive;
+    m_eof = m_bof = true;
+    notify(DataSetEvent::Closed);
+}
+
+Field* DataSet::findField(const QString& name) const
+{
+    for (const auto& f : m_fields) {
+        if (f->name().compare(name, Qt::CaseInsensitive) == 0)
+            return f.get();
+    }
+    return nullptr;
+}
+
+Field& DataSet::fieldByName(const QString& name) const
+{
+    if (Field* f = findField(name))
+        return *f;
+    const QString owner = m_name.isEmpty() ? QString() : m_name + QStringLiteral(": ");
+    throw DatabaseError(QStringLiteral("%1Field '%2' not found").arg(owner, name), DatabaseError::Kind::Usage);
+}
+
+int DataSet::fieldIndex(const QString& name) const
+{
+    const Field* f = findField(name);
+    return f ? f->index() : -1;
+}
+
+std::vector<FieldDef> DataSet::fieldDefsOfFields() const
+{
+    std::vector<FieldDef> defs;
+    defs.reserve(m_fields.size());
+    for (const auto& f : m_fields)
+        defs.push_back(f->def());
+    return defs;
+}
+
+void DataSet::setCurrentValue(int, const Variant&)
+{
+    throw DatabaseError(QStringLiteral("%1: data set is read-only").arg(m_name), DatabaseError::Kind::Usage);
+}
+
+int DataSet::addListener(Listener l)
+{
+    const int token = m_nextToken++;
+    m_listeners.emplace_back(token, std::move(l));
+    return token;
+}
+
+void DataSet::removeListener(int token)
+{
+    std::erase_if(m_listeners, [token](const auto& p) { return p.first == token; });
+}
+
+void DataSet::setFields(const std::vector<FieldDef>& defs)
+{
+    m_fields.clear();
+    m_fields.reserve(defs.size());
+    for (size_t i = 0; i < defs.size(); ++i)
+        m_fields.push_back(std::make_unique<Field>(this, int(i), defs[i]));
+}
+
+void DataSet::notify(DataSetEvent e)
+{
+    // A listener may remove itself (or others) while it runs: iterate over a copy of tokens.
+    std::vector<int> tokens;
+    tokens.reserve(m_listeners.size());
+    for (const auto& p : m_listeners)
+        tokens.push_back(p.first);
+    for (int t : tokens) {
+        auto it = std::find_if(m_listeners.begin(), m_listeners.end(), [t](const auto& p) { return p.first == t; });
+        if (it != m_listeners.end()) {
+            Listener l = it->second;
+            l(*this, e);
+        }
+    }
+}
+
+} // namespace db

@@ -1,0 +1,190 @@
+#include "date_time.h"
+
+#include "format_settings.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace db {
+
+namespace {
+
+const QDate kEpoch(1899, 12, 30);
+constexpr qint64 kMsPerDay = 86'400'000;
+
+// Splits a day count into the date and the milliseconds of the day. Negative counts keep the
+// platform's rule: the integral part is the day, the absolute fraction the time.
+void split(double dayCount, QDate& date, qint64& ms)
+{
+    double whole = std::trunc(dayCount);
+    ms = std::llround(std::fabs(dayCount - whole) * double(kMsPerDay));
+    if (ms >= kMsPerDay) {
+        ms -= kMsPerDay;
+        whole += dayCount < 0 ? -1 : 1;
+    }
+    date = kEpoch.addDays(static_cast<qint64>(whole));
+}
+
+} // namespace
+
+double dayCountFromDate(const QDate& d)
+{
+    return double(kEpoch.daysTo(d));
+}
+
+double dayCountFromDateTime(const QDateTime& dt)
+{
+    const double days = dayCountFromDate(dt.date());
+    const double frac = double(dt.time().msecsSinceStartOfDay()) / double(kMsPerDay);
+    return days >= 0 ? days + frac : days - frac;
+}
+
+QDateTime dateTimeFromDayCount(double dayCount)
+{
+    QDate date;
+    qint64 ms = 0;
+    split(dayCount, date, ms);
+    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(ms)));
+}
+
+QString formatDateTime(const QString& format, double dayCount, const FormatSettings& fs)
+{
+    const QDateTime dt = dateTimeFromDayCount(dayCount);
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    const QLocale loc;
+    QString out;
+    bool lastWasHour = false;
+    const int n = int(format.size());
+    for (int i = 0; i < n;) {
+        const QChar c = format[i];
+        const QChar lc = c.toLower();
+        int run = 1;
+        while (i + run < n && format[i + run].toLower() == lc)
+            ++run;
+        if (c == u'"' || c == u'\'') {
+            const int end = int(format.indexOf(c, i + 1));
+            out += format.mid(i + 1, end < 0 ? -1 : end - i - 1);
+            i = end < 0 ? n : end + 1;
+            continue;
+        }
+        switch (lc.unicode()) {
+        case 'd':
+            if (run == 1) out += QString::number(d.day());
+            else if (run == 2) out += QStringLiteral("%1").arg(d.day(), 2, 10, QChar(u'0'));
+            else if (run == 3) out += loc.dayName(d.dayOfWeek(), QLocale::ShortFormat);
+            else out += loc.dayName(d.dayOfWeek(), QLocale::LongFormat);
+            break;
+        case 'm':
+            if (lastWasHour && run <= 2) {
+                out += run == 1 ? QString::number(t.minute()) : QStringLiteral("%1").arg(t.minute(), 2, 10, QChar(u'0'));
+            } else if (run == 1) out += QString::number(d.month());
+            else if (run == 2) out += QStringLiteral("%1").arg(d.month(), 2, 10, QChar(u'0'));
+            else if (run == 3) out += loc.monthName(d.month(), QLocale::ShortFormat);
+            else out += loc.monthName(d.month(), QLocale::LongFormat);
+            break;
+        case 'y':
+            if (run <= 2) out += QStringLiteral("%1").arg(d.year() % 100, 2, 10, QChar(u'0'));
+            else out += QStringLiteral("%1").arg(d.year(), 4, 10, QChar(u'0'));
+            break;
+        case 'h':
+            out += run == 1 ? QString::number(t.hour()) : QStringLiteral("%1").arg(t.hour(), 2, 10, QChar(u'0'));
+            break;
+        case 'n':
+            out += run == 1 ? QString::number(t.minute()) : QStringLiteral("%1").arg(t.minute(), 2, 10, QChar(u'0'));
+            break;
+        case 's':
+            out += run == 1 ? QString::number(t.second()) : QStringLiteral("%1").arg(t.second(), 2, 10, QChar(u'0'));
+            break;
+        case 'z':
+            out += run < 3 ? QString::number(t.msec()) : QStringLiteral("%1").arg(t.msec(), 3, 10, QChar(u'0'));
+            break;
+        case '/':
+            out += QString(fs.dateSeparator).repeated(run);
+            break;
+        case ':':
+            out += QString(fs.timeSeparator).repeated(run);
+            break;
+        default:
+            out += format.mid(i, run);
+            break;
+        }
+        if (lc == u'h')
+            lastWasHour = true;
+        else if (lc.isLetter())
+            lastWasHour = false;
+        i += run;
+    }
+    return out;
+}
+
+std::optional<double> parseDateTime(const QString& text, const FormatSettings& fs)
+{
+    // Date parts in the order the short date format gives them.
+    QString order;
+    for (QChar c : fs.shortDateFormat.toLower()) {
+        if ((c == u'd' || c == u'm' || c == u'y') && !order.contains(c))
+            order += c;
+    }
+    if (order.size() != 3)
+        order = QStringLiteral("dmy");
+    const QString sep = QRegularExpression::escape(QString(fs.dateSeparator));
+    const QString tsep = QRegularExpression::escape(QString(fs.timeSeparator));
+    const QString pattern = QStringLiteral("^\\s*(\\d{1,4})%1(\\d{1,2})%1(\\d{1,4})(?:\\s+(\\d{1,2})%2(\\d{1,2})(?:%2(\\d{1,2}))?)?\\s*$")
+                                .arg(sep, tsep);
+    const QRegularExpression re(pattern);
+    const auto m = re.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    int day = 0, month = 0, year = 0;
+    for (int i = 0; i < 3; ++i) {
+        const int v = m.captured(i + 1).toInt();
+        if (order[i] == u'd') day = v;
+        else if (order[i] == u'm') month = v;
+        else {
+            year = v;
+            if (m.captured(i + 1).size() <= 2)
+                year += year < 50 ? 2000 : 1900; // two-digit years as the platform's century window
+        }
+    }
+    const QDate d(year, month, day);
+    if (!d.isValid())
+        return std::nullopt;
+    QTime t(0, 0, 0);
+    if (m.capturedLength(4) > 0) {
+        t = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.capturedLength(6) > 0 ? m.captured(6).toInt() : 0);
+        if (!t.isValid())
+            return std::nullopt;
+    }
+    return dayCountFromDateTime(QDateTime(d, t));
+}
+
+QString isoTextFromDayCount(double dayCount)
+{
+    return dateTimeFromDayCount(dayCount).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+std::optional<double> dayCountFromIsoText(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d{1,3}))?)?)?$"));
+    const auto m = re.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (!d.isValid())
+        return std::nullopt;
+    QTime t(0, 0, 0);
+    if (m.capturedLength(4) > 0) {
+        int ms = 0;
+        if (m.capturedLength(7) > 0)
+            ms = m.captured(7).leftJustified(3, u'0').toInt();
+        t = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.capturedLength(6) > 0 ? m.captured(6).toInt() : 0, ms);
+        if (!t.isValid())
+            return std::nullopt;
+    }
+    return dayCountFromDateTime(QDateTime(d, t));
+}
+
+} // namespace db

@@ -1,0 +1,152 @@
+#include "platform/db/client_data_set.h"
+#include "platform/db/db_error.h"
+#include "platform/db/query.h"
+#include "temp_database.h"
+
+#include <gtest/gtest.h>
+
+using namespace db;
+
+namespace {
+
+QStringList column(DataSet& ds, const QString& field)
+{
+    QStringList out;
+    for (ds.first(); !ds.eof(); ds.next())
+        out << ds.fieldByName(field).asString();
+    return out;
+}
+
+} // namespace
+
+class MasterDetailTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tdb.exec("CREATE TABLE M (ID NUMBER, NOME VARCHAR2(10));"
+                 "INSERT INTO M VALUES (10, 'dez'), (20, 'vinte'), (30, 'trinta');"
+                 "CREATE TABLE D (ID_M NUMBER, SEQ NUMBER(5), LADO VARCHAR2(1));"
+                 "INSERT INTO D VALUES (20, 2, 'B'), (10, 7, 'A'), (20, 1, 'B'), (20, 1, 'A'), (10, 3, 'A');");
+        conn = tdb.connect();
+        qm.setSql({u"SELECT * FROM M ORDER BY ID"_qs});
+        qd.setSql({u"SELECT * FROM D"_qs});
+        master.setProvider(&pm);
+        detail.setProvider(&pd);
+        detail.setMasterSource(&dsMaster);
+        detail.setMasterFields(u"ID"_qs);
+        detail.setIndexFieldNames(u"ID_M;SEQ;LADO"_qs);
+    }
+    dbtest::TempDatabase tdb;
+    std::unique_ptr<Connection> conn;
+    Query qm{nullptr, u"Q_M"_qs}, qd{nullptr, u"Q_D"_qs};
+    Provider pm{&qm}, pd{&qd};
+    ClientDataSet master{u"cds_M"_qs}, detail{u"cds_D"_qs};
+    DataSource dsMaster{&master};
+};
+
+TEST_F(MasterDetailTest, DetailFollowsEveryMasterMoveInIndexOrder)
+{
+    qm.setConnection(conn.get());
+    qd.setConnection(conn.get());
+    master.open();
+    detail.open();
+    EXPECT_FALSE(qm.active()); // the providers' queries are closed once the rows are fetched
+    EXPECT_EQ(column(detail, u"SEQ"_qs), (QStringList{u"3"_qs, u"7"_qs}));
+    master.next();
+    EXPECT_EQ(detail.recordCount(), 3);
+    EXPECT_EQ(column(detail, u"LADO"_qs), (QStringList{u"A"_qs, u"B"_qs, u"B"_qs}));
+    master.next(); // 30 has no rows
+    EXPECT_TRUE(detail.isEmpty());
+    EXPECT_TRUE(detail.eof());
+    master.first();
+    EXPECT_EQ(detail.recordCount(), 2);
+    master.close();
+    EXPECT_TRUE(detail.isEmpty());
+}
+
+TEST_F(MasterDetailTest, FailedFetchLeavesNothingOpen)
+{
+    qm.setConnection(conn.get());
+    conn->setFaultInjection(FaultInjection{.failNth = 1});
+    EXPECT_THROW(master.open(), DatabaseError);
+    EXPECT_FALSE(master.active());
+    EXPECT_FALSE(qm.active());
+    conn->setFaultInjection(std::nullopt);
+    master.open();
+    EXPECT_EQ(master.recordCount(), 3);
+}
+
+TEST(ClientDataSetMemory, AppendLocateSortAndEdit)
+{
+    ClientDataSet cds(u"CDS_LegendaGeral"_qs);
+    cds.addFieldDef(u"SIGLA"_qs, FieldType::WideString, 5);
+    cds.addFieldDef(u"PH"_qs, FieldType::Double);
+    cds.addFieldDef(u"N"_qs, FieldType::Int32);
+    cds.createDataSet();
+    const std::tuple<const char16_t*, double, int> rows[] = {{u"UE", 5.8, 3}, {u"CHI", 6.0, 1}, {u"BR", 6.2, 2}};
+    for (const auto& [s, ph, n] : rows) {
+        cds.append();
+        cds.fieldByName(u"SIGLA"_qs).setAsString(QString::fromUtf16(s));
+        cds.fieldByName(u"PH"_qs).setAsFloat(ph);
+        cds.fieldByName(u"N"_qs).setValue(Variant::fromString(QString::number(n))); // converted to the field's type
+        cds.post();
+    }
+    EXPECT_EQ(column(cds, u"SIGLA"_qs), (QStringList{u"UE"_qs, u"CHI"_qs, u"BR"_qs}));
+    EXPECT_EQ(cds.fieldByName(u"N"_qs).value().type(), VarType::Int32);
+
+    EXPECT_TRUE(cds.locate(u"SIGLA"_qs, Variant::fromString(u"CHI"_qs)));
+    EXPECT_EQ(cds.fieldByName(u"N"_qs).asInteger(), 1);
+    EXPECT_FALSE(cds.locate(u"SIGLA"_qs, Variant::fromString(u"chi"_qs))); // exact only
+    EXPECT_EQ(cds.fieldByName(u"SIGLA"_qs).asString(), u"CHI"_qs); // position unchanged
+    EXPECT_TRUE(cds.locate(QStringList{u"SIGLA"_qs, u"N"_qs}, {Variant::fromString(u"BR"_qs), Variant::fromInt32(2)}));
+
+    cds.setIndexFieldNames(u"N"_qs);
+    EXPECT_EQ(column(cds, u"SIGLA"_qs), (QStringList{u"CHI"_qs, u"BR"_qs, u"UE"_qs}));
+
+    // Editing a row in memory (a mark column), then sorting follows the new value.
+    ASSERT_TRUE(cds.locate(u"SIGLA"_qs, Variant::fromString(u"UE"_qs)));
+    const Bookmark b = cds.bookmark();
+    cds.edit();
+    cds.fieldByName(u"N"_qs).setAsInteger(0);
+    EXPECT_EQ(cds.fieldByName(u"N"_qs).asInteger(), 0); // the edit buffer shows
+    cds.post();
+    EXPECT_EQ(cds.recNo(), 1);
+    EXPECT_EQ(cds.bookmark(), b);
+    cds.edit();
+    cds.fieldByName(u"N"_qs).setAsInteger(99);
+    cds.cancel();
+    EXPECT_EQ(cds.fieldByName(u"N"_qs).asInteger(), 0);
+
+    EXPECT_THROW(cds.fieldByName(u"XX"_qs), DatabaseError);
+    EXPECT_THROW(cds.fieldByName(u"N"_qs).setAsInteger(1), DatabaseError); // not in edit mode
+    cds.emptyDataSet();
+    EXPECT_TRUE(cds.isEmpty());
+    EXPECT_TRUE(cds.eof());
+}
+
+TEST(ClientDataSetMemory, NavigationEdges)
+{
+    ClientDataSet cds;
+    cds.addFieldDef(u"X"_qs, FieldType::Int32);
+    cds.createDataSet();
+    EXPECT_TRUE(cds.eof());
+    EXPECT_TRUE(cds.bof());
+    EXPECT_TRUE(cds.field(0).isNull());
+    for (int i = 1; i <= 3; ++i) {
+        cds.append();
+        cds.field(0).setAsInteger(i);
+        cds.post();
+    }
+    cds.last();
+    EXPECT_EQ(cds.field(0).asInteger(), 3);
+    cds.next();
+    EXPECT_TRUE(cds.eof());
+    EXPECT_EQ(cds.field(0).asInteger(), 3); // stays on the last row
+    cds.first();
+    cds.prior();
+    EXPECT_TRUE(cds.bof());
+    cds.moveTo(2);
+    cds.deleteRecord();
+    EXPECT_EQ(cds.recordCount(), 2);
+    EXPECT_EQ(cds.field(0).asInteger(), 3);
+}
