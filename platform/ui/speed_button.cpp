@@ -1,0 +1,23 @@
+#include "speed_button.h"
+
+#include "user_action.h"
+
+namespace ui {
+
+SpeedButton::SpeedButton(QWidget* parent) : QToolButton(parent)
+{
+    setAutoRaise(true);
+    setFocusPolicy(Qt::NoFocus);
+    setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    connect(this, &QToolButton::clicked, this, &SpeedButton::runOnClick);
+}
+
+void SpeedButton::runOnClick()
+{
+    // A copy: the handler may bind another one while it runs.
+    const ClickHandler handler = m_onClick;
+    if (handler)
+        runUserAction(this, [&] { handler(this); });
+}
+
+} // namespace ui
