@@ -1,0 +1,222 @@
+#include "RMapaRegistroPHV6DataSets.h"
+
+#include "RMapaRegistroPHV6Sql.h"
+
+#include "platform/db/db_error.h"
+#include "platform/db/format_settings.h"
+
+namespace ph_register {
+
+namespace {
+
+using db::FieldType;
+
+// Declares a parameter's type as the stored query does, before any value is set.
+void tipo(db::Query& q, const char* name, FieldType t)
+{
+    q.paramByName(QString::fromLatin1(name)).setDataType(t);
+}
+
+} // namespace
+
+RMapaRegistroPHV6DataSets::RMapaRegistroPHV6DataSets(db::Connection* c)
+    : Q_LinhaProducao(c, QStringLiteral("Q_LinhaProducao")),
+      dsp_LinhaProducao(&Q_LinhaProducao, QStringLiteral("dsp_LinhaProducao")),
+      cds_LinhaProducao(QStringLiteral("cds_LinhaProducao")),
+      ds_LinhaProducao(&cds_LinhaProducao, QStringLiteral("ds_LinhaProducao")),
+      Q_Relatorio(c, QStringLiteral("Q_Relatorio")),
+      dsp_Relatorio(&Q_Relatorio, QStringLiteral("dsp_Relatorio")),
+      cds_Relatorio(QStringLiteral("cds_Relatorio")),
+      DS_Relatorio(&cds_Relatorio, QStringLiteral("DS_Relatorio")),
+      Q_RelatorioItem(c, QStringLiteral("Q_RelatorioItem")),
+      dsp_RelatorioItem(&Q_RelatorioItem, QStringLiteral("dsp_RelatorioItem")),
+      cds_RelatorioItem(QStringLiteral("cds_RelatorioItem")),
+      DS_RelatorioItem(&cds_RelatorioItem, QStringLiteral("DS_RelatorioItem")),
+      Q_Lotes(c, QStringLiteral("Q_Lotes")),
+      Dsp_Lotes(&Q_Lotes, QStringLiteral("Dsp_Lotes")),
+      cds_lotes(QStringLiteral("cds_lotes")),
+      ds_lotes(&cds_lotes, QStringLiteral("ds_lotes")),
+      Q_Total(c, QStringLiteral("Q_Total")),
+      dsp_Total(&Q_Total, QStringLiteral("dsp_Total")),
+      CDS_Total(QStringLiteral("CDS_Total")),
+      DS_Total(&CDS_Total, QStringLiteral("DS_Total")),
+      Q_Legenda(c, QStringLiteral("Q_Legenda")),
+      DSP_Legenda(&Q_Legenda, QStringLiteral("DSP_Legenda")),
+      CDS_Legenda(QStringLiteral("CDS_Legenda")),
+      DS_Legenda(&CDS_Legenda, QStringLiteral("DS_Legenda")),
+      Q_Anomalias(c, QStringLiteral("Q_Anomalias")),
+      qLegendaAnomalias(c, QStringLiteral("qLegendaAnomalias")),
+      dspLegendaAnomalias(&qLegendaAnomalias, QStringLiteral("dspLegendaAnomalias")),
+      cdsLegendaAnomalias(QStringLiteral("cdsLegendaAnomalias")),
+      dsLegendaAnomalias(&cdsLegendaAnomalias, QStringLiteral("dsLegendaAnomalias")),
+      Q_TotalGeral(c, QStringLiteral("Q_TotalGeral")),
+      dsp_TotalGeral(&Q_TotalGeral, QStringLiteral("dsp_TotalGeral")),
+      CDS_TotalGeral(QStringLiteral("CDS_TotalGeral")),
+      dsTotalGeral(&CDS_TotalGeral, QStringLiteral("dsTotalGeral")),
+      CDS_LegendaGeral(QStringLiteral("CDS_LegendaGeral")),
+      DS_LegendaGeral(&CDS_LegendaGeral, QStringLiteral("DS_LegendaGeral")),
+      m_connection(c)
+{
+    Q_LinhaProducao.setSql(sql::linhaProducao());
+    cds_LinhaProducao.setProvider(&dsp_LinhaProducao);
+
+    Q_Relatorio.setSql(sql::relatorio());
+    tipo(Q_Relatorio, "SITUACAO", FieldType::Int32);
+    tipo(Q_Relatorio, "ID_LINHA_PRODUCAO", FieldType::Double);
+    tipo(Q_Relatorio, "DATA_ABATE", FieldType::DateTime);
+    tipo(Q_Relatorio, "FILTRARCAMARA", FieldType::Int32);
+    tipo(Q_Relatorio, "FILTRARPROCEDENCIA", FieldType::Int32);
+    tipo(Q_Relatorio, "FILTRARLOTE", FieldType::Int32);
+    cds_Relatorio.setProvider(&dsp_Relatorio);
+
+    Q_RelatorioItem.setSql(sql::relatorioItem());
+    cds_RelatorioItem.setProvider(&dsp_RelatorioItem);
+
+    Q_Lotes.setSql(sql::lotes());
+    tipo(Q_Lotes, "ID_HISTORICO_ABERTURA_CAMARA", FieldType::Double);
+    tipo(Q_Lotes, "ID_CAMARA", FieldType::Double);
+    cds_lotes.setProvider(&Dsp_Lotes);
+
+    Q_Total.setSql(sql::total());
+    tipo(Q_Total, "Id_Historico_Abertura_Camara", FieldType::Double);
+    tipo(Q_Total, "id_camara", FieldType::Double);
+    CDS_Total.setProvider(&dsp_Total);
+
+    Q_Legenda.setSql(sql::legenda());
+    tipo(Q_Legenda, "ID_CAMARA", FieldType::Double);
+    tipo(Q_Legenda, "ID_HISTORICO_ABERTURA_CAMARA", FieldType::Double);
+    CDS_Legenda.setProvider(&DSP_Legenda);
+
+    Q_Anomalias.setSql(sql::anomalias());
+    tipo(Q_Anomalias, "ID_LINHA_PRODUCAO", FieldType::Double);
+    tipo(Q_Anomalias, "DATA_ABATE", FieldType::DateTime);
+
+    qLegendaAnomalias.setSql(sql::legendaAnomalias());
+    cdsLegendaAnomalias.setProvider(&dspLegendaAnomalias);
+
+    Q_TotalGeral.setSql(sql::totalGeral());
+    CDS_TotalGeral.setProvider(&dsp_TotalGeral);
+
+    for (db::Query* q : {&Q_Relatorio, &Q_Lotes, &Q_Total, &Q_Anomalias, &Q_TotalGeral}) {
+        for (const char* p : {"SITUACAO", "FILTRARPROCEDENCIA", "FILTRARLOTE"})
+            tipo(*q, p, FieldType::Int32);
+    }
+    tipo(Q_Anomalias, "FILTRARCAMARA", FieldType::Int32);
+}
+
+void RMapaRegistroPHV6DataSets::setFiltros(db::Query& q, const Filtros& f, bool comCamara)
+{
+    q.paramByName(QStringLiteral("SITUACAO")).setAsInteger(f.situacao);
+    q.paramByName(QStringLiteral("FILTRARPROCEDENCIA")).setAsInteger(f.filtrarProcedencia);
+    q.paramByName(QStringLiteral("FILTRARLOTE")).setAsInteger(f.filtrarLote);
+    if (comCamara)
+        q.paramByName(QStringLiteral("FILTRARCAMARA")).setAsInteger(f.filtrarCamara);
+}
+
+bool RMapaRegistroPHV6DataSets::abrirRelatorio(double idLinhaProducao, double dataAbate, const Filtros& f)
+{
+    cds_Relatorio.close();
+    Q_Relatorio.paramByName(QStringLiteral("ID_LINHA_PRODUCAO")).setAsFloat(idLinhaProducao);
+    Q_Relatorio.paramByName(QStringLiteral("DATA_ABATE")).setAsDate(dataAbate);
+    setFiltros(Q_Relatorio, f, true);
+    cds_Relatorio.open();
+    return !cds_Relatorio.isEmpty();
+}
+
+void RMapaRegistroPHV6DataSets::carregarItens(const Filtros& f)
+{
+    // The ids of every master row, in row order, repeats kept.
+    // Plain text form of the ids; a dot keeps the SQL value list valid whatever the locale.
+    db::FormatSettings sqlText;
+    sqlText.decimalSeparator = u'.';
+    QStringList camaras, aberturas;
+    for (cds_Relatorio.first(); !cds_Relatorio.eof(); cds_Relatorio.next()) {
+        camaras << cds_Relatorio.fieldByName(QStringLiteral("id_camara")).value().toText(sqlText);
+        aberturas << cds_Relatorio.fieldByName(QStringLiteral("id_historico_abertura_camara")).value().toText(sqlText);
+    }
+    cds_Relatorio.first();
+    if (aberturas.isEmpty())
+        throw db::DatabaseError(QStringLiteral("cds_RelatorioItem: no chamber opening to load"), db::DatabaseError::Kind::Usage);
+
+    cds_RelatorioItem.close();
+    cds_RelatorioItem.setMasterSource(&DS_Relatorio);
+    cds_RelatorioItem.setMasterFields(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA;ID_CAMARA"));
+    cds_RelatorioItem.setIndexFieldNames(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA;ID_CAMARA;SEQUENCIAL;BANDA"));
+
+    // Composed from the stored text at every run, so a run never sees an earlier run's lists.
+    const QString texto = sql::composeDetail(sql::relatorioItem().join(u'\n'), aberturas.join(u','), camaras.join(u','));
+    Q_RelatorioItem.setSqlText(texto);
+    setFiltros(Q_RelatorioItem, f, false);
+    cds_RelatorioItem.open();
+}
+
+void RMapaRegistroPHV6DataSets::abrirLotes(const Filtros& f)
+{
+    cds_lotes.close();
+    Q_Lotes.paramByName(QStringLiteral("Id_Historico_Abertura_Camara")).setAsFloat(cds_Relatorio.fieldByName(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA")).asFloat());
+    Q_Lotes.paramByName(QStringLiteral("id_camara")).setAsFloat(cds_Relatorio.fieldByName(QStringLiteral("ID_CAMARA")).asFloat());
+    setFiltros(Q_Lotes, f, false);
+    cds_lotes.open();
+}
+
+void RMapaRegistroPHV6DataSets::abrirTotal(const Filtros& f)
+{
+    CDS_Total.close();
+    Q_Total.paramByName(QStringLiteral("Id_Historico_Abertura_Camara")).setAsFloat(cds_Relatorio.fieldByName(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA")).asFloat());
+    Q_Total.paramByName(QStringLiteral("id_camara")).setAsFloat(cds_Relatorio.fieldByName(QStringLiteral("ID_CAMARA")).asFloat());
+    setFiltros(Q_Total, f, false);
+    CDS_Total.open();
+}
+
+void RMapaRegistroPHV6DataSets::abrirLegenda()
+{
+    CDS_Legenda.close();
+    Q_Legenda.paramByName(QStringLiteral("Id_Historico_Abertura_Camara")).setAsFloat(cds_Relatorio.fieldByName(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA")).asFloat());
+    Q_Legenda.paramByName(QStringLiteral("id_camara")).setAsFloat(cds_Relatorio.fieldByName(QStringLiteral("ID_CAMARA")).asFloat());
+    CDS_Legenda.open();
+}
+
+double RMapaRegistroPHV6DataSets::dataEmissaoRelatorio(double codigoEmpresa)
+{
+    db::Query q(m_connection);
+    q.setSql(sql::emissaoRelatorio());
+    q.paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(codigoEmpresa);
+    q.open();
+    if (q.eof())
+        return 0.0;
+    const db::Field& f = q.fieldByName(QStringLiteral("DATA_EMISSAO_RELATORIO"));
+    return f.isNull() ? 0.0 : f.asFloat();
+}
+
+void RMapaRegistroPHV6DataSets::criarLegendaGeral()
+{
+    CDS_LegendaGeral.close();
+    CDS_LegendaGeral.setIndexFieldNames(QString());
+    CDS_LegendaGeral.fieldDefs().clear();
+    CDS_LegendaGeral.addFieldDef(QStringLiteral("descricao"), FieldType::WideString, 88);
+    CDS_LegendaGeral.addFieldDef(QStringLiteral("ph"), FieldType::WideString, 39);
+    CDS_LegendaGeral.createDataSet();
+}
+
+QStringList RMapaRegistroPHV6DataSets::camposPipeline(int pipeline)
+{
+    switch (pipeline) {
+    case 2:
+        return {"ID_CAMARA", "CODIGO_CAMARA", "DESCRICAO_CAMARA", "LOTE", "SEQUENCIAL", "BANDA", "NUMERO_DIA",
+                "VALOR_PH", "STATUS1", "STATUS", "SEQUENCIA_ABATE", "CLASSIFICACAO_RASTREABILIDADE", "PROCEDENCIA",
+                "ANOMALIAS", "ID_HISTORICO_ABERTURA_CAMARA",
+                "MAX(T.LOTE)OVER(PARTITIONBYT.LOTE,T.SEQUENCIAL,T.BANDAORDERBYT.LOTE,T.SEQUENCIAL,T.BANDA)", "TOTAL_CABECAS"};
+    case 3:
+    case 7:
+        return {"STATUS", "SITUACAO", "QUANTIDADE", "QTDE_TOTAL"};
+    case 4:
+        return {"CLASSIFICACAO_RASTREABILIDADE", "DESCRICAO", "PH", "MINIMO_PH", "LIMITE_PH", "MINIMO_PH_MATURADO",
+                "LIMITE_PH_MATURADO", "ID_CAMARA", "DESCRICAO_PH", "MATURACAO"};
+    case 6:
+        return {"CODIGO", "DESCRICAO", "QTDE"};
+    default:
+        return {};
+    }
+}
+
+} // namespace ph_register
