@@ -1,26 +1,28 @@
 #include "data/Configuracao.h"
 
 #include "data/LogNotificacoes.h"
+#include "platform/plantdb/settings.h"
 
-#include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 
 namespace {
 
+// Settings file keys and environment variables. The role password shares its key and variable
+// with the embedded plant database, so that one setting serves both sides.
 struct Chave {
-    const char* secao;
-    const char* nome;
+    const char* arquivo;
     const char* ambiente;
     QString TConfiguracaoLibrary::*campo;
 };
 
 const Chave kChaves[] = {
-    {"database", "driver", "R10_DB_DRIVER", &TConfiguracaoLibrary::Driver},
-    {"database", "name", "R10_DB_NAME", &TConfiguracaoLibrary::Database},
-    {"database", "user", "R10_DB_USER", &TConfiguracaoLibrary::UserName},
-    {"database", "password", "R10_DB_PASSWORD", &TConfiguracaoLibrary::Password},
-    {"role", "password", "R10_ROLE_PASSWORD", &TConfiguracaoLibrary::SenhaRole},
-    {"pdv", "password", "R10_PDV_PASSWORD", &TConfiguracaoLibrary::SenhaPDV},
+    {"Database/Driver", "R10_DB_DRIVER", &TConfiguracaoLibrary::Driver},
+    {"Database/Name", "R10_DB_NAME", &TConfiguracaoLibrary::Database},
+    {"Database/User", "R10_DB_USER", &TConfiguracaoLibrary::UserName},
+    {"Database/Password", "R10_DB_PASSWORD", &TConfiguracaoLibrary::Password},
+    {plantdb::kRolePasswordKey, plantdb::kRolePasswordVariable, &TConfiguracaoLibrary::SenhaRole},
+    {"PDV/Password", "R10_PDV_PASSWORD", &TConfiguracaoLibrary::SenhaPDV},
 };
 
 } // namespace
@@ -30,64 +32,39 @@ TConfiguracaoLibrary TConfiguracaoLibrary::Padrao()
     TConfiguracaoLibrary c;
     c.Driver = QStringLiteral("SQLite");
     c.Database = QFileInfo(TLogNotificacoes::CaminhoExecutavelHost()).path() + QStringLiteral("/r10-demo.db");
-    c.UserName = QStringLiteral("TAVRO");
-    c.Password = QStringLiteral("demo");
-    c.SenhaRole = QStringLiteral("DEMO");
-    c.SenhaPDV = QStringLiteral("demo");
+    c.UserName = QString::fromLatin1(plantdb::kOwnerAccount);
+    // The embedded database does not check account passwords; none is built in.
+    c.SenhaRole = QString::fromLatin1(plantdb::kDemoRolePassword);
     return c;
 }
 
 void TConfiguracaoLibrary::AplicaArquivo(const QString& caminho)
 {
-    QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (caminho.isEmpty() || !QFileInfo(caminho).isFile())
         return;
-    // A small INI reader: "[section]", "key = value", comments with ';' or '#'. Values are
-    // taken whole (commas and '=' included), trimmed at both ends.
-    QString secao;
-    while (!f.atEnd()) {
-        const QString linha = QString::fromUtf8(f.readLine()).trimmed();
-        if (linha.isEmpty() || linha.startsWith(u';') || linha.startsWith(u'#'))
+    const QSettings ini(caminho, QSettings::IniFormat);
+    for (const Chave& k : kChaves) {
+        const QVariant v = ini.value(QString::fromLatin1(k.arquivo));
+        if (!v.isValid())
             continue;
-        if (linha.startsWith(u'[') && linha.endsWith(u']')) {
-            secao = linha.mid(1, linha.size() - 2).trimmed();
-            continue;
-        }
-        const qsizetype igual = linha.indexOf(u'=');
-        if (igual < 0)
-            continue;
-        const QString nome = linha.left(igual).trimmed();
-        const QString valor = linha.mid(igual + 1).trimmed();
-        for (const Chave& k : kChaves) {
-            if (secao.compare(QLatin1String(k.secao), Qt::CaseInsensitive) == 0
-                && nome.compare(QLatin1String(k.nome), Qt::CaseInsensitive) == 0)
-                this->*k.campo = valor;
-        }
+        // An unquoted value with commas reads as a list; put it back together.
+        this->*k.campo = v.metaType().id() == QMetaType::QStringList ? v.toStringList().join(u',') : v.toString();
     }
 }
 
 void TConfiguracaoLibrary::AplicaAmbiente()
 {
     for (const Chave& k : kChaves) {
-        if (qEnvironmentVariableIsSet(k.ambiente))
-            this->*k.campo = qEnvironmentVariable(k.ambiente);
+        const QString v = qEnvironmentVariable(k.ambiente);
+        if (!v.isEmpty())
+            this->*k.campo = v;
     }
-}
-
-TConfiguracaoLibrary TConfiguracaoLibrary::DoArquivo(const QString& caminho)
-{
-    TConfiguracaoLibrary c = Padrao();
-    c.AplicaArquivo(caminho);
-    return c;
 }
 
 TConfiguracaoLibrary TConfiguracaoLibrary::Carrega()
 {
     TConfiguracaoLibrary c = Padrao();
-    QString arquivo = qEnvironmentVariable("R10_CONFIG");
-    if (arquivo.isEmpty())
-        arquivo = QFileInfo(TLogNotificacoes::CaminhoExecutavelHost()).path() + QStringLiteral("/r10.ini");
-    c.AplicaArquivo(arquivo);
+    c.AplicaArquivo(qEnvironmentVariable(plantdb::kSettingsFileVariable));
     c.AplicaAmbiente();
     return c;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The library's own settings: the design-time database, account and password of the main
-// connection, the password of the role TAVRO_USER and the password of the offline
-// point-of-sale account TAVRO$PDV. They come from a settings file and from environment
+// The library's own settings: the driver and the design-time database, account and password of
+// the main connection, the password of the role TAVRO_USER and the password of the offline
+// point-of-sale account TAVRO$PDV. They come from an INI settings file and from environment
 // variables (which win), never from code; see data/settings.md. The defaults open the embedded
 // demo database.
 
@@ -15,17 +15,15 @@ struct TConfiguracaoLibrary {
     QString SenhaRole;        // password of the role TAVRO_USER
     QString SenhaPDV;         // password of the account TAVRO$PDV
 
-    // Defaults, then the settings file, then the environment. The file is the one named by
-    // R10_CONFIG, else "r10.ini" beside the host program when it exists.
+    // Defaults, then the INI file named by R10_SETTINGS, then the environment.
     static TConfiguracaoLibrary Carrega();
-    // Defaults overlaid with one settings file (a missing file changes nothing).
-    static TConfiguracaoLibrary DoArquivo(const QString& caminho);
 
-    // The values that open the embedded demo database.
+    // The values that open the embedded demo database: driver "SQLite", the file
+    // "r10-demo.db" beside the host program, the schema owner's account, the demo role password.
     static TConfiguracaoLibrary Padrao();
 
-    // Overlays the keys the file defines.
+    // Overlays the keys the file defines (a missing file changes nothing).
     void AplicaArquivo(const QString& caminho);
-    // Overlays the environment variables that are set.
+    // Overlays the environment variables that are set and not empty.
     void AplicaAmbiente();
 };

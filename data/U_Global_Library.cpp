@@ -82,6 +82,9 @@ TGlobal_Library::TGlobal_Library(const TConfiguracaoLibrary& configuracao, QObje
     DBXConnection.setDatabase(FConfiguracao.Database);
     DBXConnection.setUserName(FConfiguracao.UserName);
     DBXConnection.setPassword(FConfiguracao.Password);
+    // The embedded database must not create an empty file for a mistyped name.
+    if (FConfiguracao.Driver.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0)
+        DBXConnection.setParam(QStringLiteral("CREATE"), QStringLiteral("0"));
     DBXConnection.setFetchRows(300);
     DBXConnection.setLoginPrompt(false);
     DBXConnection.setAutoReconnect(true);

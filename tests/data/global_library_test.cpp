@@ -283,3 +283,53 @@ TEST(GlobalLibraryPointer, ClearedWhenItsModuleIsDestroyed)
     delete dm;
     EXPECT_EQ(Global_Library, nullptr);
 }
+
+TEST(LibrarySettings, FileThenEnvironmentOverDemoDefaults)
+{
+    const char* variaveis[] = {"R10_SETTINGS", "R10_DB_DRIVER", "R10_DB_NAME", "R10_DB_USER", "R10_DB_PASSWORD",
+                               "R10_TAVRO_USER_PASSWORD", "R10_PDV_PASSWORD"};
+    for (const char* v : variaveis)
+        qunsetenv(v);
+
+    const TConfiguracaoLibrary padrao = TConfiguracaoLibrary::Carrega();
+    EXPECT_EQ(padrao.Driver, "SQLite");
+    EXPECT_TRUE(padrao.Database.endsWith("/r10-demo.db"));
+    EXPECT_EQ(padrao.UserName, "TAVRO");
+    EXPECT_TRUE(padrao.Password.isEmpty());
+    EXPECT_EQ(padrao.SenhaRole.size(), 29);
+    EXPECT_TRUE(padrao.SenhaPDV.isEmpty());
+
+    QTemporaryDir dir;
+    const QString ini = dir.path() + "/r10.ini";
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Database]\nDriver=Ora\nName=(DESCRIPTION=(ADDRESS=(HOST=db1)(PORT=1521)),(CONNECT_DATA=(SID=PL)))\n"
+            "User=TAVRO_ADM\nPassword=abc1234\nRolePassword=ROLE2\n[PDV]\nPassword=\"p,d;v\"\n");
+    f.close();
+    qputenv("R10_SETTINGS", ini.toUtf8());
+    TConfiguracaoLibrary c = TConfiguracaoLibrary::Carrega();
+    EXPECT_EQ(c.Driver, "Ora");
+    EXPECT_EQ(c.Database, "(DESCRIPTION=(ADDRESS=(HOST=db1)(PORT=1521)),(CONNECT_DATA=(SID=PL)))");
+    EXPECT_EQ(c.UserName, "TAVRO_ADM");
+    EXPECT_EQ(c.Password, "abc1234");
+    EXPECT_EQ(c.SenhaRole, "ROLE2");
+    EXPECT_EQ(c.SenhaPDV, "p,d;v");
+
+    qputenv("R10_DB_PASSWORD", "fromenv");
+    qputenv("R10_TAVRO_USER_PASSWORD", "ROLE3");
+    qputenv("R10_DB_USER", ""); // empty: not set
+    c = TConfiguracaoLibrary::Carrega();
+    EXPECT_EQ(c.Password, "fromenv");
+    EXPECT_EQ(c.SenhaRole, "ROLE3");
+    EXPECT_EQ(c.UserName, "TAVRO_ADM");
+
+    // The module takes them, and an Oracle main connection gets no embedded-only parameter.
+    TGlobal_Library dm(c);
+    EXPECT_EQ(dm.DBXConnection.driverName(), "Ora");
+    EXPECT_EQ(dm.DBXConnection.password(), "fromenv");
+    EXPECT_FALSE(dm.DBXConnection.hasParam("CREATE"));
+    EXPECT_EQ(TGlobal_Library(padrao).DBXConnection.param("CREATE"), "0");
+
+    for (const char* v : variaveis)
+        qunsetenv(v);
+}
