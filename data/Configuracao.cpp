@@ -1,12 +1,20 @@
 #include "data/Configuracao.h"
 
 #include "data/LogNotificacoes.h"
-#include "platform/plantdb/settings.h"
 
 #include <QFileInfo>
 #include <QSettings>
 
 namespace {
+
+// Shared with the embedded plant database's settings: the file variable, the role password's
+// key and variable, the schema owner's account and the demo role password (not a secret: it
+// opens only the demo database; a real site sets its own).
+constexpr const char* kSettingsFileVariable = "R10_SETTINGS";
+constexpr const char* kRolePasswordKey = "Database/RolePassword";
+constexpr const char* kRolePasswordVariable = "R10_TAVRO_USER_PASSWORD";
+constexpr const char* kOwnerAccount = "TAVRO";
+constexpr const char* kDemoRolePassword = "TAVROUSERDEMO2026R10PLANTDB00";
 
 // Settings file keys and environment variables. The role password shares its key and variable
 // with the embedded plant database, so that one setting serves both sides.
@@ -21,7 +29,7 @@ const Chave kChaves[] = {
     {"Database/Name", "R10_DB_NAME", &TConfiguracaoLibrary::Database},
     {"Database/User", "R10_DB_USER", &TConfiguracaoLibrary::UserName},
     {"Database/Password", "R10_DB_PASSWORD", &TConfiguracaoLibrary::Password},
-    {plantdb::kRolePasswordKey, plantdb::kRolePasswordVariable, &TConfiguracaoLibrary::SenhaRole},
+    {kRolePasswordKey, kRolePasswordVariable, &TConfiguracaoLibrary::SenhaRole},
     {"PDV/Password", "R10_PDV_PASSWORD", &TConfiguracaoLibrary::SenhaPDV},
 };
 
@@ -32,9 +40,9 @@ TConfiguracaoLibrary TConfiguracaoLibrary::Padrao()
     TConfiguracaoLibrary c;
     c.Driver = QStringLiteral("SQLite");
     c.Database = QFileInfo(TLogNotificacoes::CaminhoExecutavelHost()).path() + QStringLiteral("/r10-demo.db");
-    c.UserName = QString::fromLatin1(plantdb::kOwnerAccount);
+    c.UserName = QString::fromLatin1(kOwnerAccount);
     // The embedded database does not check account passwords; none is built in.
-    c.SenhaRole = QString::fromLatin1(plantdb::kDemoRolePassword);
+    c.SenhaRole = QString::fromLatin1(kDemoRolePassword);
     return c;
 }
 
@@ -64,7 +72,7 @@ void TConfiguracaoLibrary::AplicaAmbiente()
 TConfiguracaoLibrary TConfiguracaoLibrary::Carrega()
 {
     TConfiguracaoLibrary c = Padrao();
-    c.AplicaArquivo(qEnvironmentVariable(plantdb::kSettingsFileVariable));
+    c.AplicaArquivo(qEnvironmentVariable(kSettingsFileVariable));
     c.AplicaAmbiente();
     return c;
 }
