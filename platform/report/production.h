@@ -1,0 +1,47 @@
+#pragma once
+// Production: runs a report over its pipelines and makes the page model. Each band printing
+// goes through the same stages: bind (the band's before-print and the elements' print events
+// run first, then values are read and formatted), measure (text broken into lines once, through
+// the text measurer), paginate (placement decided from the measured heights alone) and emit
+// (primitives in page coordinates). One pass, or two when the report asks for them: the first
+// only paginates, the second knows the page count.
+
+#include "definition.h"
+#include "page_model.h"
+#include "text_measurer.h"
+
+#include "platform/db/format_settings.h"
+
+#include <functional>
+#include <memory>
+
+namespace report {
+
+struct ProductionOptions {
+    double printDateTime = 0;                   // day count of the run; 0: now
+    const db::FormatSettings* formatSettings = nullptr; // null: the process-wide settings
+    std::function<void(const QString&)> status;  // progress messages
+};
+
+class Production {
+public:
+    Production(Report& report, TextMeasurer& measurer, ProductionOptions options = {});
+    ~Production();
+    Production(const Production&) = delete;
+    Production& operator=(const Production&) = delete;
+
+    // Runs the report (every pass) and returns the pages of the output pass. Exceptions from
+    // the events and the data sets end the run and reach the caller.
+    std::shared_ptr<Document> run();
+
+    struct Impl;
+
+private:
+    static void setRunState(Report& r, int pageNo, int pageCount, bool secondPass, double printDateTime);
+    std::unique_ptr<Impl> m;
+};
+
+// The text the engine writes for a page-number system variable.
+QString pageVariableText(SystemVariableKind kind, int pageNo, int pageCount);
+
+} // namespace report

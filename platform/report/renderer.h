@@ -1,0 +1,43 @@
+#pragma once
+// Renderers of the page model, all through QPainter: PDF files, printers and images. Every
+// renderer draws in device units of a known resolution with fonts at their real point size,
+// so text lands where the measurer put it (pages for the screen are drawn at 1200 dpi logical
+// resolution and scaled down, which keeps text widths as in the PDF).
+
+#include "page_model.h"
+
+#include <QImage>
+#include <QString>
+
+#include <functional>
+
+class QPainter;
+class QPrinter;
+class QPagedPaintDevice;
+
+namespace report {
+
+// Draws one page. The painter's device has unitsPerMm device units per millimetre (before any
+// world transform) and its logical resolution is unitsPerMm * 25.4 dpi.
+void paintPage(QPainter& painter, const Page& page, double unitsPerMm);
+
+// The page layout of a document: its page size in millimetres, zero margins.
+void applyPageLayout(QPagedPaintDevice& device, const PageSetup& setup);
+
+// Writes every page (or pages from..to, 1-based, inclusive) to a PDF file with the fonts
+// embedded as subsets. Throws std::runtime_error when the file cannot be written.
+void writePdf(const Document& doc, const QString& fileName, int fromPage = 0, int toPage = 0);
+
+// Prints pages from..to (1-based, inclusive; 0 = all) on a printer set up by the caller.
+// progress (optional) gets the page being printed. Throws std::runtime_error on failure.
+void printDocument(const Document& doc, QPrinter& printer, int fromPage = 0, int toPage = 0,
+                   const std::function<void(int page, int count)>& progress = {});
+
+// One page as an image at the given resolution, white background.
+QImage renderPageImage(const Page& page, double dpi);
+
+// Writes one PNG per page: fileNamePattern with "%1" replaced by the page number.
+// Returns the files written. Throws std::runtime_error when a file cannot be written.
+QStringList writePngs(const Document& doc, const QString& fileNamePattern, double dpi);
+
+} // namespace report

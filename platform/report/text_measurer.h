@@ -1,0 +1,66 @@
+#pragma once
+// Text measurement, the one place where fonts meet the layout. Production measures and breaks
+// every text once, through this interface, in millimetres; renderers draw the lines as given.
+// FixedMetricMeasurer needs no GUI (pagination tests); QtTextMeasurer uses the real fonts at a
+// reference resolution of 1200 dpi, the resolution the renderers draw at.
+
+#include "definition.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace report {
+
+class TextMeasurer {
+public:
+    virtual ~TextMeasurer() = default;
+    virtual double textWidth(const Font& font, const QString& text) = 0; // mm
+    virtual double lineHeight(const Font& font) = 0;                     // mm
+
+    // Lines of text broken to fit width (at blanks; a word longer than the width is broken
+    // between characters; line feeds always break). Results are cached.
+    QStringList wrap(const Font& font, const QString& text, double width);
+
+private:
+    QStringList doWrap(const Font& font, const QString& text, double width);
+    QHash<QString, QStringList> m_wrapCache;
+};
+
+// Every character is half an em wide (bold: 0.55 em); a line is 1.2 em. Deterministic.
+class FixedMetricMeasurer : public TextMeasurer {
+public:
+    double textWidth(const Font& font, const QString& text) override;
+    double lineHeight(const Font& font) override;
+};
+
+class QtTextMeasurer : public TextMeasurer {
+public:
+    QtTextMeasurer(); // needs a QGuiApplication; checks how "Arial" resolves
+    ~QtTextMeasurer() override;
+    double textWidth(const Font& font, const QString& text) override;
+    double lineHeight(const Font& font) override;
+
+private:
+    struct Metrics;
+    Metrics& metrics(const Font& font);
+    QHash<QString, std::shared_ptr<Metrics>> m_metrics;
+    QHash<QString, double> m_widths;
+};
+
+
+
+struct FontResolution {
+    QString requested;
+    QString resolved;          // the family the font system gives
+    bool metricCompatible = false;
+};
+// How "Arial" resolves on this machine. Liberation Sans (or Arial itself) has Arial's metrics;
+// any other family moves line breaks and page breaks.
+FontResolution checkArialResolution();
+// Runs the check once and warns on the error stream when the fallback is not metric compatible.
+bool warnIfArialNotMetricCompatible();
+
+} // namespace report

@@ -1,0 +1,526 @@
+// Production on synthetic reports, checked on the page model. Text is measured with the fixed
+// metric (8 pt: 1.41 mm a character, 3.39 mm a line), so the numbers below are exact.
+
+#include "report_fixture.h"
+
+#include "platform/db/date_time.h"
+#include "platform/report/format.h"
+#include "platform/report/production.h"
+
+#include <QFile>
+
+#include <cmath>
+
+using namespace report;
+using namespace report_test;
+
+namespace {
+
+constexpr double kTop = 10, kHeader = 20, kFooter = 10;
+// A4 portrait, margins 10 mm: body from y 30 to y 277 (247 mm).
+constexpr double kBodyTop = kTop + kHeader;
+constexpr double kBodyBottom = 297 - 10 - kFooter;
+
+void pageFrame(Report& r)
+{
+    r.page.marginLeft = r.page.marginRight = r.page.marginTop = r.page.marginBottom = 10;
+    r.pageHeader().height = kHeader;
+    r.pageHeader().add<Label>("title", 0, 0, 100, 5).caption = "HEADER";
+    r.pageFooter().height = kFooter;
+    auto& pn = r.pageFooter().add<SystemVariable>("pageNo", 150, 2, 40, 4);
+    pn.variable = SystemVariableKind::PageNOfM;
+    pn.alignment = HAlign::Right;
+}
+
+// A table sub-report: heading "Lote" (7 mm) and rows of 5 mm showing N.
+SubReport& tableSub(Band& band, Pipeline& pipe, double top = 0)
+{
+    auto& sub = band.add<SubReport>("table", 0, top, 190, 12);
+    Report& t = sub.report();
+    t.pipeline = &pipe;
+    t.columnHeader().height = 7;
+    t.columnHeader().add<Label>("head", 0, 2, 20, 4).caption = "Lote";
+    t.detail().height = 5;
+    t.detail().add<DBText>("n", 0, 0, 20, 4).fieldName = "N";
+    return sub;
+}
+
+std::shared_ptr<Document> produce(Report& r)
+{
+    FixedMetricMeasurer m;
+    ProductionOptions o;
+    o.printDateTime = 46006.5; // 15/12/2025 12:00
+    auto doc = Production(r, m, o).run();
+    expectSound(*doc);
+    return doc;
+}
+
+double yOf(const Document& doc, const QString& text)
+{
+    auto p = find(doc, text);
+    return p ? p->rect.top() : -1;
+}
+
+double xOf(const Document& doc, const QString& text)
+{
+    auto p = find(doc, text);
+    return p ? p->rect.left() : -1;
+}
+
+} // namespace
+
+// A table longer than a page breaks between rows and repeats its heading on every page, both
+// as a sub-report and as the main report's own detail with a column heading.
+TEST(Production, LongTableBreaksAtRowsAndRepeatsHeading)
+{
+    for (bool asSubReport : {true, false}) {
+        SCOPED_TRACE(asSubReport ? "sub-report" : "main report");
+        auto ds = numbers(100);
+        Pipeline pipe(ds.get());
+        Report r;
+        pageFrame(r);
+        if (asSubReport) {
+            tableSub(r.detail(), pipe);
+        } else {
+            r.pipeline = &pipe;
+            r.columnHeader().height = 7;
+            r.columnHeader().add<Label>("head", 0, 2, 20, 4).caption = "Lote";
+            r.detail().height = 5;
+            r.detail().add<DBText>("n", 0, 0, 20, 4).fieldName = "N";
+        }
+        auto doc = produce(r);
+        // 247 mm of body: the heading and 48 rows a page
+        ASSERT_EQ(doc->pageCount(), 3);
+        for (const Page& pg : doc->pages) {
+            auto heads = texts(pg, "Lote");
+            ASSERT_EQ(heads.size(), 1u) << "page " << pg.number;
+            EXPECT_NEAR(heads[0]->rect.top(), kBodyTop + 2, 0.01);
+        }
+        for (int i = 1; i <= 100; ++i)
+            ASSERT_EQ(countText(*doc, QString::number(i)), 1) << i;
+        EXPECT_EQ(pageOf(*doc, "48"), 1);
+        EXPECT_EQ(pageOf(*doc, "49"), 2);
+        EXPECT_NEAR(yOf(*doc, "49"), kBodyTop + 7, 0.01);
+        EXPECT_NEAR(yOf(*doc, "48"), kBodyTop + 7 + 47 * 5, 0.01);
+        EXPECT_LE(yOf(*doc, "48") + 5, kBodyBottom + 0.01);
+    }
+}
+
+// Keep-together: a block that fits a fresh page moves there whole; a block longer than any page
+// starts where it is and breaks between rows (no blank page, no endless loop).
+TEST(Production, KeepTogetherMovesBlockOrBreaksLongOne)
+{
+    struct Case {
+        int rowsOfSecond;
+        int expectedFirstPage;
+    };
+    for (Case c : {Case{12, 2}, Case{100, 1}}) {
+        SCOPED_TRACE(c.rowsOfSecond);
+        auto first = numbers(40);
+        std::vector<std::vector<db::Variant>> rows;
+        for (int i = 1; i <= c.rowsOfSecond; ++i)
+            rows.push_back({db::Variant::fromString(QStringLiteral("B%1").arg(i))});
+        auto second = table({{"N", db::FieldType::WideString}}, rows);
+        Pipeline p1(first.get()), p2(second.get());
+        Report r;
+        pageFrame(r);
+        tableSub(r.detail(), p1, 0);
+        SubReport& b = tableSub(r.detail(), p2, 13);
+        b.keepTogether = true;
+        auto doc = produce(r);
+        // the first table takes 7 + 200 mm; 40 mm are left
+        EXPECT_EQ(pageOf(*doc, "B1"), c.expectedFirstPage);
+        EXPECT_EQ(pageOf(*doc, QStringLiteral("B%1").arg(c.rowsOfSecond)), doc->pageCount());
+        for (int i = 1; i <= c.rowsOfSecond; ++i)
+            ASSERT_EQ(countText(*doc, QStringLiteral("B%1").arg(i)), 1);
+        if (c.expectedFirstPage == 2) {
+            EXPECT_EQ(doc->pageCount(), 2);
+            EXPECT_NEAR(yOf(*doc, "B1"), kBodyTop + 7, 0.01);
+        } else {
+            EXPECT_NEAR(yOf(*doc, "B1"), kBodyTop + 207 + 1 + 7, 0.01); // 1 mm designed gap
+        }
+    }
+}
+
+// Two columns filled top to bottom, then the second column, then the next page; the heading at
+// the top of each column.
+TEST(Production, TwoColumnsDownThenAcross)
+{
+    auto ds = numbers(120);
+    Pipeline pipe(ds.get());
+    Report r;
+    pageFrame(r);
+    SubReport& sub = tableSub(r.detail(), pipe);
+    sub.report().columnLefts = {0, 95};
+    auto doc = produce(r);
+    ASSERT_EQ(doc->pageCount(), 2);
+    EXPECT_EQ(texts(doc->pages[0], "Lote").size(), 2u);
+    EXPECT_EQ(texts(doc->pages[1], "Lote").size(), 1u); // 24 rows left: one column
+    EXPECT_NEAR(xOf(*doc, "1"), 10, 0.01);
+    EXPECT_NEAR(xOf(*doc, "48"), 10, 0.01);
+    EXPECT_NEAR(xOf(*doc, "49"), 105, 0.01);
+    EXPECT_NEAR(yOf(*doc, "49"), kBodyTop + 7, 0.01);
+    EXPECT_NEAR(xOf(*doc, "96"), 105, 0.01);
+    EXPECT_EQ(pageOf(*doc, "96"), 1);
+    EXPECT_EQ(pageOf(*doc, "97"), 2);
+    EXPECT_NEAR(xOf(*doc, "97"), 10, 0.01);
+}
+
+// Seven columns with given left edges filled across, then down; the band that holds the list
+// stretches, and its frame with it.
+TEST(Production, SevenColumnsAcrossThenDownStretchTheirBand)
+{
+    auto ds = numbers(17);
+    Pipeline pipe(ds.get());
+    Report r;
+    pageFrame(r);
+    Band& d = r.detail();
+    d.height = 15;
+    auto& frame = d.add<Shape>("frame", 0, 0, 190, 15);
+    frame.filled = false;
+    frame.stretchWithParent = true;
+    d.add<Label>("beside", 0, 8, 40, 4).caption = "beside";
+    d.add<Label>("below", 0, 11, 40, 4).caption = "below";
+    auto& sub = d.add<SubReport>("lots", 100, 5, 70, 5);
+    const std::vector<double> lefts{3.81, 9.40, 14.99, 20.57, 26.16, 31.75, 37.34};
+    sub.report().pipeline = &pipe;
+    sub.report().columnLefts = lefts;
+    sub.report().columnTraversal = ColumnTraversal::LeftToRight;
+    sub.report().detail().height = 4.76;
+    auto& n = sub.report().detail().add<DBText>("n", 0, 0, 5.59, 4);
+    n.fieldName = "N";
+    n.alignment = HAlign::Right;
+    auto doc = produce(r);
+    ASSERT_EQ(doc->pageCount(), 1);
+    for (int k = 0; k < 17; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_NEAR(xOf(*doc, QString::number(k + 1)), 10 + 100 + lefts[static_cast<size_t>(k % 7)], 0.01);
+        EXPECT_NEAR(yOf(*doc, QString::number(k + 1)), kBodyTop + 5 + (k / 7) * 4.76, 0.01);
+    }
+    // three rows: 5 + 14.28 + the 5 mm designed below the list
+    const Primitive* rect = nullptr;
+    for (const auto& p : doc->pages[0].primitives)
+        if (p.kind == PrimitiveKind::Rect)
+            rect = &p;
+    ASSERT_NE(rect, nullptr);
+    EXPECT_NEAR(rect->rect.height(), 24.28, 0.01);
+    EXPECT_NEAR(yOf(*doc, "beside"), kBodyTop + 8, 0.01); // beside the list: where designed
+    EXPECT_NEAR(yOf(*doc, "below"), kBodyTop + 5 + 14.28 + 1, 0.01); // below it: moved down
+}
+
+// A group header prints at the start of its group and again at the top of every further page
+// of the group (its before-print each time); every group starts on a new page.
+TEST(Production, GroupHeaderOnEveryPageOfItsGroup)
+{
+    std::vector<std::vector<db::Variant>> rows;
+    for (int i = 1; i <= 130; ++i)
+        rows.push_back({db::Variant::fromInt32(i <= 120 ? 1 : 2), db::Variant::fromInt32(i)});
+    auto ds = table({{"G", db::FieldType::Int32}, {"N", db::FieldType::Int32}}, rows);
+    Pipeline pipe(ds.get());
+    Report r;
+    pageFrame(r);
+    r.pipeline = &pipe;
+    Group& g = r.addGroup("grp", "G");
+    g.newPage = true;
+    g.header.height = 8;
+    auto& caption = g.header.add<Label>("gcap", 0, 0, 60, 4);
+    int headerPrints = 0;
+    g.header.beforePrint = [&](Band&) {
+        ++headerPrints;
+        caption.caption = QStringLiteral("Grupo %1").arg(pipe.value("G").toInt64());
+    };
+    g.footer.height = 6;
+    g.footer.add<Label>("gfoot", 0, 0, 60, 4).caption = "Fim";
+    r.detail().height = 5;
+    r.detail().add<DBText>("n", 0, 0, 20, 4).fieldName = "N";
+    auto doc = produce(r);
+    // group 1: 47 rows a page after its header: 47 + 47 + 26 (+ footer); group 2 on page 4
+    ASSERT_EQ(doc->pageCount(), 4);
+    for (int pg = 0; pg < 3; ++pg) {
+        auto h = texts(doc->pages[static_cast<size_t>(pg)], "Grupo 1");
+        ASSERT_EQ(h.size(), 1u) << pg;
+        EXPECT_NEAR(h[0]->rect.top(), kBodyTop, 0.01);
+    }
+    EXPECT_EQ(countText(*doc, "Grupo 2"), 1);
+    EXPECT_EQ(pageOf(*doc, "Grupo 2"), 4);
+    EXPECT_EQ(pageOf(*doc, "121"), 4);
+    EXPECT_EQ(countText(*doc, "Fim"), 2);
+    EXPECT_EQ(headerPrints, 4);
+    EXPECT_EQ(pageOf(*doc, "47"), 1);
+    EXPECT_EQ(pageOf(*doc, "48"), 2);
+}
+
+// "Page n of m" is right on every page in one pass and in two; in a two-pass run the events see
+// the page count in the second pass only, and an element shown on the last page only appears
+// once.
+TEST(Production, PageNumberWithCountInOneAndTwoPasses)
+{
+    for (int passes : {1, 2}) {
+        SCOPED_TRACE(passes);
+        auto ds = numbers(150);
+        Pipeline pipe(ds.get());
+        Report r;
+        pageFrame(r);
+        r.passes = passes;
+        r.pipeline = &pipe;
+        r.detail().height = 5;
+        r.detail().add<DBText>("n", 0, 0, 20, 4).fieldName = "N";
+        auto& lastOnly = r.pageFooter().add<Label>("sign", 0, 2, 60, 4);
+        lastOnly.caption = "Assinatura";
+        int beforePrint = 0, endFirst = 0;
+        std::vector<std::tuple<int, int, bool>> footerSeen;
+        r.beforePrint = [&] { ++beforePrint; };
+        r.endFirstPass = [&] { ++endFirst; };
+        r.pageFooter().beforePrint = [&](Band&) {
+            footerSeen.emplace_back(r.absolutePageNo(), r.pageCount(), r.secondPass());
+            lastOnly.visible = r.passes == 1 || (r.secondPass() && r.absolutePageNo() == r.pageCount());
+        };
+        auto doc = produce(r);
+        const int n = doc->pageCount();
+        ASSERT_EQ(n, 4); // 49 rows a page
+        for (const Page& pg : doc->pages)
+            EXPECT_EQ(texts(pg, QStringLiteral("Page %1 of %2").arg(pg.number).arg(n)).size(), 1u) << pg.number;
+        EXPECT_EQ(beforePrint, 1);
+        EXPECT_EQ(endFirst, passes == 2 ? 1 : 0);
+        ASSERT_EQ(footerSeen.size(), static_cast<size_t>(n * passes));
+        if (passes == 2) {
+            EXPECT_EQ(footerSeen.front(), std::make_tuple(1, 0, false));
+            EXPECT_EQ(footerSeen.back(), std::make_tuple(n, n, true));
+            EXPECT_EQ(countText(*doc, "Assinatura"), 1);
+            EXPECT_EQ(pageOf(*doc, "Assinatura"), n);
+        } else {
+            EXPECT_EQ(countText(*doc, "Assinatura"), n);
+        }
+    }
+}
+
+// A wrapped cell makes its row taller (and a frame in a region grows with it); the next row
+// starts below; a row never splits across pages.
+TEST(Production, WrappedCellStretchesItsRow)
+{
+    auto ds = table({{"T", db::FieldType::WideString}},
+                    {{db::Variant::fromString("short")},
+                     {db::Variant::fromString("alpha beta gamma delta epsilon zeta")},
+                     {db::Variant::fromString("after")}});
+    Pipeline pipe(ds.get());
+    Report r;
+    pageFrame(r);
+    r.pipeline = &pipe;
+    r.detail().height = 5;
+    auto& region = r.detail().add<Region>("cell", 10, 0, 22, 5);
+    auto& frame = region.add<Shape>("cellFrame", 0, 0, 22, 4.5);
+    frame.stretchWithParent = true;
+    auto& t = region.add<DBText>("t", 1, 0, 20, 4);
+    t.fieldName = "T";
+    t.wordWrap = true;
+    auto doc = produce(r);
+    const double lh = 8 * 25.4 / 72 * 1.2;
+    // 14 characters a line: "alpha beta" / "gamma delta" / "epsilon zeta"
+    EXPECT_EQ(countText(*doc, "alpha beta"), 1);
+    EXPECT_EQ(countText(*doc, "gamma delta"), 1);
+    EXPECT_EQ(countText(*doc, "epsilon zeta"), 1);
+    EXPECT_NEAR(yOf(*doc, "short"), kBodyTop, 0.01);
+    EXPECT_NEAR(yOf(*doc, "alpha beta"), kBodyTop + 5, 0.01);
+    EXPECT_NEAR(yOf(*doc, "epsilon zeta"), kBodyTop + 5 + 2 * lh, 0.01);
+    EXPECT_NEAR(yOf(*doc, "after"), kBodyTop + 5 + 3 * lh, 0.01);
+    std::vector<double> frames;
+    for (const auto& p : doc->pages[0].primitives)
+        if (p.kind == PrimitiveKind::Rect)
+            frames.push_back(p.rect.height());
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_NEAR(frames[0], 4.5, 0.01);
+    EXPECT_NEAR(frames[1], 4.5 + 3 * lh - 5, 0.01);
+}
+
+// Progress whatever the layout: a band taller than the page is cut at the page foot; a new page
+// asked for at the top of a page adds none; a limit of records per page holds.
+TEST(Production, AlwaysProgressesWithoutBlankPages)
+{
+    {
+        auto ds = numbers(3);
+        Pipeline pipe(ds.get());
+        Report r;
+        pageFrame(r);
+        r.pipeline = &pipe;
+        r.detail().height = 400;
+        r.detail().add<DBText>("n", 0, 0, 20, 4).fieldName = "N";
+        r.detail().add<Label>("deep", 0, 390, 20, 4).caption = "deep";
+        r.summary().newPage = true;
+        r.summary().height = 5;
+        r.summary().add<Label>("end", 0, 0, 20, 4).caption = "end";
+        auto doc = produce(r);
+        EXPECT_EQ(doc->pageCount(), 4);
+        EXPECT_EQ(countText(*doc, "deep"), 0);
+        EXPECT_EQ(pageOf(*doc, "3"), 3);
+        EXPECT_EQ(pageOf(*doc, "end"), 4);
+    }
+    {
+        // summary on a page of its own when the page is already fresh: no blank page
+        Report r;
+        pageFrame(r);
+        r.summary().newPage = true;
+        r.summary().height = 5;
+        r.summary().add<Label>("end", 0, 0, 20, 4).caption = "end";
+        auto doc = produce(r);
+        EXPECT_EQ(doc->pageCount(), 1);
+    }
+    {
+        auto ds = numbers(10);
+        Pipeline pipe(ds.get());
+        Report r;
+        pageFrame(r);
+        r.pipeline = &pipe;
+        r.maxRecordsPerPage = 3;
+        r.detail().height = 5;
+        r.detail().add<DBText>("n", 0, 0, 20, 4).fieldName = "N";
+        auto doc = produce(r);
+        EXPECT_EQ(doc->pageCount(), 4);
+        EXPECT_EQ(pageOf(*doc, "4"), 2);
+        EXPECT_EQ(pageOf(*doc, "10"), 4);
+    }
+}
+
+// Events change what prints: an element's print event colours it row by row, a band's
+// before-print hides elements and changes the band's height.
+TEST(Production, EventsChangeContentRowByRow)
+{
+    auto ds = numbers(4);
+    Pipeline pipe(ds.get());
+    Report r;
+    pageFrame(r);
+    r.pipeline = &pipe;
+    r.detail().height = 5;
+    auto& n = r.detail().add<DBText>("n", 0, 0, 20, 4);
+    n.fieldName = "N";
+    auto& odd = r.detail().add<Label>("odd", 30, 0, 20, 4);
+    odd.caption = "odd";
+    n.onPrint = [&](Element&) { n.color = pipe.value("N").toInt64() % 2 ? QColor(Qt::red) : QColor(Qt::black); };
+    r.detail().beforePrint = [&](Band& b) {
+        const bool isOdd = pipe.value("N").toInt64() % 2 == 1;
+        odd.visible = isOdd;
+        b.height = isOdd ? 10 : 5;
+    };
+    auto doc = produce(r);
+    EXPECT_EQ(find(*doc, "1")->color, QColor(Qt::red));
+    EXPECT_EQ(find(*doc, "2")->color, QColor(Qt::black));
+    EXPECT_EQ(countText(*doc, "odd"), 2);
+    EXPECT_NEAR(yOf(*doc, "2"), kBodyTop + 10, 0.01);
+    EXPECT_NEAR(yOf(*doc, "3"), kBodyTop + 15, 0.01);
+}
+
+// Sub-reports follow master-detail links: each master row prints its own detail rows.
+TEST(Production, SubReportFollowsItsMaster)
+{
+    auto master = table({{"ID", db::FieldType::Int32}}, {{db::Variant::fromInt32(1)}, {db::Variant::fromInt32(2)}});
+    auto detail = table({{"ID", db::FieldType::Int32}, {"N", db::FieldType::WideString}},
+                        {{db::Variant::fromInt32(1), db::Variant::fromString("a1")},
+                         {db::Variant::fromInt32(2), db::Variant::fromString("b1")},
+                         {db::Variant::fromInt32(1), db::Variant::fromString("a2")}});
+    db::DataSource src(master.get());
+    detail->setIndexFieldNames("ID");
+    detail->setMasterSource(&src);
+    detail->setMasterFields("ID");
+    Pipeline pm(master.get()), pd(detail.get());
+    Report r;
+    pageFrame(r);
+    r.pipeline = &pm;
+    r.detail().height = 6;
+    r.detail().add<DBText>("id", 0, 0, 20, 4).fieldName = "ID";
+    tableSub(r.detail(), pd, 5);
+    auto doc = produce(r);
+    ASSERT_EQ(doc->pageCount(), 1);
+    EXPECT_LT(yOf(*doc, "a1"), yOf(*doc, "a2"));
+    EXPECT_LT(yOf(*doc, "a2"), yOf(*doc, "2"));
+    EXPECT_LT(yOf(*doc, "2"), yOf(*doc, "b1"));
+    EXPECT_EQ(countText(*doc, "Lote"), 2);
+}
+
+// Display formats of data texts.
+TEST(Format, DisplayFormats)
+{
+    db::FormatSettings fs; // decimal comma, thousands point, dd/mm/yyyy
+    struct Case {
+        db::Variant value;
+        QString format;
+        bool blankWhenZero;
+        QString expected;
+    };
+    const double when = db::dayCountFromDateTime(QDateTime(QDate(2025, 3, 7), QTime(8, 5, 9)));
+    const Case cases[] = {
+        {db::Variant::fromDouble(1234.5), "#,0.00;-#,0.00", false, "1.234,50"},
+        {db::Variant::fromDouble(-6.125), "#,0.00;-#,0.00", false, "-6,13"},
+        {db::Variant::fromDouble(0.004), "#,0.00;-#,0.00", false, "0,00"},
+        {db::Variant::fromDouble(5.8), "0.00", false, "5,80"},
+        {db::Variant::fromDouble(1234567), "#,0", false, "1.234.567"},
+        {db::Variant::fromDouble(-3.5), "0.0", false, "-3,5"},
+        {db::Variant::fromDouble(2.5), "#.##", false, "2,5"},
+        {db::Variant::fromInt32(0), "", true, ""},
+        {db::Variant::fromInt32(0), "", false, "0"},
+        {db::Variant::fromString("0"), "", true, ""},
+        {db::Variant::fromDouble(6.5), "", false, "6,5"},
+        {db::Variant::null(), "#,0.00", false, ""},
+        {db::Variant::fromDate(when), "dd/mm/yyyy", false, "07/03/2025"},
+        {db::Variant::fromDate(when), "dd/mm/yyyy hh:nn:ss", false, "07/03/2025 08:05:09"},
+        {db::Variant::fromString("MATURAÇÃO"), "", false, "MATURAÇÃO"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(formatValue(c.value, c.format, c.blankWhenZero, false, fs), c.expected) << qPrintable(c.format);
+}
+
+// Word wrapping: at blanks, long words broken between characters, line feeds kept.
+TEST(Format, WrapBreaksAtBlanksAndInsideLongWords)
+{
+    FixedMetricMeasurer m;
+    Font f; // 1.41 mm a character
+    const double w = 10 * 8 * 25.4 / 72 * 0.5 + 0.001;
+    EXPECT_EQ(m.wrap(f, "one two three four", w), QStringList({"one two", "three four"}));
+    EXPECT_EQ(m.wrap(f, "abcdefghijklmnopqrstuvwxy", w), QStringList({"abcdefghij", "klmnopqrst", "uvwxy"}));
+    EXPECT_EQ(m.wrap(f, "a\nb", w), QStringList({"a", "b"}));
+    EXPECT_EQ(m.wrap(f, "", w), QStringList({""}));
+}
+
+// The page model as text, against a reviewed file (R10_UPDATE_GOLDEN=1 rewrites it).
+TEST(Production, GoldenDump)
+{
+    auto ds = table({{"D", db::FieldType::DateTime}, {"V", db::FieldType::Double}},
+                    {{db::Variant::fromDate(45000.25), db::Variant::fromDouble(5.678)},
+                     {db::Variant::fromDate(45001.5), db::Variant::fromDouble(-1234.5)}});
+    Pipeline pipe(ds.get());
+    Report r;
+    r.page.orientation = Orientation::Landscape;
+    r.pipeline = &pipe;
+    r.pageHeader().height = 12;
+    auto& bar = r.pageHeader().add<Shape>("bar", 0.3, 0.3, 100, 4.8);
+    bar.brushColor = QColor(192, 192, 192);
+    bar.penColor = QColor(192, 192, 192);
+    auto& title = r.pageHeader().add<Label>("title", 150, 1, 133.6, 6);
+    title.caption = "Registro de pH em Meias Carcaças";
+    title.font.size = 14;
+    title.font.bold = true;
+    title.alignment = HAlign::Right;
+    auto& rule = r.pageHeader().add<Line>("rule", 0, 11, 284.3, 1);
+    rule.position = LinePosition::Top;
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::blue);
+    auto& img = r.pageHeader().add<Image>("logo", 100, 0, 30, 10);
+    img.picture = logo;
+    r.detail().height = 4;
+    auto& d = r.detail().add<DBText>("d", 0, 0, 40, 3.5);
+    d.fieldName = "D";
+    d.displayFormat = "dd/mm/yyyy hh:nn:ss";
+    auto& v = r.detail().add<DBText>("v", 40, 0, 20, 3.5);
+    v.fieldName = "V";
+    v.displayFormat = "#,0.00;-#,0.00";
+    v.alignment = HAlign::Right;
+    auto doc = produce(r);
+    const QString dump = dumpDocument(*doc);
+    const QString path = qEnvironmentVariable("R10_SOURCE_DIR", R10_TEST_SOURCE_DIR) + "/tests/platform/report/golden/simple.txt";
+    if (qEnvironmentVariableIsSet("R10_UPDATE_GOLDEN")) {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(dump.toUtf8());
+    }
+    QFile in(path);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << qPrintable(path);
+    EXPECT_EQ(dump.toStdString(), QString::fromUtf8(in.readAll()).toStdString());
+}
