@@ -1,0 +1,505 @@
+#include "platform/db/oracle_dialect/builtins.h"
+
+#include "platform/db/db_error.h"
+
+#include "platform/db/oracle_dialect/formats.h"
+#include "platform/db/oracle_dialect/oracle_session.h"
+
+#include <sqlite3.h>
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <cmath>
+
+namespace db::oracle {
+
+namespace {
+
+const OracleSession& session(sqlite3_context* ctx)
+{
+    static const OracleSession defaults;
+    const OracleSession* s = sessionOf(sqlite3_context_db_handle(ctx));
+    return s ? *s : defaults;
+}
+
+bool isNull(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_NULL; }
+
+QString textOf(sqlite3_value* v)
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return p ? QString::fromUtf8(p, sqlite3_value_bytes(v)) : QString();
+}
+
+void resultText(sqlite3_context* ctx, const QString& s)
+{
+    if (s.isEmpty()) { // Oracle: empty text is NULL
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QByteArray utf8 = s.toUtf8();
+    sqlite3_result_text(ctx, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+}
+
+void resultError(sqlite3_context* ctx, const QString& message)
+{
+    const QByteArray utf8 = message.toUtf8();
+    sqlite3_result_error(ctx, utf8.constData(), static_cast<int>(utf8.size()));
+}
+
+void resultDecimal(sqlite3_context* ctx, const Decimal& d)
+{
+    if (d.fracDigits.isEmpty() && d.intDigits.size() <= 18) {
+        const qint64 v = d.intDigits.isEmpty() ? 0 : d.intDigits.toLongLong();
+        sqlite3_result_int64(ctx, d.negative ? -v : v);
+    } else {
+        sqlite3_result_double(ctx, d.toDouble());
+    }
+}
+
+// A number argument as Oracle converts it: numbers as they are, text through TO_NUMBER.
+Decimal decimalOf(sqlite3_value* v, const OracleSession& s)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return Decimal::fromInt(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return Decimal::fromDouble(sqlite3_value_double(v));
+    default: {
+        const QString t = textOf(v);
+        auto d = Decimal::parse(t, s.decimalChar);
+        if (!d)
+            throw ConversionError(QStringLiteral("ORA-01722: invalid number"));
+        return *d;
+    }
+    }
+}
+
+double doubleOf(sqlite3_value* v, const OracleSession& s)
+{
+    if (sqlite3_value_type(v) == SQLITE_INTEGER || sqlite3_value_type(v) == SQLITE_FLOAT)
+        return sqlite3_value_double(v);
+    return decimalOf(v, s).toDouble();
+}
+
+// Text of any value as Oracle converts it implicitly: numbers in their canonical text.
+QString oracleText(sqlite3_value* v, const OracleSession& s)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL: return QString();
+    case SQLITE_INTEGER: return numberText(Decimal::fromInt(sqlite3_value_int64(v)), s);
+    case SQLITE_FLOAT: return numberText(Decimal::fromDouble(sqlite3_value_double(v)), s);
+    default: return textOf(v);
+    }
+}
+
+// A date argument: ISO text as stored, a day count, or text in the session's date format.
+QDateTime dateOf(sqlite3_value* v, const OracleSession& s)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: return dateTimeFromDayCount(sqlite3_value_double(v));
+    default: {
+        const QString t = textOf(v);
+        if (auto iso = parseIsoText(t.trimmed()))
+            return *iso;
+        return parseDate(t, s.dateFormat);
+    }
+    }
+}
+
+// Runs a function body, turning conversion errors into SQL errors.
+template <typename F>
+void guarded(sqlite3_context* ctx, F&& f)
+{
+    try {
+        f();
+    } catch (const ConversionError& e) {
+        resultError(ctx, QString::fromUtf8(e.what()));
+    } catch (const std::exception& e) {
+        resultError(ctx, QString::fromUtf8(e.what()));
+    }
+}
+
+void fnToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    guarded(ctx, [&] {
+        const OracleSession& s = session(ctx);
+        if (isNull(argv[0]) || (argc > 1 && isNull(argv[1]))) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        const int type = sqlite3_value_type(argv[0]);
+        if (argc == 1) {
+            resultText(ctx, oracleText(argv[0], s));
+            return;
+        }
+        const QString fmt = textOf(argv[1]);
+        if (type == SQLITE_TEXT) {
+            const QString t = textOf(argv[0]);
+            if (auto iso = parseIsoText(t.trimmed())) {
+                resultText(ctx, formatDate(*iso, fmt));
+                return;
+            }
+        }
+        resultText(ctx, formatNumber(decimalOf(argv[0], s), fmt, s));
+    });
+}
+
+void fnToCharDate(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    guarded(ctx, [&] {
+        const OracleSession& s = session(ctx);
+        if (isNull(argv[0]) || (argc > 1 && isNull(argv[1]))) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        const QString fmt = argc > 1 ? textOf(argv[1]) : s.dateFormat;
+        resultText(ctx, formatDate(dateOf(argv[0], s), fmt));
+    });
+}
+
+void fnDateArg(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    guarded(ctx, [&] {
+        if (isNull(argv[0]) || (sqlite3_value_type(argv[0]) == SQLITE_TEXT && sqlite3_value_bytes(argv[0]) == 0)) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        resultText(ctx, isoText(dateOf(argv[0], session(ctx))));
+    });
+}
+
+void fnToDate(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    guarded(ctx, [&] {
+        const OracleSession& s = session(ctx);
+        if (isNull(argv[0]) || (argc > 1 && isNull(argv[1]))) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        if (argc == 1) {
+            resultText(ctx, isoText(dateOf(argv[0], s)));
+            return;
+        }
+        resultText(ctx, isoText(parseDate(oracleText(argv[0], s), textOf(argv[1]))));
+    });
+}
+
+void fnToNumber(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    guarded(ctx, [&] {
+        if (isNull(argv[0])) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        resultDecimal(ctx, decimalOf(argv[0], session(ctx)));
+    });
+}
+
+void fnConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    guarded(ctx, [&] {
+        const OracleSession& s = session(ctx);
+        QString out;
+        for (int i = 0; i < argc; ++i)
+            out += oracleText(argv[i], s);
+        resultText(ctx, out);
+    });
+}
+
+void fnSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    guarded(ctx, [&] {
+        const OracleSession& s = session(ctx);
+        for (int i = 0; i < argc; ++i) {
+            if (isNull(argv[i])) {
+                sqlite3_result_null(ctx);
+                return;
+            }
+        }
+        const QList<uint> chars = oracleText(argv[0], s).toUcs4();
+        const qint64 len = chars.size();
+        qint64 start = static_cast<qint64>(std::trunc(doubleOf(argv[1], s)));
+        if (start == 0)
+            start = 1;
+        if (start < 0)
+            start = len + start + 1;
+        if (start < 1 || start > len) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        qint64 count = len - start + 1;
+        if (argc > 2) {
+            const double c = std::trunc(doubleOf(argv[2], s));
+            if (c < 1) {
+                sqlite3_result_null(ctx);
+                return;
+            }
+            count = std::min<qint64>(count, static_cast<qint64>(std::min(c, 9.0e15)));
+        }
+        const QList<uint> part = chars.mid(start - 1, count);
+        resultText(ctx, QString::fromUcs4(reinterpret_cast<const char32_t*>(part.constData()), part.size()));
+    });
+}
+
+void fnDiv(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    guarded(ctx, [&] {
+        if (isNull(argv[0]) || isNull(argv[1])) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        const OracleSession& s = session(ctx);
+        const double b = doubleOf(argv[1], s);
+        if (b == 0) {
+            resultError(ctx, QStringLiteral("ORA-01476: divisor is equal to zero"));
+            return;
+        }
+        const double q = doubleOf(argv[0], s) / b;
+        if (std::isfinite(q) && q == std::trunc(q) && std::fabs(q) < 9.0e15)
+            sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(q));
+        else
+            sqlite3_result_double(ctx, q);
+    });
+}
+
+void fnTrim(sqlite3_context* ctx, int argc, sqlite3_value** argv, int sides /*1 left, 2 right, 3 both*/)
+{
+    guarded(ctx, [&] {
+        const OracleSession& s = session(ctx);
+        if (isNull(argv[0]) || (argc > 1 && isNull(argv[1]))) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        const QString t = oracleText(argv[0], s);
+        const QString set = argc > 1 ? oracleText(argv[1], s) : QStringLiteral(" ");
+        int b = 0, e = static_cast<int>(t.size());
+        if (sides & 1)
+            while (b < e && set.contains(t[b]))
+                ++b;
+        if (sides & 2)
+            while (e > b && set.contains(t[e - 1]))
+                --e;
+        resultText(ctx, t.mid(b, e - b));
+    });
+}
+
+void fnReplace(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    guarded(ctx, [&] {
+        const OracleSession& s = session(ctx);
+        if (isNull(argv[0])) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        QString t = oracleText(argv[0], s);
+        const QString from = oracleText(argv[1], s);
+        const QString to = argc > 2 ? oracleText(argv[2], s) : QString();
+        if (!from.isEmpty())
+            t.replace(from, to);
+        resultText(ctx, t);
+    });
+}
+
+void fnCase(sqlite3_context* ctx, sqlite3_value** argv, bool upper)
+{
+    guarded(ctx, [&] {
+        if (isNull(argv[0])) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        const QString t = oracleText(argv[0], session(ctx));
+        resultText(ctx, upper ? t.toUpper() : t.toLower());
+    });
+}
+
+void fnLength(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    guarded(ctx, [&] {
+        const QString t = oracleText(argv[0], session(ctx));
+        if (t.isEmpty())
+            sqlite3_result_null(ctx);
+        else
+            sqlite3_result_int64(ctx, t.toUcs4().size());
+    });
+}
+
+void fnRoundTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool round)
+{
+    guarded(ctx, [&] {
+        const OracleSession& s = session(ctx);
+        if (isNull(argv[0]) || (argc > 1 && isNull(argv[1]))) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        const int places = argc > 1 ? static_cast<int>(std::trunc(doubleOf(argv[1], s))) : 0;
+        const Decimal d = decimalOf(argv[0], s);
+        resultDecimal(ctx, round ? d.rounded(places) : d.truncated(places));
+    });
+}
+
+void fnTruncDate(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    guarded(ctx, [&] {
+        const OracleSession& s = session(ctx);
+        if (isNull(argv[0])) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        QDateTime d = dateOf(argv[0], s);
+        const QString unit = argc > 1 ? textOf(argv[1]).toUpper() : QStringLiteral("DD");
+        QDate day = d.date();
+        if (unit == QLatin1String("MM") || unit == QLatin1String("MONTH") || unit == QLatin1String("MON"))
+            day = QDate(day.year(), day.month(), 1);
+        else if (unit == QLatin1String("YYYY") || unit == QLatin1String("YEAR") || unit == QLatin1String("YY"))
+            day = QDate(day.year(), 1, 1);
+        else if (unit != QLatin1String("DD") && unit != QLatin1String("DDD") && unit != QLatin1String("J"))
+            throw ConversionError(QStringLiteral("ORA-01899: bad precision specifier"));
+        resultText(ctx, isoText(QDateTime(day, QTime(0, 0))));
+    });
+}
+
+void fnMod(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    guarded(ctx, [&] {
+        if (isNull(argv[0]) || isNull(argv[1])) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        const OracleSession& s = session(ctx);
+        const double a = doubleOf(argv[0], s), b = doubleOf(argv[1], s);
+        const double r = b == 0 ? a : a - b * std::trunc(a / b);
+        if (r == std::trunc(r) && std::fabs(r) < 9.0e15)
+            sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(r));
+        else
+            sqlite3_result_double(ctx, r);
+    });
+}
+
+void fnSysdate(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    resultText(ctx, isoText(QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()))));
+}
+
+void fnUser(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    resultText(ctx, session(ctx).user.toUpper());
+}
+
+// LIKE as Oracle has it: case-sensitive, '%' and '_' over characters, an optional escape.
+bool likeMatch(const QList<uint>& p, int pi, const QList<uint>& t, int ti, uint esc, bool hasEsc)
+{
+    while (pi < p.size()) {
+        uint c = p[pi];
+        if (hasEsc && c == esc) {
+            if (pi + 1 >= p.size())
+                throw ConversionError(QStringLiteral("ORA-01424: missing or illegal character following the escape character"));
+            if (ti >= t.size() || t[ti] != p[pi + 1])
+                return false;
+            pi += 2;
+            ++ti;
+            continue;
+        }
+        if (c == u'%') {
+            while (pi < p.size() && p[pi] == u'%')
+                ++pi;
+            if (pi == p.size())
+                return true;
+            for (int k = ti; k <= t.size(); ++k) {
+                if (likeMatch(p, pi, t, k, esc, hasEsc))
+                    return true;
+            }
+            return false;
+        }
+        if (ti >= t.size())
+            return false;
+        if (c != u'_' && c != t[ti])
+            return false;
+        ++pi;
+        ++ti;
+    }
+    return ti == t.size();
+}
+
+void fnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    guarded(ctx, [&] {
+        // like(pattern, value [, escape])
+        for (int i = 0; i < argc; ++i) {
+            if (isNull(argv[i])) {
+                sqlite3_result_null(ctx);
+                return;
+            }
+        }
+        const OracleSession& s = session(ctx);
+        const QList<uint> pattern = oracleText(argv[0], s).toUcs4();
+        const QList<uint> value = oracleText(argv[1], s).toUcs4();
+        uint esc = 0;
+        bool hasEsc = false;
+        if (argc > 2) {
+            const QList<uint> e = oracleText(argv[2], s).toUcs4();
+            if (e.size() != 1)
+                throw ConversionError(QStringLiteral("ORA-01425: escape character must be character string of length 1"));
+            esc = e[0];
+            hasEsc = true;
+        }
+        sqlite3_result_int(ctx, likeMatch(pattern, 0, value, 0, esc, hasEsc) ? 1 : 0);
+    });
+}
+
+struct Def {
+    const char* name;
+    int args;
+    void (*fn)(sqlite3_context*, int, sqlite3_value**);
+    bool deterministic;
+};
+
+} // namespace
+
+void registerBuiltins(sqlite3* db)
+{
+    static const Def defs[] = {
+        {"ORA_TO_CHAR", 1, fnToChar, false},
+        {"ORA_TO_CHAR", 2, fnToChar, false},
+        {"ORA_TO_CHAR_DATE", 1, fnToCharDate, false},
+        {"ORA_TO_CHAR_DATE", 2, fnToCharDate, false},
+        {"ORA_DATE_ARG", 1, fnDateArg, false},
+        {"ORA_TO_DATE", 1, fnToDate, false},
+        {"ORA_TO_DATE", 2, fnToDate, false},
+        {"ORA_TO_NUMBER", 1, fnToNumber, false},
+        {"ORA_CONCAT", -1, fnConcat, false},
+        {"ORA_SUBSTR", 2, fnSubstr, false},
+        {"ORA_SUBSTR", 3, fnSubstr, false},
+        {"ORA_DIV", 2, fnDiv, false},
+        {"ORA_TRIM", 1, [](sqlite3_context* c, int n, sqlite3_value** v) { fnTrim(c, n, v, 3); }, false},
+        {"ORA_LTRIM", 1, [](sqlite3_context* c, int n, sqlite3_value** v) { fnTrim(c, n, v, 1); }, false},
+        {"ORA_LTRIM", 2, [](sqlite3_context* c, int n, sqlite3_value** v) { fnTrim(c, n, v, 1); }, false},
+        {"ORA_RTRIM", 1, [](sqlite3_context* c, int n, sqlite3_value** v) { fnTrim(c, n, v, 2); }, false},
+        {"ORA_RTRIM", 2, [](sqlite3_context* c, int n, sqlite3_value** v) { fnTrim(c, n, v, 2); }, false},
+        {"ORA_REPLACE", 2, fnReplace, false},
+        {"ORA_REPLACE", 3, fnReplace, false},
+        {"ORA_UPPER", 1, [](sqlite3_context* c, int, sqlite3_value** v) { fnCase(c, v, true); }, false},
+        {"ORA_LOWER", 1, [](sqlite3_context* c, int, sqlite3_value** v) { fnCase(c, v, false); }, false},
+        {"ORA_LENGTH", 1, fnLength, false},
+        {"ORA_ROUND", 1, [](sqlite3_context* c, int n, sqlite3_value** v) { fnRoundTrunc(c, n, v, true); }, false},
+        {"ORA_ROUND", 2, [](sqlite3_context* c, int n, sqlite3_value** v) { fnRoundTrunc(c, n, v, true); }, false},
+        {"ORA_TRUNC", 1, [](sqlite3_context* c, int n, sqlite3_value** v) { fnRoundTrunc(c, n, v, false); }, false},
+        {"ORA_TRUNC", 2, [](sqlite3_context* c, int n, sqlite3_value** v) { fnRoundTrunc(c, n, v, false); }, false},
+        {"ORA_TRUNC_DATE", 1, fnTruncDate, false},
+        {"ORA_TRUNC_DATE", 2, fnTruncDate, false},
+        {"ORA_MOD", 2, fnMod, false},
+        {"ORA_SYSDATE", 0, fnSysdate, false},
+        {"ORA_USER", 0, fnUser, false},
+        {"like", 2, fnLike, false},
+        {"like", 3, fnLike, false},
+    };
+    for (const Def& d : defs) {
+        const int flags = SQLITE_UTF8 | (d.deterministic ? SQLITE_DETERMINISTIC : 0);
+        const int rc = sqlite3_create_function_v2(db, d.name, d.args, flags, nullptr, d.fn, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            throw DatabaseError(QStringLiteral("cannot register %1: %2").arg(QLatin1String(d.name), QString::fromUtf8(sqlite3_errmsg(db))), DatabaseError::Kind::Connection);
+    }
+}
+
+} // namespace db::oracle

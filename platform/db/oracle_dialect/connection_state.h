@@ -1,0 +1,40 @@
+#pragma once
+// State the dialect keeps per SQLite connection: the Oracle session and the translator's
+// catalog and translation cache. It lives as long as the connection: a marker function carries
+// it and its destructor runs when the connection closes.
+
+#include "platform/db/oracle_dialect/oracle_session.h"
+#include "platform/db/sqlite/sqlite_driver.h"
+
+#include <QHash>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct sqlite3;
+
+namespace db::oracle {
+
+struct CatalogColumn {
+    QString name;     // upper case
+    QString sqlName;  // as SQLite has it
+    QString declType; // declared type text
+};
+
+struct ConnectionState {
+    std::unique_ptr<OracleSession> session;
+    // Catalog and translations, valid for one pair of schema versions (main, temp).
+    qint64 schemaVersion = -1;
+    qint64 tempSchemaVersion = -1;
+    QHash<QString, std::optional<std::vector<CatalogColumn>>> tables; // upper-case SQLite name
+    QHash<QString, db::sqlite::Translation> translations;
+};
+
+// The state of a connection, created on first use.
+ConnectionState& connectionState(sqlite3* db);
+// The state when it exists; null otherwise.
+ConnectionState* findConnectionState(sqlite3* db);
+
+} // namespace db::oracle
