@@ -1,0 +1,28 @@
+#include "rules.h"
+
+#include <cmath>
+
+namespace plantdb {
+
+bool phConforms(const PhRange& r, double ph, bool maturacao)
+{
+    const bool matured = maturacao && (r.minimoMaturado || r.limiteMaturado);
+    const auto& lo = matured ? r.minimoMaturado : r.minimo;
+    const auto& hi = matured ? r.limiteMaturado : r.limite;
+    // limits have two decimals: compare in hundredths so 5.80 <= 5.8 holds exactly
+    const auto cents = [](double v) { return std::llround(v * 100.0); };
+    if (lo && cents(ph) < cents(*lo))
+        return false;
+    if (hi && cents(ph) > cents(*hi))
+        return false;
+    return true;
+}
+
+double hoursAndMinutes(double days)
+{
+    const long long minutes = std::llround(std::fabs(days) * 1440.0);
+    const double v = double(minutes / 60) + double(minutes % 60) / 100.0;
+    return days < 0 ? -v : v;
+}
+
+} // namespace plantdb

@@ -1,0 +1,22 @@
+#pragma once
+// Rules of the plant's server routines that the demo generator shares with them.
+
+#include <optional>
+
+namespace plantdb {
+
+// The server routines' rules, also used by the demo generator to stay consistent with them.
+// A half conforms to a destination when its classification result is "EX", it has a pH, and
+// the pH lies within the destination's accepted range: the matured range when the half's
+// chamber opening had maturation and the destination has a matured limit, else the plain
+// range; a missing limit does not bound.
+struct PhRange {
+    std::optional<double> minimo, limite, minimoMaturado, limiteMaturado;
+};
+bool phConforms(const PhRange& range, double ph, bool maturacao);
+
+// HORAS: a difference in days as hours and minutes in one number, H.MM (12 h 30 min -> 12.30),
+// which prints as "12:30" once the decimal comma is replaced by a colon.
+double hoursAndMinutes(double days);
+
+} // namespace plantdb
