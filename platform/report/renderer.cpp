@@ -101,7 +101,10 @@ void paintPage(QPainter& p, const Page& page, double k)
 
 void applyPageLayout(QPagedPaintDevice& device, const PageSetup& setup)
 {
-    const QPageSize size(QSizeF(setup.paperWidth, setup.paperHeight), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    // A standard paper keeps its exact size in points (A4: 595.28 x 841.89)
+    const QSizeF mm(setup.paperWidth, setup.paperHeight);
+    const QPageSize::PageSizeId id = QPageSize::id(mm, QPageSize::Millimeter, QPageSize::FuzzyMatch);
+    const QPageSize size = id != QPageSize::Custom ? QPageSize(id) : QPageSize(mm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
     QPageLayout layout(size, setup.orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     layout.setMode(QPageLayout::FullPageMode);

@@ -1,0 +1,198 @@
+// Renderers on real output: PDFs read back with poppler's tools, PNG pages, and the real fonts.
+
+#include "report_fixture.h"
+
+#include "platform/report/production.h"
+#include "platform/report/renderer.h"
+
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+using namespace report;
+using namespace report_test;
+
+namespace {
+
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QStringLiteral("<%1 failed: %2>").arg(program, QString::fromUtf8(p.readAllStandardError()));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// A4 landscape, two pages, accents in labels and data, a logo on every page.
+std::shared_ptr<Document> sample(TextMeasurer& m)
+{
+    static std::unique_ptr<db::ClientDataSet> ds;
+    std::vector<std::vector<db::Variant>> rows;
+    for (int i = 1; i <= 50; ++i)
+        rows.push_back({db::Variant::fromString(i % 2 ? QStringLiteral("Não Conforme para exportação") : QStringLiteral("Câmara fria nº %1").arg(i))});
+    ds = table({{"T", db::FieldType::WideString}}, rows);
+    static Pipeline pipe;
+    pipe.setDataSet(ds.get());
+    static Report r;
+    static bool built = false;
+    if (!built) {
+        built = true;
+        r.page.orientation = Orientation::Landscape;
+        r.pipeline = &pipe;
+        r.pageHeader().height = 20;
+        auto& title = r.pageHeader().add<Label>("title", 100, 2, 183.6, 7);
+        title.caption = "Registro de pH em Meias Carcaças";
+        title.font.size = 14;
+        title.font.bold = true;
+        title.alignment = HAlign::Right;
+        QImage logo(90, 30, QImage::Format_RGB32);
+        logo.fill(QColor(0, 0, 128));
+        r.pageHeader().add<Image>("logo", 0, 1.1, 45, 16.4).picture = logo;
+        auto& box = r.pageHeader().add<Shape>("box", 273.6, 12, 10.6, 6.35);
+        box.brushColor = Qt::black;
+        r.detail().height = 6;
+        r.detail().add<DBText>("t", 0, 0, 120, 5).fieldName = "T";
+        r.pageFooter().height = 8;
+        r.pageFooter().add<SystemVariable>("pg", 250, 2, 34, 4).variable = SystemVariableKind::PageNOfM;
+    }
+    auto doc = Production(r, m).run();
+    expectSound(*doc);
+    return doc;
+}
+
+} // namespace
+
+TEST(Fonts, ArialResolvesToAMetricCompatibleFont)
+{
+    const FontResolution r = checkArialResolution();
+    EXPECT_TRUE(r.metricCompatible) << qPrintable(r.resolved);
+    EXPECT_EQ(r.resolved, "Liberation Sans");
+    EXPECT_TRUE(warnIfArialNotMetricCompatible());
+}
+
+// The Qt measurer gives the real font's advance at 1200 dpi, in millimetres, and caches it.
+TEST(Fonts, QtMeasurerUsesTheReferenceResolution)
+{
+    QtTextMeasurer m;
+    Font f;
+    f.size = 10;
+    const double w = m.textWidth(f, "Registro de pH");
+    QFont q("Arial");
+    q.setPointSizeF(10);
+    const double ref = QFontMetricsF(q).horizontalAdvance("Registro de pH") / QFontMetricsF(q).height() * m.lineHeight(f);
+    EXPECT_NEAR(w, ref, 0.6); // same proportions as on screen, within hinting
+    EXPECT_GT(w, 20.0);
+    EXPECT_LT(w, 26.0);
+    EXPECT_NEAR(m.lineHeight(f), 10 * 25.4 / 72 * 1.15, 0.3);
+    EXPECT_EQ(m.textWidth(f, "Registro de pH"), w);
+}
+
+// A PDF: A4 landscape pages, text extractable with its accents, fonts embedded as subsets,
+// the logo stored once.
+TEST(Pdf, TextExtractableFontsEmbeddedA4Landscape)
+{
+    QtTextMeasurer m;
+    auto doc = sample(m);
+    ASSERT_EQ(doc->pageCount(), 2);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("report.pdf");
+    writePdf(*doc, file);
+
+    // landscape A4 (Qt writes the page box in whole points: 842 x 595)
+    const QString info = run("pdfinfo", {file});
+    EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+84[12][.0-9]* x 595[.0-9]* pts \\(A4\\)"))) << qPrintable(info);
+    EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+2\\n"))) << qPrintable(info);
+
+    const QString text = run("pdftotext", {"-layout", file, "-"});
+    EXPECT_EQ(text.count("Registro de pH em Meias Carcaças"), 2) << qPrintable(text);
+    EXPECT_TRUE(text.contains("Não Conforme para exportação"));
+    EXPECT_TRUE(text.contains("Câmara fria nº 2"));
+    EXPECT_TRUE(text.contains("Page 2 of 2"));
+
+    const QString fonts = run("pdffonts", {file});
+    EXPECT_TRUE(fonts.contains("LiberationSans")) << qPrintable(fonts);
+    const QStringList lines = fonts.split('\n', Qt::SkipEmptyParts).mid(2);
+    ASSERT_FALSE(lines.isEmpty());
+    for (const QString& l : lines)
+        EXPECT_TRUE(l.contains(QRegularExpression("\\s+yes\\s+(yes|no)\\s+yes\\s+"))) << "not embedded: " << qPrintable(l);
+    // Qt does not tag subset names, but embeds only the glyphs used: the whole PDF is a
+    // fraction of the font file
+    const QString fontFile = run("fc-match", {"-f", "%{file}", "Liberation Sans"});
+    EXPECT_LT(QFileInfo(file).size() * 4, QFileInfo(fontFile).size()) << qPrintable(fontFile);
+    const QString images = run("pdfimages", {"-list", file});
+    EXPECT_EQ(images.split('\n', Qt::SkipEmptyParts).size() - 2, 2) << qPrintable(images); // one use a page
+    // the same object on both pages
+    const QStringList rows = images.split('\n', Qt::SkipEmptyParts).mid(2);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].simplified().split(' ').value(10), rows[1].simplified().split(' ').value(10));
+
+    // a page range
+    const QString part = dir.filePath("part.pdf");
+    writePdf(*doc, part, 2, 2);
+    EXPECT_TRUE(run("pdfinfo", {part}).contains(QRegularExpression("Pages:\\s+1\\n")));
+    EXPECT_THROW(writePdf(*doc, "/nonexistent/dir/x.pdf"), std::runtime_error);
+}
+
+// Text lands where the measurer put it: a right-aligned title ends at its right edge in the
+// PDF's own text positions.
+TEST(Pdf, RightAlignedTextEndsAtItsEdge)
+{
+    QtTextMeasurer m;
+    auto doc = sample(m);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("r.pdf");
+    writePdf(*doc, file, 1, 1);
+    const QString bbox = run("pdftotext", {"-bbox", file, "-"});
+    // the last word of the title: "Carcaças"
+    QRegularExpression re("<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">Carcaças</word>");
+    auto match = re.match(bbox);
+    ASSERT_TRUE(match.hasMatch()) << qPrintable(bbox.left(2000));
+    const double xMaxMm = match.captured(2).toDouble() * 25.4 / 72;
+    EXPECT_NEAR(xMaxMm, 6.35 + 100 + 183.6, 0.5);
+}
+
+// PNG pages at a chosen resolution, with what the page model places.
+TEST(Image, PngPagesAtChosenResolution)
+{
+    QtTextMeasurer m;
+    auto doc = sample(m);
+    QTemporaryDir dir;
+    const QStringList files = writePngs(*doc, dir.filePath("page-%1.png"), 100);
+    ASSERT_EQ(files.size(), 2);
+    QImage img(files[0]);
+    ASSERT_FALSE(img.isNull());
+    EXPECT_EQ(img.width(), qRound(297 / 25.4 * 100));
+    EXPECT_EQ(img.height(), qRound(210 / 25.4 * 100));
+    auto px = [&](double xMm, double yMm) { return QColor(img.pixel(qRound(xMm / 25.4 * 100), qRound(yMm / 25.4 * 100))); };
+    EXPECT_EQ(px(6.35 + 273.6 + 5, 6.35 + 12 + 3), QColor(Qt::black)); // the black box
+    EXPECT_EQ(px(6.35 + 22, 6.35 + 9), QColor(0, 0, 128));              // the logo
+    EXPECT_EQ(px(150, 150), QColor(Qt::white));
+    // the title is drawn, and ends before the right margin
+    int darkRight = 0;
+    for (int x = 0; x < img.width(); ++x)
+        for (int y = qRound(8.0 / 25.4 * 100); y < qRound(14.0 / 25.4 * 100); ++y)
+            if (qGray(img.pixel(x, y)) < 128)
+                darkRight = std::max(darkRight, x);
+    EXPECT_NEAR(darkRight / 100.0 * 25.4, 6.35 + 100 + 183.6, 1.0);
+}
+
+// A printer set up for PDF output prints the pages asked for.
+TEST(Printer, PrintsPageRange)
+{
+    QtTextMeasurer m;
+    auto doc = sample(m);
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("printed.pdf"));
+    std::vector<int> progress;
+    printDocument(*doc, printer, 2, 2, [&](int p, int) { progress.push_back(p); });
+    EXPECT_EQ(progress, std::vector<int>{2});
+    const QString info = run("pdfinfo", {dir.filePath("printed.pdf")});
+    EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << qPrintable(info);
+    EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+84[12][.0-9]* x 595[.0-9]* pts"))) << qPrintable(info);
+    EXPECT_TRUE(run("pdftotext", {dir.filePath("printed.pdf"), "-"}).contains("Page 2 of 2"));
+}
