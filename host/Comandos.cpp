@@ -1,0 +1,8 @@
+#include "Comandos.h"
+
+const std::vector<Comando>& comandos()
+{
+    static const std::vector<Comando> lista = {
+    };
+    return lista;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The subcommands of r10. Each returns the process exit code: 0 done, 1 failed, 2 bad arguments.
+
+#include <QStringList>
+#include <QTextStream>
+
+#include <functional>
+#include <vector>
+
+struct Comando {
+    const char* nome;
+    const char* resumo;
+    bool precisaJanelas; // runs the report window (offscreen when there is no display)
+    std::function<int(const QStringList& args, QTextStream& out, QTextStream& err)> executa;
+};
+
+const std::vector<Comando>& comandos();

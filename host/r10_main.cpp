@@ -1,0 +1,47 @@
+// r10: the command line of the R10 report library.
+//   r10 pdf ...      writes the pH register as a PDF through the report window
+//   r10 demo-db ...  builds an embedded demo plant database
+//   r10 sql ...      runs Oracle SQL on an embedded plant database
+// Each subcommand lives in a file of its own and is listed in kComandos.
+#include "Comandos.h"
+
+#include <QApplication>
+#include <QTextStream>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+void uso(QTextStream& err)
+{
+    err << "uso: r10 <comando> [opções]\n\ncomandos:\n";
+    for (const Comando& c : comandos())
+        err << "  " << c.nome << "\t" << c.resumo << "\n";
+    err << "\n'r10 <comando> --help' mostra as opções de um comando.\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTextStream err(stderr);
+    if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+        uso(err);
+        return argc < 2 ? 2 : 0;
+    }
+    const QString nome = QString::fromLocal8Bit(argv[1]);
+    for (const Comando& c : comandos()) {
+        if (nome == c.nome) {
+            if (c.precisaJanelas && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+                qputenv("QT_QPA_PLATFORM", "offscreen"); // the report window runs without a display
+            QApplication app(argc, argv);
+            QStringList args = QCoreApplication::arguments().mid(2);
+            QTextStream out(stdout);
+            return c.executa(args, out, err);
+        }
+    }
+    err << "r10: comando desconhecido: " << nome << "\n\n";
+    uso(err);
+    return 2;
+}
