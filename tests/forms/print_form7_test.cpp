@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QMenu>
@@ -118,6 +119,25 @@ TEST_F(PrintForm7, ToolBarButtonsAndMenuAsTheWindowDefinesThem)
     EXPECT_TRUE(f.N2->isSeparator());
     EXPECT_EQ(f.Sair1->text(), QStringLiteral("&Sair"));
     EXPECT_EQ(f.Sair1->shortcut(), QKeySequence(QStringLiteral("Ctrl+F4")));
+
+    // A right click on the window opens the menu.
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(300, 150), f.mapToGlobal(QPoint(300, 150)));
+    QApplication::sendEvent(&f, &rightClick);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.Print_PopupMenu->isVisible(); }));
+    f.Print_PopupMenu->hide();
+}
+
+TEST_F(PrintForm7, AWindowShownWithoutTheCreationStepRunsItBeforeShowing)
+{
+    FilterForm direct;
+    EXPECT_FALSE(direct.Created());
+    showActive(&direct);
+    EXPECT_TRUE(direct.Created());
+    direct.command = [&](QObject*) {
+        click(direct.B_Visualiza); // refused: the guard is in place
+    };
+    click(direct.B_Imprime);
+    EXPECT_EQ(direct.senders, (std::vector<QObject*>{direct.B_Imprime}));
 }
 
 TEST_F(PrintForm7, TheGuardRunsTheHandlerBoundAtCreationWithItsSender)
