@@ -1,0 +1,302 @@
+#include "page_viewer.h"
+
+#include "renderer.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollBar>
+
+#include <cmath>
+
+namespace report {
+
+PageViewer::PageViewer(QWidget* parent) : QAbstractScrollArea(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setBackgroundRole(QPalette::Dark); // the system's button-shadow colour
+    viewport()->setAutoFillBackground(true);
+    verticalScrollBar()->setSingleStep(20);
+    horizontalScrollBar()->setSingleStep(20);
+    m_status = QStringLiteral("...");
+}
+
+PageViewer::~PageViewer() = default;
+
+void PageViewer::setReport(Report* report)
+{
+    m_report = report;
+}
+
+void PageViewer::setStatus(const QString& s)
+{
+    if (s == m_status)
+        return;
+    m_status = s;
+    emit statusChanged(s);
+}
+
+void PageViewer::produce()
+{
+    if (!m_report || m_busy)
+        return;
+    if (!m_measurer) {
+        if (!m_ownMeasurer)
+            m_ownMeasurer = std::make_unique<QtTextMeasurer>();
+        m_measurer = m_ownMeasurer.get();
+    }
+    m_busy = true;
+    m_doc.reset();
+    m_page = 0;
+    ProductionOptions o = m_options;
+    o.status = [this](const QString& s) {
+        setStatus(s);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    std::shared_ptr<Document> doc;
+    try {
+        doc = Production(*m_report, *m_measurer, o).run();
+    } catch (...) {
+        m_busy = false;
+        setStatus(QString());
+        updateScrollBars();
+        viewport()->update();
+        throw;
+    }
+    m_busy = false;
+    setDocument(doc);
+}
+
+void PageViewer::setDocument(std::shared_ptr<const Document> doc)
+{
+    m_doc = std::move(doc);
+    m_page = 0;
+    m_cachePage = 0;
+    if (pageCount() > 0)
+        gotoPage(1);
+    else {
+        updateScrollBars();
+        viewport()->update();
+    }
+}
+
+void PageViewer::firstPage() { gotoPage(1); }
+void PageViewer::priorPage() { gotoPage(m_page - 1); }
+void PageViewer::nextPage() { gotoPage(m_page + 1); }
+void PageViewer::lastPage() { gotoPage(pageCount()); }
+
+void PageViewer::gotoPage(int page)
+{
+    if (pageCount() == 0)
+        return;
+    page = std::clamp(page, 1, pageCount());
+    if (page == m_page)
+        return;
+    m_page = page;
+    updateScrollBars();
+    verticalScrollBar()->setValue(0);
+    viewport()->update();
+    pageStatus();
+    emit pageChanged(m_page);
+}
+
+void PageViewer::pageStatus()
+{
+    if (!m_busy && m_page > 0)
+        setStatus(QStringLiteral("Página %1 de %2").arg(m_page).arg(pageCount()));
+}
+
+double PageViewer::pixelsPerMm() const
+{
+    const Document* d = m_doc.get();
+    const double w = d && !d->pages.empty() ? d->pages.front().width : 210;
+    const double h = d && !d->pages.empty() ? d->pages.front().height : 297;
+    const double availW = std::max(10, viewport()->width() - 2 * kPageSpacing);
+    const double availH = std::max(10, viewport()->height() - 2 * kPageSpacing);
+    switch (m_zoomSetting) {
+    case ZoomSetting::PageWidth:
+        return availW / w;
+    case ZoomSetting::WholePage:
+        return std::min(availW / w, availH / h);
+    default:
+        return m_percent / 100.0 * logicalDpiX() / 25.4;
+    }
+}
+
+int PageViewer::zoomPercentage() const
+{
+    return qRound(pixelsPerMm() * 25.4 / logicalDpiX() * 100.0);
+}
+
+void PageViewer::setZoomSetting(ZoomSetting z)
+{
+    m_zoomSetting = z;
+    updateScrollBars();
+    viewport()->update();
+    emit zoomChanged();
+}
+
+void PageViewer::setZoomPercentage(int percent)
+{
+    m_percent = std::clamp(percent, 1, 1000);
+    setZoomSetting(ZoomSetting::Percentage);
+}
+
+QSize PageViewer::pageSizePx() const
+{
+    if (!m_doc || m_page <= 0)
+        return {};
+    const Page& p = m_doc->pages[static_cast<size_t>(m_page - 1)];
+    const double k = pixelsPerMm();
+    return QSize(qRound(p.width * k), qRound(p.height * k));
+}
+
+void PageViewer::updateScrollBars()
+{
+    const QSize page = pageSizePx();
+    const int contentW = page.isEmpty() ? 0 : page.width() + 2 * kPageSpacing;
+    const int contentH = page.isEmpty() ? 0 : page.height() + 2 * kPageSpacing;
+    const QSize vp = viewport()->size();
+    horizontalScrollBar()->setRange(0, std::max(0, contentW - vp.width()));
+    horizontalScrollBar()->setPageStep(vp.width());
+    verticalScrollBar()->setRange(0, std::max(0, contentH - vp.height()));
+    verticalScrollBar()->setPageStep(vp.height());
+}
+
+int PageViewer::verticalScrollPosition() const { return verticalScrollBar()->value(); }
+void PageViewer::setVerticalScrollPosition(int pos) { verticalScrollBar()->setValue(pos); }
+int PageViewer::verticalScrollRange() const { return verticalScrollBar()->maximum() + verticalScrollBar()->pageStep(); }
+int PageViewer::clientHeight() const { return viewport()->height(); }
+int PageViewer::verticalScrollStep() const { return verticalScrollBar()->singleStep(); }
+int PageViewer::horizontalScrollPosition() const { return horizontalScrollBar()->value(); }
+void PageViewer::setHorizontalScrollPosition(int pos) { horizontalScrollBar()->setValue(pos); }
+int PageViewer::horizontalScrollRange() const { return horizontalScrollBar()->maximum() + horizontalScrollBar()->pageStep(); }
+int PageViewer::clientWidth() const { return viewport()->width(); }
+int PageViewer::horizontalScrollStep() const { return horizontalScrollBar()->singleStep(); }
+
+void PageViewer::resizeEvent(QResizeEvent* e)
+{
+    QAbstractScrollArea::resizeEvent(e);
+    updateScrollBars();
+}
+
+void PageViewer::paintEvent(QPaintEvent*)
+{
+    QPainter p(viewport());
+    if (!m_doc || m_page <= 0)
+        return;
+    const Page& page = m_doc->pages[static_cast<size_t>(m_page - 1)];
+    const double k = pixelsPerMm();
+    const QSize size = pageSizePx();
+    // centred when narrower than the window
+    int x = kPageSpacing - horizontalScrollBar()->value();
+    if (size.width() + 2 * kPageSpacing < viewport()->width())
+        x = (viewport()->width() - size.width()) / 2;
+    const int y = kPageSpacing - verticalScrollBar()->value();
+    if (m_cachePage != m_page || m_cacheScale != k || m_cache.isNull()) {
+        m_cache = renderPageImage(page, k * 25.4);
+        m_cachePage = m_page;
+        m_cacheScale = k;
+    }
+    p.fillRect(QRect(QPoint(x, y), size), palette().color(QPalette::Base));
+    p.drawImage(QPoint(x, y), m_cache);
+    p.setPen(palette().color(QPalette::Shadow));
+    p.drawRect(QRect(QPoint(x - 1, y - 1), size + QSize(1, 1)));
+}
+
+void PageViewer::keyPressEvent(QKeyEvent* e)
+{
+    const bool ctrlOnly = (e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) == Qt::ControlModifier;
+    switch (e->key()) {
+    case Qt::Key_Home:
+        if (ctrlOnly) firstPage(); else verticalScrollBar()->setValue(0);
+        return;
+    case Qt::Key_End:
+        if (ctrlOnly) lastPage(); else verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+        return;
+    case Qt::Key_PageDown:
+        if (verticalScrollBar()->value() >= verticalScrollBar()->maximum() && m_page < pageCount()) {
+            nextPage();
+            return;
+        }
+        break;
+    case Qt::Key_PageUp:
+        if (verticalScrollBar()->value() <= 0 && m_page > 1) {
+            priorPage();
+            verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QAbstractScrollArea::keyPressEvent(e);
+}
+
+bool PageViewer::runPrintDialog(QPrinter& printer)
+{
+    if (printDialog)
+        return printDialog(printer, m_page, pageCount());
+    QPrintDialog dialog(&printer, this);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, true);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    dialog.setMinMax(1, std::max(1, pageCount()));
+    dialog.setFromTo(1, std::max(1, pageCount()));
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool PageViewer::print()
+{
+    if (m_busy || !m_report)
+        return false;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(m_report->page.printJobName);
+    applyPageLayout(printer, m_report->page);
+    printer.setFullPage(true);
+    if (!runPrintDialog(printer))
+        return false;
+    int from = 0, to = 0;
+    switch (printer.printRange()) {
+    case QPrinter::PageRange:
+        from = printer.fromPage();
+        to = printer.toPage();
+        break;
+    case QPrinter::CurrentPage:
+        from = to = std::max(1, m_page);
+        break;
+    default:
+        break;
+    }
+    if (!m_measurer) {
+        if (!m_ownMeasurer)
+            m_ownMeasurer = std::make_unique<QtTextMeasurer>();
+        m_measurer = m_ownMeasurer.get();
+    }
+    m_busy = true;
+    struct Done {
+        PageViewer* v;
+        ~Done() { v->m_busy = false; }
+    } done{this};
+    ProductionOptions o = m_options;
+    o.status = [this](const QString& s) {
+        setStatus(s);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    auto doc = Production(*m_report, *m_measurer, o).run();
+    if (from > doc->pageCount()) {
+        setStatus(QStringLiteral("Nenhuma página a imprimir"));
+        return false;
+    }
+    printDocument(*doc, printer, from, to, [this](int page, int count) {
+        setStatus(QStringLiteral("Imprimindo página %1 de %2").arg(page).arg(count));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    m_busy = false;
+    pageStatus();
+    return true;
+}
+
+} // namespace report

@@ -1,0 +1,115 @@
+#pragma once
+// The page viewer of the preview window: shows the pages of a produced report, moves between
+// them, zooms (page width, whole page, a percentage), scrolls, reports its status (progress
+// while producing or printing) and prints the report through the print dialog.
+
+#include "page_model.h"
+#include "production.h"
+
+#include <QAbstractScrollArea>
+#include <QImage>
+
+#include <functional>
+#include <memory>
+
+class QPrinter;
+
+namespace report {
+
+enum class ZoomSetting { PageWidth, WholePage, Percentage };
+
+class PageViewer : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit PageViewer(QWidget* parent = nullptr);
+    ~PageViewer() override;
+
+    // The report the viewer produces and prints. Not owned.
+    void setReport(Report* report);
+    Report* report() const { return m_report; }
+    // Measurer for production; default: the viewer's own QtTextMeasurer. Not owned.
+    void setMeasurer(TextMeasurer* measurer) { m_measurer = measurer; }
+    void setProductionOptions(const ProductionOptions& o) { m_options = o; }
+
+    // Produces the report for the screen and shows page 1. Errors of production (events, data
+    // sets) reach the caller; the viewer then shows no pages.
+    void produce();
+    // Shows pages produced elsewhere.
+    void setDocument(std::shared_ptr<const Document> doc);
+    std::shared_ptr<const Document> document() const { return m_doc; }
+    bool busy() const { return m_busy; }
+
+    // Navigation. Page numbers are 1-based; gotoPage clamps to the pages there are.
+    void firstPage();
+    void priorPage();
+    void nextPage();
+    void lastPage();
+    void gotoPage(int page);
+    int absolutePageNo() const { return m_page; }
+    int pageCount() const { return m_doc ? m_doc->pageCount() : 0; }
+
+    // Zoom. zoomPercentage() is the percentage in effect (also for the fitted settings).
+    void setZoomSetting(ZoomSetting z);
+    ZoomSetting zoomSetting() const { return m_zoomSetting; }
+    void setZoomPercentage(int percent); // switches to Percentage
+    int zoomPercentage() const;
+
+    // Scrolling in pixels: position, range (the whole content), visible size and step.
+    int verticalScrollPosition() const;
+    void setVerticalScrollPosition(int pos);
+    int verticalScrollRange() const;
+    int clientHeight() const;
+    int verticalScrollStep() const;
+    int horizontalScrollPosition() const;
+    void setHorizontalScrollPosition(int pos);
+    int horizontalScrollRange() const;
+    int clientWidth() const;
+    int horizontalScrollStep() const;
+
+    QString statusText() const { return m_status; }
+
+    // Prints: asks the print dialog (page range, the current page offered), produces the report
+    // again for the printer and prints the pages chosen. Ignored while busy. Returns whether
+    // anything was printed. Errors of production or printing reach the caller.
+    bool print();
+    // Stands in for the print dialog (tests, unattended runs): gets the printer, the current
+    // page and the page count; returns false to cancel.
+    std::function<bool(QPrinter&, int currentPage, int pageCount)> printDialog;
+
+    static constexpr int kPageSpacing = 30; // pixels round the page
+
+signals:
+    void pageChanged(int page);
+    void statusChanged(const QString& text);
+    void zoomChanged();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+
+private:
+    void setStatus(const QString& s);
+    double pixelsPerMm() const;
+    QSize pageSizePx() const;
+    void updateScrollBars();
+    void pageStatus();
+    bool runPrintDialog(QPrinter& printer);
+
+    Report* m_report = nullptr;
+    TextMeasurer* m_measurer = nullptr;
+    std::unique_ptr<TextMeasurer> m_ownMeasurer;
+    ProductionOptions m_options;
+    std::shared_ptr<const Document> m_doc;
+    int m_page = 0;
+    ZoomSetting m_zoomSetting = ZoomSetting::PageWidth;
+    int m_percent = 100;
+    bool m_busy = false;
+    QString m_status;
+    // the current page drawn at the current zoom
+    QImage m_cache;
+    int m_cachePage = 0;
+    double m_cacheScale = 0;
+};
+
+} // namespace report

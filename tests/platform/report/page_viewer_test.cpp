@@ -1,0 +1,233 @@
+// The page viewer as a real widget (offscreen): production with status, navigation, zoom,
+// scrolling, keys through QTest, painting, and printing through the dialog seam.
+
+#include "report_fixture.h"
+
+#include "platform/report/page_viewer.h"
+
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <stdexcept>
+
+using namespace report;
+using namespace report_test;
+
+namespace {
+
+struct ViewerFixture : ::testing::Test {
+    std::unique_ptr<db::ClientDataSet> ds = numbers(150);
+    Pipeline pipe{ds.get()};
+    Report r;
+    int runs = 0;
+    FixedMetricMeasurer measurer;
+    PageViewer viewer;
+
+    void SetUp() override
+    {
+        r.pipeline = &pipe;
+        r.pageHeader().height = 15;
+        r.pageHeader().add<Label>("h", 0, 0, 100, 8).caption = "Cabeçalho";
+        r.detail().height = 5;
+        r.detail().add<DBText>("n", 0, 0, 30, 4).fieldName = "N";
+        r.beforePrint = [this] { ++runs; };
+        viewer.setReport(&r);
+        viewer.setMeasurer(&measurer);
+        viewer.resize(800, 600);
+        viewer.show();
+    }
+};
+
+} // namespace
+
+TEST_F(ViewerFixture, ProducesOnceWithProgressAndShowsPageOne)
+{
+    QSignalSpy status(&viewer, &PageViewer::statusChanged);
+    QSignalSpy pages(&viewer, &PageViewer::pageChanged);
+    viewer.produce();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(viewer.pageCount(), 3); // 53 rows a page
+    EXPECT_EQ(viewer.absolutePageNo(), 1);
+    ASSERT_EQ(pages.count(), 1);
+    EXPECT_EQ(pages[0][0].toInt(), 1);
+    QStringList texts;
+    for (const auto& s : status)
+        texts << s[0].toString();
+    EXPECT_TRUE(texts.contains("Gerando página 1"));
+    EXPECT_TRUE(texts.contains("Gerando página 3"));
+    EXPECT_EQ(viewer.statusText(), "Página 1 de 3");
+    // moving between pages does not produce again
+    viewer.lastPage();
+    viewer.firstPage();
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(ViewerFixture, NavigationClampsAndSignalsEveryChange)
+{
+    viewer.produce();
+    QSignalSpy pages(&viewer, &PageViewer::pageChanged);
+    viewer.nextPage();
+    EXPECT_EQ(viewer.absolutePageNo(), 2);
+    viewer.lastPage();
+    EXPECT_EQ(viewer.absolutePageNo(), 3);
+    viewer.nextPage(); // already last: nothing
+    viewer.priorPage();
+    EXPECT_EQ(viewer.absolutePageNo(), 2);
+    viewer.gotoPage(99);
+    EXPECT_EQ(viewer.absolutePageNo(), 3);
+    viewer.gotoPage(-4);
+    EXPECT_EQ(viewer.absolutePageNo(), 1);
+    viewer.priorPage();
+    QList<int> seen;
+    for (const auto& s : pages)
+        seen << s[0].toInt();
+    EXPECT_EQ(seen, QList<int>({2, 3, 2, 3, 1}));
+    EXPECT_EQ(viewer.statusText(), "Página 1 de 3");
+}
+
+TEST_F(ViewerFixture, ZoomSettingsAndScrollRanges)
+{
+    viewer.produce();
+    const int viewportW = viewer.clientWidth();
+    EXPECT_EQ(viewer.zoomSetting(), ZoomSetting::PageWidth);
+    // page width: the page and its spacing fill the width; no horizontal scrolling
+    EXPECT_LE(viewer.horizontalScrollRange(), viewportW);
+    EXPECT_GT(viewer.verticalScrollRange(), viewer.clientHeight());
+
+    viewer.setZoomSetting(ZoomSetting::WholePage);
+    EXPECT_LE(viewer.verticalScrollRange(), viewer.clientHeight());
+    EXPECT_LE(viewer.horizontalScrollRange(), viewer.clientWidth());
+
+    viewer.setZoomPercentage(100);
+    const int at100 = viewer.verticalScrollRange();
+    EXPECT_EQ(viewer.zoomPercentage(), 100);
+    EXPECT_NEAR(at100, 297 / 25.4 * viewer.logicalDpiY() + 2 * PageViewer::kPageSpacing, 2);
+    viewer.setZoomPercentage(150);
+    EXPECT_GT(viewer.verticalScrollRange(), at100);
+    viewer.setZoomPercentage(10);
+    EXPECT_EQ(viewer.zoomSetting(), ZoomSetting::Percentage);
+    EXPECT_EQ(viewer.zoomPercentage(), 10);
+
+    viewer.setZoomSetting(ZoomSetting::PageWidth);
+    viewer.setVerticalScrollPosition(50);
+    EXPECT_EQ(viewer.verticalScrollPosition(), 50);
+    EXPECT_GT(viewer.verticalScrollStep(), 0);
+    viewer.nextPage(); // a new page starts at its top
+    EXPECT_EQ(viewer.verticalScrollPosition(), 0);
+}
+
+TEST_F(ViewerFixture, KeysMoveAndScroll)
+{
+    viewer.produce();
+    viewer.setFocus();
+    QTest::keyClick(&viewer, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(viewer.absolutePageNo(), 3);
+    QTest::keyClick(&viewer, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(viewer.absolutePageNo(), 1);
+    QTest::keyClick(&viewer, Qt::Key_End);
+    EXPECT_EQ(viewer.absolutePageNo(), 1);
+    EXPECT_EQ(viewer.verticalScrollPosition(), viewer.verticalScrollRange() - viewer.clientHeight());
+    QTest::keyClick(&viewer, Qt::Key_PageDown); // at the bottom: next page, at its top
+    EXPECT_EQ(viewer.absolutePageNo(), 2);
+    EXPECT_EQ(viewer.verticalScrollPosition(), 0);
+    QTest::keyClick(&viewer, Qt::Key_PageUp); // at the top: prior page, at its bottom
+    EXPECT_EQ(viewer.absolutePageNo(), 1);
+    EXPECT_EQ(viewer.verticalScrollPosition(), viewer.verticalScrollRange() - viewer.clientHeight());
+    QTest::keyClick(&viewer, Qt::Key_Home);
+    EXPECT_EQ(viewer.verticalScrollPosition(), 0);
+}
+
+TEST_F(ViewerFixture, PaintsThePageOnTheBackground)
+{
+    viewer.produce();
+    viewer.setZoomSetting(ZoomSetting::WholePage);
+    const QImage shot = viewer.viewport()->grab().toImage();
+    const QColor background = viewer.viewport()->palette().color(QPalette::Dark);
+    EXPECT_EQ(QColor(shot.pixel(5, 5)).rgb(), background.rgb());
+    // the page: white, with dark text near its top-left corner
+    const QSize vp = viewer.viewport()->size();
+    const int pageH = vp.height() - 2 * PageViewer::kPageSpacing;
+    const int pageW = qRound(pageH * 210.0 / 297.0);
+    const int left = (vp.width() - pageW) / 2;
+    EXPECT_EQ(QColor(shot.pixel(left + pageW / 2, PageViewer::kPageSpacing + pageH * 3 / 4)), QColor(Qt::white));
+    int dark = 0;
+    for (int x = left; x < left + pageW / 3; ++x)
+        for (int y = PageViewer::kPageSpacing; y < PageViewer::kPageSpacing + pageH / 10; ++y)
+            if (qGray(shot.pixel(x, y)) < 180)
+                ++dark;
+    EXPECT_GT(dark, 10);
+}
+
+// Printing asks the dialog, produces the report again (its events run again) and prints the
+// range chosen: a page range, or the current page offered by the viewer.
+TEST_F(ViewerFixture, PrintsAgainThroughTheDialog)
+{
+    viewer.produce();
+    viewer.gotoPage(2);
+    QTemporaryDir dir;
+    int offeredCurrent = 0, offeredCount = 0;
+    QString file;
+    QPrinter::PrintRange range = QPrinter::AllPages;
+    viewer.printDialog = [&](QPrinter& printer, int current, int count) {
+        offeredCurrent = current;
+        offeredCount = count;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        printer.setPrintRange(range);
+        if (range == QPrinter::PageRange)
+            printer.setFromTo(2, 3);
+        return true;
+    };
+    auto pagesIn = [](const QString& f) {
+        QProcess p;
+        p.start("pdfinfo", {f});
+        p.waitForFinished();
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        const auto m = QRegularExpression("Pages:\\s+(\\d+)").match(out);
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    };
+    struct Case {
+        QPrinter::PrintRange range;
+        int pages;
+    };
+    for (Case c : {Case{QPrinter::AllPages, 3}, Case{QPrinter::PageRange, 2}, Case{QPrinter::CurrentPage, 1}}) {
+        range = c.range;
+        file = dir.filePath(QStringLiteral("p%1.pdf").arg(int(c.range)));
+        QSignalSpy status(&viewer, &PageViewer::statusChanged);
+        const int before = runs;
+        EXPECT_TRUE(viewer.print());
+        EXPECT_EQ(runs, before + 1);
+        EXPECT_EQ(pagesIn(file), c.pages) << int(c.range);
+        bool printing = false;
+        for (const auto& s : status)
+            printing = printing || s[0].toString().startsWith("Imprimindo página");
+        EXPECT_TRUE(printing);
+    }
+    EXPECT_EQ(offeredCurrent, 2);
+    EXPECT_EQ(offeredCount, 3);
+    EXPECT_EQ(viewer.absolutePageNo(), 2);
+
+    // cancelled: nothing printed, nothing produced
+    viewer.printDialog = [](QPrinter&, int, int) { return false; };
+    const int before = runs;
+    EXPECT_FALSE(viewer.print());
+    EXPECT_EQ(runs, before);
+}
+
+// A failure of the report's own logic reaches the caller; the viewer is left usable.
+TEST_F(ViewerFixture, ProductionErrorsReachTheCaller)
+{
+    r.beforePrint = [] { throw std::runtime_error("ORA-00942: table or view does not exist"); };
+    EXPECT_THROW(viewer.produce(), std::runtime_error);
+    EXPECT_FALSE(viewer.busy());
+    EXPECT_EQ(viewer.pageCount(), 0);
+    viewer.nextPage(); // no pages: nothing happens
+    EXPECT_EQ(viewer.absolutePageNo(), 0);
+    r.beforePrint = nullptr;
+    viewer.produce();
+    EXPECT_EQ(viewer.pageCount(), 3);
+}
