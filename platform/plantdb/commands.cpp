@@ -1,0 +1,388 @@
+#include "commands.h"
+
+#include "demo_plant.h"
+#include "embedded_driver.h"
+#include "settings.h"
+
+#include "platform/db/date_time.h"
+#include "platform/db/db_error.h"
+#include "platform/db/format_settings.h"
+
+#include <QDate>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace plantdb {
+
+namespace {
+
+// ---- demo-db ----
+
+void demoUsage(QTextStream& err)
+{
+    err << "uso: r10 demo-db ARQUIVO [--heads N] [--date dd/mm/aaaa] [--seed S] [--force]\n"
+           "  Grava em ARQUIVO um banco de demonstração da planta: N cabeças abatidas no dia\n"
+           "  (padrão 1500), o dia de abate (padrão: hoje) e a semente (padrão 1); a mesma\n"
+           "  semente e o mesmo dia dão o mesmo banco. --force substitui um arquivo existente.\n";
+}
+
+// The value after an option, or nothing when it is missing.
+bool takeValue(const QStringList& args, int& i, QString& value)
+{
+    if (i + 1 >= args.size())
+        return false;
+    value = args[++i];
+    return true;
+}
+
+} // namespace
+
+int demoDbCommand(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    DemoOptions o;
+    QString file;
+    bool force = false;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        QString v;
+        bool ok = true;
+        if (a == u"--help" || a == u"-h") {
+            demoUsage(out);
+            return 0;
+        } else if (a == u"--heads") {
+            ok = takeValue(args, i, v);
+            o.heads = v.toInt(&ok);
+            ok = ok && o.heads >= 1 && o.heads <= 200000;
+        } else if (a == u"--date") {
+            ok = takeValue(args, i, v);
+            o.date = QDate::fromString(v, QStringLiteral("dd/MM/yyyy"));
+            ok = ok && o.date.isValid();
+        } else if (a == u"--seed") {
+            ok = takeValue(args, i, v);
+            o.seed = v.toULongLong(&ok);
+        } else if (a == u"--force") {
+            force = true;
+        } else if (a.startsWith(u"-") || !file.isEmpty()) {
+            ok = false;
+            v = a;
+        } else {
+            file = a;
+        }
+        if (!ok) {
+            err << "r10 demo-db: valor inválido em " << a << (v.isEmpty() || v == a ? QString() : QStringLiteral(" ") + v)
+                << "\n";
+            demoUsage(err);
+            return 2;
+        }
+    }
+    if (file.isEmpty()) {
+        demoUsage(err);
+        return 2;
+    }
+    try {
+        QElapsedTimer timer;
+        timer.start();
+        const DemoSummary s = buildDemoPlant(file, o, force);
+        out << "Banco de demonstração gravado em " << file << ": abate de " << s.date.toString(QStringLiteral("dd/MM/yyyy"))
+            << ", " << o.heads << " cabeças (" << s.carcasses << " carcaças com o dia anterior, " << s.halfCarcasses
+            << " meias carcaças, " << s.chamberOpenings << " aberturas de câmara), semente " << o.seed << ", "
+            << timer.elapsed() << " ms.\n";
+        return 0;
+    } catch (const std::exception& e) {
+        err << "r10 demo-db: " << QString::fromStdString(e.what()) << "\n";
+        return 1;
+    }
+}
+
+// ---- sql ----
+
+QStringList splitStatements(const QString& script)
+{
+    QStringList out;
+    QString current;
+    bool inQuote = false, inIdent = false, inBlockComment = false;
+    auto flush = [&] {
+        const QString s = current.trimmed();
+        if (!s.isEmpty())
+            out << s;
+        current.clear();
+    };
+    static const QRegularExpression blockStart(QStringLiteral("^\\s*(?:/\\*.*?\\*/\\s*)*(BEGIN|DECLARE)\\b"),
+                                               QRegularExpression::CaseInsensitiveOption |
+                                                   QRegularExpression::DotMatchesEverythingOption);
+    for (const QString& line : script.split(u'\n')) {
+        if (!inQuote && !inIdent && !inBlockComment && line.trimmed() == u"/") {
+            flush();
+            continue;
+        }
+        // scan the line for the state at its end and its last significant character
+        QChar last;
+        for (int i = 0; i < line.size(); ++i) {
+            const QChar c = line[i];
+            const QChar next = i + 1 < line.size() ? line[i + 1] : QChar();
+            if (inBlockComment) {
+                if (c == u'*' && next == u'/') {
+                    inBlockComment = false;
+                    ++i;
+                }
+            } else if (inQuote) {
+                if (c == u'\'')
+                    inQuote = false; // a doubled quote closes and reopens
+                last = c;
+            } else if (inIdent) {
+                if (c == u'"')
+                    inIdent = false;
+                last = c;
+            } else if (c == u'-' && next == u'-') {
+                break;
+            } else if (c == u'/' && next == u'*') {
+                inBlockComment = true;
+                ++i;
+            } else {
+                if (c == u'\'')
+                    inQuote = true;
+                else if (c == u'"')
+                    inIdent = true;
+                if (!c.isSpace())
+                    last = c;
+            }
+        }
+        current += line + u'\n';
+        const bool isBlock = blockStart.match(current).hasMatch();
+        if (!inQuote && !inIdent && !inBlockComment && last == u';' && !isBlock) {
+            const int semi = current.lastIndexOf(u';');
+            current.truncate(semi);
+            flush();
+        }
+    }
+    flush();
+    return out;
+}
+
+namespace {
+
+void sqlUsage(QTextStream& err)
+{
+    err << "uso: r10 sql --db ARQUIVO [--company N] [--user NOME] [--param NOME=VALOR]... [--csv] [--explain] [COMANDO]\n"
+           "  Executa SQL Oracle no banco embutido da planta com a sessão preparada (papel TAVRO_USER,\n"
+           "  parâmetros de idioma, empresa N, padrão 0) e mostra as linhas em tabela ou CSV. Sem\n"
+           "  COMANDO, lê os comandos da entrada padrão (cada um termina com ';' no fim da linha ou\n"
+           "  com uma linha só com '/'). --explain mostra antes o texto SQLite de cada comando.\n"
+           "  --param dá valor a um parâmetro :NOME (número, data dd/mm/aaaa ou texto).\n";
+}
+
+db::Variant paramValue(const QString& text)
+{
+    bool ok = false;
+    const double d = text.toDouble(&ok);
+    if (ok)
+        return db::Variant::fromDouble(d);
+    db::FormatSettings fs;
+    if (const auto day = db::parseDateTime(text, fs))
+        return db::Variant::fromDate(*day);
+    return db::Variant::fromString(text);
+}
+
+QString csvField(const QString& s)
+{
+    if (!s.contains(u',') && !s.contains(u'"') && !s.contains(u'\n') && !s.contains(u'\r'))
+        return s;
+    QString q = s;
+    q.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + q + u'"';
+}
+
+QString cellText(const db::Variant& v, const db::FormatSettings& fs)
+{
+    if (v.isEmptyOrNull())
+        return {};
+    if (v.type() == db::VarType::Bytes)
+        return QStringLiteral("<BLOB %1 bytes>").arg(v.toBytes().size());
+    return v.toText(fs);
+}
+
+// Prints one statement's result.
+void printResult(db::DriverStatement& st, long long affected, bool csv, QTextStream& out)
+{
+    const auto& cols = st.columns();
+    if (cols.empty()) {
+        out << affected << (affected == 1 ? " linha afetada.\n" : " linhas afetadas.\n");
+        return;
+    }
+    db::FormatSettings fs; // dd/mm/yyyy, decimal comma
+    if (csv) {
+        fs.decimalSeparator = u'.';
+        fs.thousandSeparator = u',';
+        fs.dateSeparator = u'-';
+        fs.shortDateFormat = QStringLiteral("yyyy-mm-dd");
+    }
+    std::vector<std::vector<QString>> rows;
+    std::vector<bool> numeric(cols.size(), true);
+    std::vector<db::Variant> row;
+    while (st.fetch(row)) {
+        std::vector<QString> texts;
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            texts.push_back(cellText(row[i], fs));
+            if (!row[i].isEmptyOrNull() && !row[i].isNumeric())
+                numeric[i] = false;
+        }
+        rows.push_back(std::move(texts));
+    }
+    if (csv) {
+        QStringList header;
+        for (const auto& c : cols)
+            header << csvField(c.name);
+        out << header.join(u',') << "\n";
+        for (const auto& r : rows) {
+            QStringList fields;
+            for (const QString& t : r)
+                fields << csvField(t);
+            out << fields.join(u',') << "\n";
+        }
+        return;
+    }
+    std::vector<int> width(cols.size());
+    for (std::size_t i = 0; i < cols.size(); ++i) {
+        width[i] = int(cols[i].name.size());
+        for (const auto& r : rows)
+            width[i] = std::max(width[i], int(r[i].size()));
+    }
+    auto line = [&](const std::vector<QString>& cells, bool header) {
+        QStringList parts;
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            parts << (numeric[i] && !header ? cells[i].rightJustified(width[i]) : cells[i].leftJustified(width[i]));
+        out << parts.join(QStringLiteral(" | ")).trimmed() << "\n";
+    };
+    std::vector<QString> names, rule;
+    for (std::size_t i = 0; i < cols.size(); ++i) {
+        names.push_back(cols[i].name);
+        rule.push_back(QString(width[i], u'-'));
+    }
+    line(names, true);
+    QStringList ruleParts;
+    for (const QString& r : rule)
+        ruleParts << r;
+    out << ruleParts.join(QStringLiteral("-+-")) << "\n";
+    for (const auto& r : rows)
+        line(r, false);
+    out << "(" << rows.size() << (rows.size() == 1 ? " linha)\n" : " linhas)\n");
+}
+
+} // namespace
+
+int sqlCommand(const QStringList& args, QTextStream& in, QTextStream& out, QTextStream& err)
+{
+    QString file, user = QStringLiteral("R10");
+    double company = 0;
+    bool csv = false, explain = false;
+    std::vector<std::pair<QString, db::Variant>> params;
+    QStringList statementWords;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        QString v;
+        bool ok = true;
+        if (a == u"--help" || a == u"-h") {
+            sqlUsage(out);
+            return 0;
+        } else if (a == u"--db") {
+            ok = takeValue(args, i, file);
+        } else if (a == u"--company") {
+            ok = takeValue(args, i, v);
+            company = v.toDouble(&ok);
+        } else if (a == u"--user") {
+            ok = takeValue(args, i, user) && !user.trimmed().isEmpty();
+        } else if (a == u"--param") {
+            ok = takeValue(args, i, v);
+            const int eq = v.indexOf(u'=');
+            ok = ok && eq > 0;
+            if (ok)
+                params.emplace_back(v.left(eq).trimmed().remove(u':'), paramValue(v.mid(eq + 1)));
+        } else if (a == u"--csv") {
+            csv = true;
+        } else if (a == u"--explain") {
+            explain = true;
+        } else if (a.startsWith(u"--")) {
+            ok = false;
+        } else {
+            statementWords << a;
+        }
+        if (!ok) {
+            err << "r10 sql: opção inválida ou sem valor: " << a << "\n";
+            sqlUsage(err);
+            return 2;
+        }
+    }
+    if (file.isEmpty()) {
+        err << "r10 sql: falta --db ARQUIVO\n";
+        sqlUsage(err);
+        return 2;
+    }
+
+    std::shared_ptr<db::sqlite::SqliteDriver> driver = embeddedDriver();
+    std::unique_ptr<db::DriverSession> session;
+    try {
+        session = driver->open(file, user, {}, {{QStringLiteral("CREATE"), QStringLiteral("0")}});
+        sqlite3* handle = db::sqlite::sqliteHandle(*session);
+        // the role, with its password bound rather than written into a statement text
+        sqlite3_stmt* role = nullptr;
+        if (sqlite3_prepare_v2(handle, "SELECT ORA_SET_ROLE(?1, ?2)", -1, &role, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(handle));
+        const QByteArray roleName(kRoleName), password = rolePassword().toUtf8();
+        sqlite3_bind_text(role, 1, roleName.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(role, 2, password.constData(), int(password.size()), SQLITE_TRANSIENT);
+        const int rc = sqlite3_step(role);
+        const QString roleError = QString::fromUtf8(sqlite3_errmsg(handle));
+        sqlite3_finalize(role);
+        if (rc != SQLITE_ROW) {
+            if (roleError.contains(u"no such table"))
+                throw std::runtime_error(QStringLiteral("%1 não é um banco de dados da planta").arg(file).toStdString());
+            throw std::runtime_error(roleError.toStdString());
+        }
+        session->prepare(QStringLiteral("BEGIN TAVRO.SET_NLS_PARAMETERS; END;"))->execute();
+        auto setEmpresa = session->prepare(QStringLiteral("BEGIN TAVRO.PKG_TAVRO.SET_EMPRESA(:empresa); END;"));
+        setEmpresa->bind(QStringLiteral("empresa"), db::Variant::fromDouble(company));
+        setEmpresa->execute();
+    } catch (const std::exception& e) {
+        err << "r10 sql: " << QString::fromStdString(e.what()) << "\n";
+        return 1;
+    }
+
+    const QStringList statements =
+        statementWords.isEmpty() ? splitStatements(in.readAll()) : splitStatements(statementWords.join(u' '));
+    for (const QString& sql : statements) {
+        try {
+            if (explain)
+                out << "-- SQLite:\n" << driver->translator()->translate(db::sqlite::sqliteHandle(*session), sql).sql << "\n";
+            auto st = session->prepare(sql);
+            for (const auto& [name, value] : params)
+                st->bind(name, value);
+            const long long affected = st->execute();
+            printResult(*st, affected, csv, out);
+            if (!csv && statements.size() > 1)
+                out << "\n";
+        } catch (const std::exception& e) {
+            out.flush();
+            err << "ERRO: " << QString::fromStdString(e.what()) << "\n";
+            if (statements.size() > 1)
+                err << "no comando:\n" << sql << "\n";
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int sqlCommand(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    QTextStream in(stdin);
+    return sqlCommand(args, in, out, err);
+}
+
+} // namespace plantdb

@@ -1,0 +1,153 @@
+// The command-line tools: r10 demo-db and r10 sql, run as functions with their own streams.
+
+#include "plantdb_fixture.h"
+
+#include "platform/plantdb/commands.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace plantdb::test {
+namespace {
+
+struct Outcome {
+    int code;
+    QString out, err;
+};
+
+Outcome demo(const QStringList& args)
+{
+    QString o, e;
+    QTextStream out(&o), err(&e);
+    const int code = demoDbCommand(args, out, err);
+    out.flush();
+    err.flush();
+    return {code, o, e};
+}
+
+Outcome sql(const QStringList& args, const QString& input = {})
+{
+    QString o, e, i = input;
+    QTextStream out(&o), err(&e), in(&i);
+    const int code = sqlCommand(args, in, out, err);
+    out.flush();
+    err.flush();
+    return {code, o, e};
+}
+
+class Commands : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = new QTemporaryDir;
+        const Outcome r = demo({s_dir->filePath("plant.db"), "--heads", "120", "--date", "14/12/2026", "--seed", "3"});
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_dir;
+        s_dir = nullptr;
+    }
+    static QString db() { return s_dir->filePath("plant.db"); }
+    static QTemporaryDir* s_dir;
+};
+QTemporaryDir* Commands::s_dir = nullptr;
+
+TEST_F(Commands, DemoDbRejectsBadArgumentsAndKeepsAnExistingFile)
+{
+    EXPECT_EQ(demo({}).code, 2);
+    EXPECT_EQ(demo({s_dir->filePath("x.db"), "--heads", "0"}).code, 2);
+    EXPECT_EQ(demo({s_dir->filePath("x.db"), "--heads", "dez"}).code, 2);
+    EXPECT_EQ(demo({s_dir->filePath("x.db"), "--date", "31/02/2026"}).code, 2);
+    EXPECT_EQ(demo({s_dir->filePath("x.db"), "--seed"}).code, 2);
+    EXPECT_EQ(demo({s_dir->filePath("x.db"), "--cabecas", "3"}).code, 2);
+    EXPECT_FALSE(QFile::exists(s_dir->filePath("x.db")));
+    const Outcome again = demo({db(), "--heads", "10"});
+    EXPECT_EQ(again.code, 1);
+    EXPECT_TRUE(again.err.contains("já existe")) << again.err.toStdString();
+}
+
+TEST_F(Commands, SqlPrintsAnAlignedTableOrCsv)
+{
+    const QString stmt = "SELECT SIGLA, LIMITE_PH, CLASSIFICACAO_RASTREABILIDADE CLASSE FROM TAVRO_PEC.DESTINO_ABATE "
+                         "WHERE SIGLA IN ('UE', 'MI') ORDER BY PRIORIDADE";
+    const Outcome table = sql({"--db", db(), stmt});
+    ASSERT_EQ(table.code, 0) << table.err.toStdString();
+    EXPECT_EQ(table.out, "SIGLA | LIMITE_PH | CLASSE\n"
+                         "------+-----------+-------\n"
+                         "UE    |       5,8 | E\n"
+                         "MI    |           |\n"
+                         "(2 linhas)\n");
+    const Outcome csv = sql({"--db", db(), "--csv", stmt});
+    ASSERT_EQ(csv.code, 0) << csv.err.toStdString();
+    EXPECT_EQ(csv.out, "SIGLA,LIMITE_PH,CLASSE\nUE,5.8,E\nMI,,\n");
+}
+
+TEST_F(Commands, SqlSetsUpTheSessionAndBindsParameters)
+{
+    const Outcome r = sql({"--db", db(), "--company", "2", "--csv", "--param", "DATA_ABATE=14/12/2026",
+                       "SELECT TAVRO.PKG_TAVRO.GET_EMPRESA EMPRESA, TO_CHAR(1.5, 'FM0D0') N, COUNT(*) QTDE FROM TAVRO_PEC.LOTE_ABATE "
+                       "WHERE CODIGO_EMPRESA = TAVRO.PKG_TAVRO.GET_EMPRESA AND DATA = :DATA_ABATE"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("EMPRESA,N,QTDE\n2,\"1,5\",")) << r.out.toStdString();
+}
+
+TEST_F(Commands, SqlReadsStatementsFromInputAndStopsAtTheFirstError)
+{
+    const QString script = "SELECT COUNT(*) N FROM TAVRO_FIS.EMPRESA;\n"
+                           "INSERT INTO TAVRO.CLAUSULA_IN (CHAVE, CARACTER) VALUES (3, 'a;b');\n"
+                           "BEGIN\n  TAVRO.PKG_TAVRO.SET_EMPRESA(1);\nEND;\n/\n"
+                           "SELECT CARACTER FROM TAVRO.CLAUSULA_IN\n/\n"
+                           "SELECT * FROM TAVRO_PEC.NAO_EXISTE;\n"
+                           "SELECT 1 FROM DUAL;\n";
+    const Outcome r = sql({"--db", db()}, script);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.out.contains("N\n-\n3\n(1 linha)")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("1 linha afetada."));
+    EXPECT_TRUE(r.out.contains("a;b\n(1 linha)"));
+    EXPECT_TRUE(r.err.startsWith("ERRO: ")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("NAO_EXISTE"));
+}
+
+TEST_F(Commands, SqlExplainShowsTheSqliteTextAndRefusesMissingFiles)
+{
+    const Outcome r = sql({"--db", db(), "--explain", "SELECT NVL(NULL, 'x') V FROM DUAL"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("-- SQLite:\n")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("V\n-\nx\n"));
+
+    const Outcome missing = sql({"--db", s_dir->filePath("nao-existe.db"), "SELECT 1 FROM DUAL"});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_FALSE(QFile::exists(s_dir->filePath("nao-existe.db"))) << "no empty file is created";
+    EXPECT_EQ(sql({"SELECT 1 FROM DUAL"}).code, 2) << "--db is required";
+
+    QFile other(s_dir->filePath("outro.db"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+    const Outcome notPlant = sql({"--db", other.fileName(), "SELECT 1 FROM DUAL"});
+    EXPECT_EQ(notPlant.code, 1);
+    EXPECT_TRUE(notPlant.err.contains("não é um banco de dados da planta")) << notPlant.err.toStdString();
+}
+
+TEST(SplitStatements, SemicolonsAtLineEndSlashLinesAndBlocks)
+{
+    const struct {
+        const char* script;
+        QStringList expected;
+    } cases[] = {
+        {"SELECT 1 FROM DUAL;\nSELECT 2 FROM DUAL;", {"SELECT 1 FROM DUAL", "SELECT 2 FROM DUAL"}},
+        {"SELECT 'a;\nb' FROM DUAL;", {"SELECT 'a;\nb' FROM DUAL"}},
+        {"SELECT 1 -- fim;\nFROM DUAL;", {"SELECT 1 -- fim;\nFROM DUAL"}},
+        {"SELECT 1 /* ;\n */ FROM DUAL\n/\n", {"SELECT 1 /* ;\n */ FROM DUAL"}},
+        {"BEGIN TAVRO.SET_NLS_PARAMETERS; END;\n/\nSELECT 1 FROM DUAL", {"BEGIN TAVRO.SET_NLS_PARAMETERS; END;", "SELECT 1 FROM DUAL"}},
+        {"BEGIN X; END;", {"BEGIN X; END;"}},
+        {"SELECT 1 x FROM DUAL", {"SELECT 1 x FROM DUAL"}},
+        {"\n  \n", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(splitStatements(QString::fromUtf8(c.script)), c.expected) << c.script;
+}
+
+} // namespace
+} // namespace plantdb::test
