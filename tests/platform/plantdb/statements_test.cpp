@@ -55,7 +55,8 @@ protected:
     void SetUp() override
     {
         m_session = embeddedDriver()->open(s_dir->filePath("plant.db"), QStringLiteral("R10"), {}, {});
-        run(QStringLiteral("SET ROLE TAVRO_USER IDENTIFIED BY %1").arg(rolePassword()) // the demo was built with the same setting);
+        // the demo was built with the same role password setting
+        run(QStringLiteral("SET ROLE TAVRO_USER IDENTIFIED BY %1").arg(rolePassword()));
         run(QStringLiteral("BEGIN TAVRO.SET_NLS_PARAMETERS; END;"));
         run(QStringLiteral("BEGIN TAVRO.PKG_TAVRO.SET_EMPRESA(:empresa); END;"), {{"empresa", db::Variant::fromDouble(1)}});
     }
