@@ -128,6 +128,11 @@ void createFunctions(sqlite3* db)
 
 } // namespace
 
+void installFakeRoutines(sqlite3* db)
+{
+    createFunctions(db);
+}
+
 void registerFakeRoutines()
 {
     const auto fn = [](const char* name, int minArgs, int maxArgs, const char* type) {

@@ -47,7 +47,9 @@ private:
     sqlite3* m_db = nullptr;
 };
 
-// Registers the fake server routines (once per process).
+// Registers the fake server routines in the routine registry, and creates their SQLite
+// functions on a connection.
 void registerFakeRoutines();
+void installFakeRoutines(sqlite3* db);
 
 } // namespace oracle_test
