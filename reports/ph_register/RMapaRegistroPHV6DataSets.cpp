@@ -113,11 +113,22 @@ void RMapaRegistroPHV6DataSets::setFiltros(db::Query& q, const Filtros& f, bool 
         q.paramByName(QStringLiteral("FILTRARCAMARA")).setAsInteger(f.filtrarCamara);
 }
 
-bool RMapaRegistroPHV6DataSets::abrirRelatorio(double idLinhaProducao, double dataAbate, const Filtros& f)
+namespace {
+void setData(db::Query& q, std::optional<double> data)
+{
+    db::Param& p = q.paramByName(QStringLiteral("DATA_ABATE"));
+    if (data)
+        p.setAsDate(*data);
+    else
+        p.clear();
+}
+} // namespace
+
+bool RMapaRegistroPHV6DataSets::abrirRelatorio(double idLinhaProducao, std::optional<double> dataAbate, const Filtros& f)
 {
     cds_Relatorio.close();
     Q_Relatorio.paramByName(QStringLiteral("ID_LINHA_PRODUCAO")).setAsFloat(idLinhaProducao);
-    Q_Relatorio.paramByName(QStringLiteral("DATA_ABATE")).setAsDate(dataAbate);
+    setData(Q_Relatorio, dataAbate);
     setFiltros(Q_Relatorio, f, true);
     cds_Relatorio.open();
     return !cds_Relatorio.isEmpty();
@@ -174,6 +185,28 @@ void RMapaRegistroPHV6DataSets::abrirLegenda()
     Q_Legenda.paramByName(QStringLiteral("Id_Historico_Abertura_Camara")).setAsFloat(cds_Relatorio.fieldByName(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA")).asFloat());
     Q_Legenda.paramByName(QStringLiteral("id_camara")).setAsFloat(cds_Relatorio.fieldByName(QStringLiteral("ID_CAMARA")).asFloat());
     CDS_Legenda.open();
+}
+
+void RMapaRegistroPHV6DataSets::abrirTotalGeral(const Filtros& f)
+{
+    CDS_TotalGeral.close();
+    setFiltros(Q_TotalGeral, f, false);
+    CDS_TotalGeral.open();
+}
+
+void RMapaRegistroPHV6DataSets::abrirLegendaAnomalias()
+{
+    cdsLegendaAnomalias.close();
+    cdsLegendaAnomalias.open();
+}
+
+void RMapaRegistroPHV6DataSets::abrirAnomalias(double idLinhaProducao, std::optional<double> dataAbate, const Filtros& f)
+{
+    Q_Anomalias.close();
+    Q_Anomalias.paramByName(QStringLiteral("ID_LINHA_PRODUCAO")).setAsFloat(idLinhaProducao);
+    setData(Q_Anomalias, dataAbate);
+    setFiltros(Q_Anomalias, f, true);
+    Q_Anomalias.open();
 }
 
 double RMapaRegistroPHV6DataSets::dataEmissaoRelatorio(double codigoEmpresa)

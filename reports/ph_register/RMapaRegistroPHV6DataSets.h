@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 namespace ph_register {
 
 // The filter values of a run, as the statements take them.
@@ -76,9 +78,9 @@ public:
     db::ClientDataSet CDS_LegendaGeral; // in memory, built while printing
     db::DataSource DS_LegendaGeral;
 
-    // Opens the master for a line, a slaughter date (day count) and the filters. Returns whether
-    // it holds any row.
-    bool abrirRelatorio(double idLinhaProducao, double dataAbate, const Filtros& f);
+    // Opens the master for a line, a slaughter date (day count; none when the date edit is
+    // empty, which matches no opening) and the filters. Returns whether it holds any row.
+    bool abrirRelatorio(double idLinhaProducao, std::optional<double> dataAbate, const Filtros& f);
 
     // The detail for the master rows just read: links it to the master, composes its statement
     // with the rows' chamber and chamber-opening ids and opens it. The master must hold a row.
@@ -88,6 +90,12 @@ public:
     void abrirLotes(const Filtros& f);
     void abrirTotal(const Filtros& f);
     void abrirLegenda();
+
+    // The whole-run data sets: the grand totals over the openings under key 8, the reasons
+    // under key 6, and the anomalies query (read row by row).
+    void abrirTotalGeral(const Filtros& f);
+    void abrirLegendaAnomalias();
+    void abrirAnomalias(double idLinhaProducao, std::optional<double> dataAbate, const Filtros& f);
 
     // The company's DATA_EMISSAO_RELATORIO as a double: 0 without a row or with a null value.
     double dataEmissaoRelatorio(double codigoEmpresa);
