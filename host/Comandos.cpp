@@ -1,8 +1,13 @@
 #include "Comandos.h"
 
+#include "platform/plantdb/commands.h"
+
 const std::vector<Comando>& comandos()
 {
     static const std::vector<Comando> lista = {
+        {"demo-db", "cria um banco da planta de demonstração", false, plantdb::demoDbCommand},
+        {"sql", "executa SQL Oracle num banco da planta", false,
+         [](const QStringList& args, QTextStream& out, QTextStream& err) { return plantdb::sqlCommand(args, out, err); }},
     };
     return lista;
 }

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -35,7 +36,9 @@ int main(int argc, char** argv)
         if (nome == c.nome) {
             if (c.precisaJanelas && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
                 qputenv("QT_QPA_PLATFORM", "offscreen"); // the report window runs without a display
-            QApplication app(argc, argv);
+            // Only the commands that run the window need the GUI application object.
+            std::unique_ptr<QCoreApplication> app = c.precisaJanelas ? std::make_unique<QApplication>(argc, argv)
+                                                                     : std::make_unique<QCoreApplication>(argc, argv);
             QStringList args = QCoreApplication::arguments().mid(2);
             QTextStream out(stdout);
             return c.executa(args, out, err);
