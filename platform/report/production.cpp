@@ -77,7 +77,7 @@ struct OpenBand {
     bool first = true;
 };
 
-enum class Section { Title, GroupHeader, Detail, GroupFooter, Summary };
+enum class Section { Title, GroupHeader, Detail, GroupFooter, Summary, Break };
 
 } // namespace
 
@@ -865,11 +865,14 @@ struct Production::Impl {
         openBands = std::move(s.openBands);
     }
 
-    // Whether the flow would be placed without a page break, from here or from the top of a
-    // fresh page. Pure: uses the measured heights only.
-    bool fits(const Flow& f, double off, bool freshPage)
+    // Whether place() would put its content without a page break, from here or from the top of
+    // a fresh page. Pure: runs the placement on the measured heights without output.
+    template <class Place>
+    bool fits(Place&& place, bool freshPage)
     {
         Saved s = save();
+        const auto savedRepeat = repeatActive;
+        const auto savedRepeatHeight = repeatHeight;
         const bool wasDry = dry;
         dry = true;
         bool ok = true;
@@ -883,19 +886,29 @@ struct Production::Impl {
                     resetCtx(i);
                 topY = y;
             }
-            placeFlowBody(f, off);
+            place();
         } catch (const NoFit&) {
             ok = false;
         }
         dry = wasDry;
         restore(std::move(s));
+        repeatActive = savedRepeat;
+        repeatHeight = savedRepeatHeight;
         return ok;
+    }
+
+    // Keep-together: moves to a fresh page when the content does not fit here but fits there.
+    template <class Place>
+    void keepTogether(Place&& place)
+    {
+        if (!dry && !atTop() && !fits(place, false) && fits(place, true))
+            newPage();
     }
 
     void placeFlow(const Flow& f, double off)
     {
-        if (f.keepTogether && !dry && !atTop() && !fits(f, off, false) && fits(f, off, true))
-            newPage();
+        if (f.keepTogether)
+            keepTogether([&] { placeFlowBody(f, off); });
         placeFlowBody(f, off);
     }
 
@@ -965,7 +978,20 @@ struct Production::Impl {
         ctxs[0].phase = Phase::Lead;
         resetCtx(0);
         topY = y;
-        walk(report, [&](Section sec, int level, Node&& node) {
+        const auto& groups = report.groups();
+        // A group kept together is bound whole, then placed.
+        struct Held {
+            Section sec;
+            int level;
+            Node node;
+        };
+        std::vector<Held> held;
+        int keepLevel = -1;
+        auto placeMain = [&](Section sec, int level, const Node& node) {
+            if (sec == Section::Break) {
+                placeNode(node, 0);
+                return;
+            }
             if (sec != Section::Title && sec != Section::Summary && ctxs[0].phase == Phase::Lead) {
                 ctxs[0].phase = Phase::Body;
                 resetCtx(0);
@@ -991,7 +1017,34 @@ struct Production::Impl {
             } else if (sec == Section::GroupFooter) {
                 repeatActive[static_cast<size_t>(level)] = false;
             }
-        }, [&](Section) { requestNewPage(); });
+        };
+        auto placeHeld = [&] {
+            for (const Held& h : held)
+                placeMain(h.sec, h.level, h.node);
+        };
+        walk(report, [&](Section sec, int level, Node&& node) {
+            if (keepLevel < 0 && sec == Section::GroupHeader && groups[static_cast<size_t>(level)]->keepTogether)
+                keepLevel = level;
+            if (keepLevel < 0) {
+                placeMain(sec, level, node);
+                return;
+            }
+            held.push_back({sec, level, std::move(node)});
+            if (sec == Section::GroupFooter && level == keepLevel) {
+                keepTogether(placeHeld);
+                placeHeld();
+                held.clear();
+                keepLevel = -1;
+            }
+        }, [&](Section) {
+            if (keepLevel < 0) {
+                requestNewPage();
+            } else {
+                Node br;
+                br.kind = Node::BreakNode;
+                held.push_back({Section::Break, 0, std::move(br)});
+            }
+        });
         finishPage();
         // page numbers, now that the count is known
         const int count = doc->pageCount();

@@ -524,3 +524,39 @@ TEST(Production, GoldenDump)
     ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << qPrintable(path);
     EXPECT_EQ(dump.toStdString(), QString::fromUtf8(in.readAll()).toStdString());
 }
+
+// A group kept together moves whole to the next page when it fits there; a group longer than a
+// page starts where it is.
+TEST(Production, GroupKeptTogether)
+{
+    std::vector<std::vector<db::Variant>> rows;
+    auto add = [&](int group, int count) {
+        for (int i = 0; i < count; ++i)
+            rows.push_back({db::Variant::fromInt32(group), db::Variant::fromString(QStringLiteral("%1.%2").arg(group).arg(i + 1))});
+    };
+    add(1, 30); // 8 + 150 + 6 mm
+    add(2, 30); // does not fit the 83 mm left: page 2
+    add(3, 100); // longer than a page: starts right after group 2
+    auto ds = table({{"G", db::FieldType::Int32}, {"N", db::FieldType::WideString}}, rows);
+    Pipeline pipe(ds.get());
+    Report r;
+    pageFrame(r);
+    r.pipeline = &pipe;
+    Group& g = r.addGroup("grp", "G");
+    g.keepTogether = true;
+    g.header.height = 8;
+    g.header.add<DBText>("g", 0, 0, 20, 4).fieldName = "G";
+    g.footer.height = 6;
+    g.footer.add<Label>("f", 0, 0, 20, 4).caption = "Fim";
+    r.detail().height = 5;
+    r.detail().add<DBText>("n", 0, 0, 20, 4).fieldName = "N";
+    auto doc = produce(r);
+    EXPECT_EQ(pageOf(*doc, "1.30"), 1);
+    EXPECT_EQ(pageOf(*doc, "2.1"), 2);
+    EXPECT_NEAR(yOf(*doc, "2.1"), kBodyTop + 8, 0.01);
+    EXPECT_EQ(pageOf(*doc, "3.1"), 2);
+    EXPECT_EQ(pageOf(*doc, "3.100"), doc->pageCount());
+    EXPECT_EQ(countText(*doc, "Fim"), 3);
+    // the header of group 3 again on its further pages
+    EXPECT_EQ(countText(*doc, "3"), doc->pageCount() - 1);
+}
