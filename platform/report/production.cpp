@@ -136,9 +136,11 @@ struct Production::Impl {
             Pipeline* p = d.pipeline ? d.pipeline : owner.pipeline;
             if (!p)
                 throw db::DatabaseError(QStringLiteral("%1: no pipeline").arg(d.name), db::DatabaseError::Kind::Usage);
+            if (!p->active())
+                break; // a closed data set prints nothing
             const db::Field& f = p->field(d.fieldName);
             const bool isDate = f.type() == db::FieldType::DateTime || f.type() == db::FieldType::TimeStamp;
-            text = formatValue(p->active() ? f.value() : db::Variant::null(), d.displayFormat, d.blankWhenZero, isDate, fs);
+            text = formatValue(f.value(), d.displayFormat, d.blankWhenZero, isDate, fs);
             break;
         }
         case ElementKind::SystemVariable: {
@@ -193,7 +195,9 @@ struct Production::Impl {
                 continue;
             Primitive p;
             p.kind = PrimitiveKind::Text;
-            p.rect = QRectF(e.left, e.top + i * lh, width, lh);
+            // one line in its element's box; wrapped lines one line-height each
+            const double boxH = !e.wordWrap && e.height > 0 ? e.height : lh;
+            p.rect = QRectF(e.left, e.top + i * lh, width, boxH);
             p.text = lines[i];
             p.font = e.font;
             p.align = e.alignment;
@@ -585,8 +589,11 @@ struct Production::Impl {
                 if (p.rect.right() > clipRight) p.rect.setRight(clipRight);
             } else {
                 if (p.kind == PrimitiveKind::Text) {
-                    if (p.rect.bottom() > clipBottom + kEps || p.rect.top() < clipTop - kEps)
-                        continue; // a line that does not fit whole is left out
+                    // a line mostly below the limit is left out; one that only touches it is kept
+                    if (p.rect.top() < clipTop - kEps || p.rect.top() + 0.7 * p.rect.height() > clipBottom + kEps)
+                        continue;
+                    if (p.rect.bottom() > clipBottom)
+                        p.rect.setBottom(clipBottom);
                     if (p.rect.right() > clipRight + kEps) {
                         p.rect.setRight(clipRight);
                         p.clip = true;

@@ -348,8 +348,12 @@ TEST(Production, AlwaysProgressesWithoutBlankPages)
         r.summary().newPage = true;
         r.summary().height = 5;
         r.summary().add<Label>("end", 0, 0, 20, 4).caption = "end";
+        // a footer text whose box runs half a millimetre into the margin is kept, cut to the margin
+        r.pageFooter().add<Label>("foot", 0, 7.5, 40, 3).caption = "foot";
         auto doc = produce(r);
         EXPECT_EQ(doc->pageCount(), 4);
+        EXPECT_EQ(countText(*doc, "foot"), 4);
+        EXPECT_NEAR(find(*doc, "foot")->rect.bottom(), 287, 0.01);
         EXPECT_EQ(countText(*doc, "deep"), 0);
         EXPECT_EQ(pageOf(*doc, "3"), 3);
         EXPECT_EQ(pageOf(*doc, "end"), 4);
