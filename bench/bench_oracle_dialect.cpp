@@ -1,0 +1,231 @@
+// The Oracle dialect's costs: translating a long report statement (cold and from the cache),
+// running it on a plant day of N half carcasses, and a built-in (TO_CHAR) against SQLite's own.
+// Run: build/bench/bench_oracle_dialect
+#include "platform/db/oracle_dialect/oracle_dialect.h"
+#include "platform/db/oracle_dialect/translator.h"
+
+#include <sqlite3.h>
+
+#include <QString>
+
+#include <benchmark/benchmark.h>
+
+#include <stdexcept>
+
+namespace {
+
+// The lots statement of one chamber opening: two union branches, outer joins, IN-list filters.
+const char* const kLotes =
+    "SELECT /*PRG#8431*/ DISTINCT T.LOTE\n"
+    "  FROM(\n"
+    "SELECT\n"
+    "       H.ID_CAMARA,\n"
+    "       C.NUMERO_CAMARA,\n"
+    "       C.NUMERO_CAMARA||' - '||C.DESCRICAO DESCRICAO_CAMARA,\n"
+    "       X.LOTE,\n"
+    "       X.SEQUENCIAL,\n"
+    "       X.BANDA,\n"
+    "       X.NUMERO_DIA,\n"
+    "       X.VALOR_PH,\n"
+    "       X.STATUS,\n"
+    "       X.SEQUENCIA_ABATE,\n"
+    "       X.CLASSIFICACAO_RASTREABILIDADE\n"
+    " FROM(\n"
+    "SELECT I.ID_HISTORICO_ABERTURA_CAMARA,\n"
+    "       L.SEQUENCIA NUMERO_LOTE,\n"
+    "       R.SEQUENCIA_ABATE SEQUENCIAL,\n"
+    "       DECODE(I.BANDA,1,'A','B') BANDA,\n"
+    "       D.NUMERO_DIA,\n"
+    "       I.VALOR_PH,\n"
+    "       I.RESULTADO_CLASSIFICACAO STATUS,\n"
+    "       L.SEQUENCIA LOTE,\n"
+    "       R.SEQUENCIA_ABATE ||'-'||DECODE(I.BANDA,1,'A','B')  SEQUENCIA_ABATE,\n"
+    "       DA.CLASSIFICACAO_RASTREABILIDADE,\n"
+    "       DA.SIGLA PROCEDENCIA\n"
+    "  FROM TAVRO_PEC.HISTORICO_ABERTURA_CAMARA_ITEM I,\n"
+    "       TAVRO_PEC.REGISTRO_ABATE R,\n"
+    "       TAVRO_PEC.LOTE_ABATE L,\n"
+    "       TAVRO_PEC.DIA D,\n"
+    "       TAVRO_PEC.DESTINO_ABATE DA\n"
+    " WHERE I.ID_REGISTRO_ABATE = R.ID_REGISTRO_ABATE\n"
+    "   AND R.ID_LOTE_ABATE = L.ID_LOTE_ABATE\n"
+    "   AND (\n"
+    "      ((:SITUACAO = 0) AND (R.RESULTADO_CLASSIFICACAO = 'EX'))\n"
+    "      OR\n"
+    "      ((:SITUACAO = 1) AND (R.RESULTADO_CLASSIFICACAO <> 'EX'))\n"
+    "      OR\n"
+    "      (:SITUACAO = 2)\n"
+    "       )\n"
+    "   AND R.ID_DIA = D.ID_DIA (+)\n"
+    "   AND I.ID_HISTORICO_ABERTURA_CAMARA = :ID_HISTORICO_ABERTURA_CAMARA\n"
+    "   AND DA.ID_DESTINO_ABATE             = NVL(r.procedencia_ph, L.ID_DESTINO_ABATE)\n"
+    "   and i.banda = 1\n"
+    "   AND (((:FILTRARPROCEDENCIA = 1) AND\n"
+    "         (DA.SIGLA IN (SELECT CARACTER FROM TAVRO.CLAUSULA_IN WHERE CHAVE = 3))) OR\n"
+    "        (:FILTRARPROCEDENCIA = 0))\n"
+    "   AND (((:FILTRARLOTE = 1) AND\n"
+    "         (L.SEQUENCIA IN (SELECT NUMERO FROM TAVRO.CLAUSULA_IN WHERE CHAVE = 4))) OR\n"
+    "        (:FILTRARLOTE = 0))\n"
+    "union all\n"
+    "SELECT I.ID_HISTORICO_ABERTURA_CAMARA,\n"
+    "       L.SEQUENCIA NUMERO_LOTE,\n"
+    "       R.SEQUENCIA_ABATE SEQUENCIAL,\n"
+    "       DECODE(I.BANDA,1,'A','B') BANDA,\n"
+    "       D.NUMERO_DIA,\n"
+    "       I.VALOR_PH,\n"
+    "       I.RESULTADO_CLASSIFICACAO STATUS,\n"
+    "       L.SEQUENCIA LOTE,\n"
+    "       R.SEQUENCIA_ABATE ||'-'||DECODE(I.BANDA,1,'A','B')  SEQUENCIA_ABATE,\n"
+    "       DA.CLASSIFICACAO_RASTREABILIDADE,\n"
+    "       DA.SIGLA PROCEDENCIA\n"
+    "  FROM TAVRO_PEC.HISTORICO_ABERTURA_CAMARA_ITEM I,\n"
+    "       TAVRO_PEC.REGISTRO_ABATE R,\n"
+    "       TAVRO_PEC.LOTE_ABATE L,\n"
+    "       TAVRO_PEC.DIA D,\n"
+    "       TAVRO_PEC.DESTINO_ABATE DA\n"
+    " WHERE I.ID_REGISTRO_ABATE = R.ID_REGISTRO_ABATE\n"
+    "   AND R.ID_LOTE_ABATE = L.ID_LOTE_ABATE\n"
+    "   AND (\n"
+    "      ((:SITUACAO = 0) AND (R.RESULTADO_CLASSIFICACAO = 'EX'))\n"
+    "      OR\n"
+    "      ((:SITUACAO = 1) AND (R.RESULTADO_CLASSIFICACAO <> 'EX'))\n"
+    "      OR\n"
+    "      (:SITUACAO = 2)\n"
+    "       )\n"
+    "   AND R.ID_DIA = D.ID_DIA (+)\n"
+    "   AND I.ID_HISTORICO_ABERTURA_CAMARA = :ID_HISTORICO_ABERTURA_CAMARA\n"
+    "   AND DA.ID_DESTINO_ABATE             = NVL(nvl(r.procedencia_ph_b,r.procedencia_ph), L.ID_DESTINO_ABATE)\n"
+    "   and i.banda = 2\n"
+    "   AND (((:FILTRARPROCEDENCIA = 1) AND\n"
+    "         (DA.SIGLA IN (SELECT CARACTER FROM TAVRO.CLAUSULA_IN WHERE CHAVE = 3))) OR\n"
+    "        (:FILTRARPROCEDENCIA = 0))\n"
+    "   AND (((:FILTRARLOTE = 1) AND\n"
+    "         (L.SEQUENCIA IN (SELECT NUMERO FROM TAVRO.CLAUSULA_IN WHERE CHAVE = 4))) OR\n"
+    "        (:FILTRARLOTE = 0))\n"
+    "      )X,\n"
+    "       TAVRO_PEC.HISTORICO_ABERTURA_CAMARA H,\n"
+    "       TAVRO_MAT.CAMARA C\n"
+    " WHERE H.ID_CAMARA = C.ID_CAMARA\n"
+    "   AND H.ID_HISTORICO_ABERTURA_CAMARA = NVL(X.ID_HISTORICO_ABERTURA_CAMARA,H.ID_HISTORICO_ABERTURA_CAMARA)\n"
+    "   AND H.ID_CAMARA = :ID_CAMARA\n"
+    ")T\n"
+    "ORDER BY T.LOTE\n";
+
+void exec(sqlite3* db, const QString& sql)
+{
+    char* err = nullptr;
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        const std::string msg = err ? err : "error";
+        sqlite3_free(err);
+        throw std::runtime_error(msg);
+    }
+}
+
+// A plant day with `halves` half carcasses in chamber opening 1.
+sqlite3* plantDay(int halves)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(":memory:", &db);
+    db::oracle::setUpOracleConnection(db, QStringLiteral("tavro"));
+    exec(db, QStringLiteral(
+        "CREATE TABLE TAVRO_PEC__HISTORICO_ABERTURA_CAMARA (ID_HISTORICO_ABERTURA_CAMARA NUMBER(10), ID_CAMARA NUMBER(10));"
+        "CREATE TABLE TAVRO_MAT__CAMARA (ID_CAMARA NUMBER(10), NUMERO_CAMARA NUMBER(4), DESCRICAO VARCHAR2(40));"
+        "CREATE TABLE TAVRO_PEC__HISTORICO_ABERTURA_CAMARA_ITEM (ID_HISTORICO_ABERTURA_CAMARA NUMBER(10), ID_REGISTRO_ABATE NUMBER(10),"
+        " BANDA NUMBER(1), VALOR_PH NUMBER(5,2), RESULTADO_CLASSIFICACAO VARCHAR2(2), ID_DESTINO_ABATE NUMBER(10));"
+        "CREATE TABLE TAVRO_PEC__REGISTRO_ABATE (ID_REGISTRO_ABATE NUMBER(10) PRIMARY KEY, ID_LOTE_ABATE NUMBER(10), ID_DIA NUMBER(10),"
+        " SEQUENCIA_ABATE NUMBER(6), RESULTADO_CLASSIFICACAO VARCHAR2(2), PROCEDENCIA_PH NUMBER(10), PROCEDENCIA_PH_B NUMBER(10));"
+        "CREATE TABLE TAVRO_PEC__LOTE_ABATE (ID_LOTE_ABATE NUMBER(10) PRIMARY KEY, SEQUENCIA NUMBER(4), ID_DESTINO_ABATE NUMBER(10));"
+        "CREATE TABLE TAVRO_PEC__DIA (ID_DIA NUMBER(10) PRIMARY KEY, NUMERO_DIA VARCHAR2(20));"
+        "CREATE TABLE TAVRO_PEC__DESTINO_ABATE (ID_DESTINO_ABATE NUMBER(10) PRIMARY KEY, SIGLA VARCHAR2(5), CLASSIFICACAO_RASTREABILIDADE VARCHAR2(1));"
+        "CREATE TEMP TABLE TAVRO__CLAUSULA_IN (CHAVE NUMBER(3), NUMERO NUMBER, CARACTER VARCHAR2(100), DATA DATE);"
+        "CREATE INDEX ITEM_HIST ON TAVRO_PEC__HISTORICO_ABERTURA_CAMARA_ITEM (ID_HISTORICO_ABERTURA_CAMARA);"
+        "INSERT INTO TAVRO_PEC__HISTORICO_ABERTURA_CAMARA VALUES (1, 1);"
+        "INSERT INTO TAVRO_MAT__CAMARA VALUES (1, 1, 'Camara 1');"
+        "INSERT INTO TAVRO_PEC__DESTINO_ABATE VALUES (1, 'UE', 'A'), (2, 'CN', 'B');"));
+    exec(db, QStringLiteral("BEGIN"));
+    for (int lot = 1; lot <= 20; ++lot)
+        exec(db, QStringLiteral("INSERT INTO TAVRO_PEC__LOTE_ABATE VALUES (%1, %1, %2)").arg(lot).arg(lot % 2 + 1));
+    for (int r = 1; r <= halves / 2; ++r) {
+        exec(db, QStringLiteral("INSERT INTO TAVRO_PEC__REGISTRO_ABATE VALUES (%1, %2, %1, %1, 'EX', NULL, NULL);"
+                                "INSERT INTO TAVRO_PEC__DIA VALUES (%1, 'D%1');"
+                                "INSERT INTO TAVRO_PEC__HISTORICO_ABERTURA_CAMARA_ITEM VALUES (1, %1, 1, 5.8, 'EX', 1), (1, %1, 2, 5.9, 'EX', 1);")
+                     .arg(r).arg(r % 20 + 1));
+    }
+    exec(db, QStringLiteral("COMMIT"));
+    return db;
+}
+
+void BM_TranslateCold(benchmark::State& state)
+{
+    sqlite3* db = plantDay(2);
+    const QString sql = QString::fromUtf8(kLotes);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(db::oracle::translateStatement(db, sql));
+    sqlite3_close(db);
+}
+BENCHMARK(BM_TranslateCold);
+
+void BM_TranslateCached(benchmark::State& state)
+{
+    sqlite3* db = plantDay(2);
+    const QString sql = QString::fromUtf8(kLotes);
+    db::oracle::OracleTranslator translator;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(translator.translate(db, sql));
+    sqlite3_close(db);
+}
+BENCHMARK(BM_TranslateCached);
+
+int runAll(sqlite3* db, const QString& sql, const char* const* binds, int nbinds)
+{
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray s = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, s.constData(), -1, &stmt, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(db));
+    for (int i = 0; i < nbinds; ++i)
+        sqlite3_bind_int(stmt, sqlite3_bind_parameter_index(stmt, binds[i]), i < 3 ? (i == 0 ? 2 : 0) : 1);
+    int rows = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        ++rows;
+    sqlite3_finalize(stmt);
+    return rows;
+}
+
+void BM_RunLotes(benchmark::State& state)
+{
+    sqlite3* db = plantDay(static_cast<int>(state.range(0)));
+    const QString sql = db::oracle::translateStatement(db, QString::fromUtf8(kLotes)).sql;
+    const char* const binds[] = {":SITUACAO", ":FILTRARPROCEDENCIA", ":FILTRARLOTE", ":ID_HISTORICO_ABERTURA_CAMARA", ":ID_CAMARA"};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(runAll(db, sql, binds, 5));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    sqlite3_close(db);
+}
+BENCHMARK(BM_RunLotes)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+void BM_ToCharOracle(benchmark::State& state)
+{
+    sqlite3* db = plantDay(static_cast<int>(state.range(0)));
+    const QString sql = db::oracle::translateStatement(
+        db, QStringLiteral("SELECT TO_CHAR(I.VALOR_PH, 'FM999900D00') || ' pH' FROM TAVRO_PEC.HISTORICO_ABERTURA_CAMARA_ITEM I")).sql;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(runAll(db, sql, nullptr, 0));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    sqlite3_close(db);
+}
+BENCHMARK(BM_ToCharOracle)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+void BM_ToCharSqlite(benchmark::State& state)
+{
+    sqlite3* db = plantDay(static_cast<int>(state.range(0)));
+    const QString sql = QStringLiteral("SELECT printf('%06.2f', VALOR_PH) || ' pH' FROM TAVRO_PEC__HISTORICO_ABERTURA_CAMARA_ITEM");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(runAll(db, sql, nullptr, 0));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    sqlite3_close(db);
+}
+BENCHMARK(BM_ToCharSqlite)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
