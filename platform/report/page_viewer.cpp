@@ -3,11 +3,14 @@
 #include "renderer.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QScrollBar>
+#include <QStandardPaths>
 
 #include <cmath>
 
@@ -254,6 +257,11 @@ bool PageViewer::print()
         return false;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(m_report->page.printJobName);
+    // Without any printer the only way out is a file: a PDF named after the job in Documents.
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        printer.setOutputFileName(QDir(docs).filePath(m_report->page.printJobName + QStringLiteral(".pdf")));
+    }
     applyPageLayout(printer, m_report->page);
     printer.setFullPage(true);
     if (!runPrintDialog(printer))

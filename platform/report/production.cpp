@@ -758,8 +758,10 @@ struct Production::Impl {
     // The stretching elements of bands that hold sub-reports, for the part on this page.
     void closeSegments()
     {
+        // the band reaches down to the lowest content placed on this page
+        const double bottom = std::max(y, ctxs.front().maxY);
         for (OpenBand& ob : openBands)
-            emitStretchers(ob, y, false);
+            emitStretchers(ob, bottom, false);
     }
 
     void emitStretchers(const OpenBand& ob, double bottom, bool last)

@@ -564,3 +564,42 @@ TEST(Production, GroupKeptTogether)
     // the header of group 3 again on its further pages
     EXPECT_EQ(countText(*doc, "3"), doc->pageCount() - 1);
 }
+
+// A sub-report's column foot closes every column it used; its limit of records per page breaks
+// the page.
+TEST(Production, SubReportColumnFootAndRecordLimit)
+{
+    {
+        auto ds = numbers(100);
+        Pipeline pipe(ds.get());
+        Report r;
+        pageFrame(r);
+        SubReport& sub = tableSub(r.detail(), pipe);
+        sub.report().columnLefts = {0, 95};
+        sub.report().columnFooter().height = 5;
+        sub.report().columnFooter().add<Label>("foot", 0, 0, 20, 4).caption = "foot";
+        auto doc = produce(r);
+        // 247 - 7 heading - 5 foot: 47 rows a column
+        EXPECT_EQ(pageOf(*doc, "47"), 1);
+        EXPECT_NEAR(xOf(*doc, "48"), 105, 0.01);
+        ASSERT_EQ(doc->pageCount(), 2);
+        EXPECT_EQ(texts(doc->pages[0], "foot").size(), 2u);
+        EXPECT_EQ(texts(doc->pages[1], "foot").size(), 1u);
+        EXPECT_NEAR(texts(doc->pages[0], "foot")[0]->rect.top(), kBodyTop + 7 + 47 * 5, 0.01);
+        EXPECT_NEAR(texts(doc->pages[1], "foot")[0]->rect.top(), kBodyTop + 7 + 6 * 5, 0.01);
+    }
+    {
+        auto ds = numbers(25);
+        Pipeline pipe(ds.get());
+        Report r;
+        pageFrame(r);
+        SubReport& sub = tableSub(r.detail(), pipe);
+        sub.report().maxRecordsPerPage = 10;
+        auto doc = produce(r);
+        EXPECT_EQ(doc->pageCount(), 3);
+        EXPECT_EQ(pageOf(*doc, "10"), 1);
+        EXPECT_EQ(pageOf(*doc, "11"), 2);
+        EXPECT_EQ(pageOf(*doc, "25"), 3);
+        EXPECT_EQ(countText(*doc, "Lote"), 3);
+    }
+}
