@@ -603,3 +603,75 @@ TEST(Production, SubReportColumnFootAndRecordLimit)
         EXPECT_EQ(countText(*doc, "Lote"), 3);
     }
 }
+
+// The shape of a chamber group: the header repeats, the items table runs over pages, and the
+// group foot (a totals table kept together, whose end holds a legend table) moves whole to a
+// fresh page, under the repeated group header, when it does not fit the space left.
+TEST(Production, NestedSubReportsKeptTogetherUnderRepeatedHeader)
+{
+    for (int items : {20, 40}) {
+        SCOPED_TRACE(items);
+        std::vector<std::vector<db::Variant>> rows;
+        for (int i = 1; i <= items; ++i)
+            rows.push_back({db::Variant::fromString(QStringLiteral("I%1").arg(i))});
+        auto itemsDs = table({{"N", db::FieldType::WideString}}, rows);
+        auto totals = table({{"N", db::FieldType::WideString}}, {{db::Variant::fromString("T1")}, {db::Variant::fromString("T2")}});
+        auto legend = table({{"N", db::FieldType::WideString}},
+                            {{db::Variant::fromString("L1")}, {db::Variant::fromString("L2")}, {db::Variant::fromString("L3")}});
+        auto master = table({{"G", db::FieldType::Int32}}, {{db::Variant::fromInt32(7)}});
+        Pipeline pm(master.get()), pi(itemsDs.get()), pt(totals.get()), pl(legend.get());
+        Report r;
+        pageFrame(r);
+        r.pipeline = &pm;
+        Group& g = r.addGroup("chamber", "G");
+        g.header.height = 10;
+        g.header.add<Label>("gh", 0, 0, 40, 4).caption = "Câmara";
+        int headerPrints = 0;
+        g.header.beforePrint = [&](Band&) { ++headerPrints; };
+        r.detail().height = 12;
+        SubReport& itemsSub = tableSub(r.detail(), pi);
+        itemsSub.report().detail().height = 10; // 23 rows a page under heading and header
+        // the group foot: totals with an end band that holds the legend
+        g.footer.height = 12;
+        auto& tot = g.footer.add<SubReport>("totals", 0, 0, 160, 12);
+        tot.keepTogether = true;
+        Report& tr = tot.report();
+        tr.pipeline = &pt;
+        tr.title().height = 10;
+        tr.title().add<Label>("tt", 0, 0, 60, 4).caption = "Total de Meias Carcaças";
+        tr.detail().height = 5;
+        tr.detail().add<DBText>("tn", 0, 0, 20, 4).fieldName = "N";
+        int totalsEnd = 0;
+        tr.summary().height = 20;
+        tr.summary().beforePrint = [&](Band&) { ++totalsEnd; };
+        auto& sumFrame = tr.summary().add<Shape>("sumFrame", 0, 0, 160, 4.5);
+        sumFrame.filled = false;
+        auto& leg = tr.summary().add<SubReport>("legend", 0, 9.3, 104, 5);
+        leg.keepTogether = true;
+        leg.report().pipeline = &pl;
+        leg.report().title().height = 6;
+        leg.report().title().add<Label>("lt", 0, 0, 30, 4).caption = "Legenda";
+        leg.report().detail().height = 3.7;
+        leg.report().detail().add<DBText>("ln", 0, 0, 20, 3.5).fieldName = "N";
+        auto doc = produce(r);
+
+        // page body 247: header 10 + heading 7 leave 230 mm: 23 rows
+        const int itemPages = (items + 22) / 23;
+        const double left = 247 - 10 - 7 - (items - (itemPages - 1) * 23) * 10.0;
+        // totals title and rows, then the end band: 9.3 to the legend, the legend, 5.7 below it
+        const double block = 10 + 2 * 5 + 9.3 + (6 + 3 * 3.7) + (20 - 9.3 - 5);
+        const bool moves = left < block;
+        EXPECT_EQ(moves, items == 20); // both ways are exercised
+        EXPECT_EQ(doc->pageCount(), itemPages + (moves ? 1 : 0));
+        EXPECT_EQ(pageOf(*doc, "Total de Meias Carcaças"), doc->pageCount());
+        EXPECT_EQ(pageOf(*doc, "L3"), doc->pageCount());
+        // the header on every page, its before-print each time
+        EXPECT_EQ(countText(*doc, "Câmara"), doc->pageCount());
+        EXPECT_EQ(headerPrints, doc->pageCount());
+        EXPECT_EQ(totalsEnd, 1);
+        if (moves) {
+            EXPECT_NEAR(yOf(*doc, "Total de Meias Carcaças"), kBodyTop + 10, 0.01);
+        }
+        EXPECT_NEAR(yOf(*doc, "Legenda"), yOf(*doc, "Total de Meias Carcaças") + 10 + 2 * 5 + 9.3, 0.01);
+    }
+}
