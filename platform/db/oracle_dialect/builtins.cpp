@@ -2,6 +2,7 @@
 
 #include "platform/db/db_error.h"
 
+#include "platform/db/oracle_dialect/connection_state.h"
 #include "platform/db/oracle_dialect/formats.h"
 #include "platform/db/oracle_dialect/oracle_session.h"
 
@@ -19,9 +20,10 @@ namespace {
 
 const OracleSession& session(sqlite3_context* ctx)
 {
+    // The connection's state is the functions' user data: no lookup per call.
     static const OracleSession defaults;
-    const OracleSession* s = sessionOf(sqlite3_context_db_handle(ctx));
-    return s ? *s : defaults;
+    const auto* state = static_cast<const ConnectionState*>(sqlite3_user_data(ctx));
+    return state && state->session ? *state->session : defaults;
 }
 
 bool isNull(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_NULL; }
@@ -359,6 +361,37 @@ void fnTruncDate(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     });
 }
 
+// date + days (days may have a fraction).
+void fnDateAdd(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    guarded(ctx, [&] {
+        if (isNull(argv[0]) || isNull(argv[1])) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        const OracleSession& s = session(ctx);
+        const qint64 secs = std::llround(doubleOf(argv[1], s) * 86400.0);
+        resultText(ctx, isoText(dateOf(argv[0], s).addSecs(secs)));
+    });
+}
+
+// date - date, in days.
+void fnDateDiff(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    guarded(ctx, [&] {
+        if (isNull(argv[0]) || isNull(argv[1])) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        const OracleSession& s = session(ctx);
+        const qint64 secs = dateOf(argv[1], s).secsTo(dateOf(argv[0], s));
+        if (secs % 86400 == 0)
+            sqlite3_result_int64(ctx, secs / 86400);
+        else
+            sqlite3_result_double(ctx, static_cast<double>(secs) / 86400.0);
+    });
+}
+
 void fnMod(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     guarded(ctx, [&] {
@@ -489,14 +522,17 @@ void registerBuiltins(sqlite3* db)
         {"ORA_TRUNC_DATE", 1, fnTruncDate, false},
         {"ORA_TRUNC_DATE", 2, fnTruncDate, false},
         {"ORA_MOD", 2, fnMod, false},
+        {"ORA_DATE_ADD", 2, fnDateAdd, false},
+        {"ORA_DATE_DIFF", 2, fnDateDiff, false},
         {"ORA_SYSDATE", 0, fnSysdate, false},
         {"ORA_USER", 0, fnUser, false},
         {"like", 2, fnLike, false},
         {"like", 3, fnLike, false},
     };
+    ConnectionState* state = &connectionState(db);
     for (const Def& d : defs) {
         const int flags = SQLITE_UTF8 | (d.deterministic ? SQLITE_DETERMINISTIC : 0);
-        const int rc = sqlite3_create_function_v2(db, d.name, d.args, flags, nullptr, d.fn, nullptr, nullptr, nullptr);
+        const int rc = sqlite3_create_function_v2(db, d.name, d.args, flags, state, d.fn, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
             throw DatabaseError(QStringLiteral("cannot register %1: %2").arg(QLatin1String(d.name), QString::fromUtf8(sqlite3_errmsg(db))), DatabaseError::Kind::Connection);
     }

@@ -844,7 +844,7 @@ private:
     static void requireNumber(const Out& a, const Expr& e)
     {
         if (a.type.kind == SType::Date)
-            fail(QStringLiteral("unsupported SQL construct: date arithmetic"), e.at);
+            fail(QStringLiteral("ORA-00932: inconsistent datatypes: expected NUMBER got DATE"), e.at);
     }
 
     // A value that takes part in text operations (LIKE, ||): dates as the session writes them.
@@ -856,7 +856,7 @@ private:
     }
 
     // Oracle converts text compared with a DATE through the session's date format.
-    void compareTypes(Out& a, Out& b, const Expr& e)
+    void compareTypes(Out& a, Out& b, const Expr& e, bool numbers = true)
     {
         auto fix = [&](Out& date, Out& other) {
             if (date.type.kind != SType::Date || other.type.kind == SType::Date || other.isNull)
@@ -868,6 +868,21 @@ private:
         };
         fix(a, b);
         fix(b, a);
+        // A number that is not a column (a literal, an expression) compared with text or a
+        // bound value: Oracle converts the text to a number. Columns get SQLite's affinity.
+        auto toNumber = [&](const Out& number, Out& other) {
+            if (number.type.kind != SType::Number || number.isColumn || other.isColumn || other.isNull)
+                return;
+            if (other.isParam || other.type.kind == SType::Text) {
+                other.sql = QStringLiteral("ORA_TO_NUMBER(") + other.sql + u')';
+                other.type = SType::number();
+                other.isParam = false;
+            }
+        };
+        if (numbers) {
+            toNumber(a, b);
+            toNumber(b, a);
+        }
     }
 
     Out binary(const Expr& e, Ctx& ctx)
@@ -906,8 +921,25 @@ private:
             o.sql = u'(' + a.sql + u' ' + op + u' ' + b.sql + u')';
             return o;
         }
-        requireNumber(a, e);
-        requireNumber(b, e);
+        // Date arithmetic: date ± days, date - date in days.
+        if (a.type.kind == SType::Date || b.type.kind == SType::Date) {
+            const bool plus = op == QLatin1String("+");
+            const bool minus = op == QLatin1String("-");
+            if (a.type.kind == SType::Date && b.type.kind == SType::Date && minus) {
+                o.sql = QStringLiteral("ORA_DATE_DIFF(") + a.sql + QStringLiteral(", ") + b.sql + u')';
+                o.type = SType::number();
+                return o;
+            }
+            const bool dateFirst = a.type.kind == SType::Date;
+            const Out& days = dateFirst ? b : a;
+            if ((plus || (minus && dateFirst)) && days.type.kind != SType::Date && days.type.kind != SType::Text) {
+                const QString n = minus ? QStringLiteral("-(") + days.sql + u')' : days.sql;
+                o.sql = QStringLiteral("ORA_DATE_ADD(") + (dateFirst ? a.sql : b.sql) + QStringLiteral(", ") + n + u')';
+                o.type = SType::date();
+                return o;
+            }
+            fail(QStringLiteral("ORA-00932: inconsistent datatypes in date arithmetic (%1)").arg(op), e.at);
+        }
         o.type = SType::number();
         if (op == QLatin1String("/"))
             o.sql = QStringLiteral("ORA_DIV(") + a.sql + QStringLiteral(", ") + b.sql + u')';
@@ -1049,7 +1081,7 @@ private:
         if (builtin) {
             if (name == QLatin1String("NVL")) {
                 argCount(e, 2, 2);
-                compareTypes(args[0], args[1], e);
+                compareTypes(args[0], args[1], e, false);
                 Out o = fn(QStringLiteral("COALESCE"), args[0].type.kind != SType::Unknown ? args[0].type : args[1].type);
                 o.type.decl.clear();
                 if (o.type.kind == SType::Text)
@@ -1156,10 +1188,14 @@ private:
     {
         Out x = args[0];
         const Out& first = args[1];
-        if (first.type.kind == SType::Number && x.type.kind != SType::Number && !x.isNull)
+        if (first.type.kind == SType::Number && x.type.kind != SType::Number && !x.isNull) {
             x.sql = QStringLiteral("ORA_TO_NUMBER(") + x.sql + u')';
-        else if (first.type.kind == SType::Text && x.type.kind == SType::Number)
+            x.type = SType::number();
+            x.isParam = false;
+        } else if (first.type.kind == SType::Text && x.type.kind == SType::Number) {
             x.sql = QStringLiteral("ORA_TO_CHAR(") + x.sql + u')';
+            x.type = SType::text(40);
+        }
         QString sql = QStringLiteral("CASE");
         Out o;
         bool typed = false;

@@ -117,6 +117,9 @@ TEST_F(Builtins, ToCharReplaceTrimCase)
         {"MOD(7, 3)", "1"},
         {"TO_NUMBER('1,5') * 2", "3"},
         {"ABS(-2)", "2"},
+        {"CASE WHEN '10' = 10 THEN 1 ELSE 0 END", "1"},   // text compared with a number converts
+        {"CASE WHEN 2 IN ('2', '3') THEN 1 ELSE 0 END", "1"},
+        {"NVL('x', 5)", "x"},                              // NVL takes the first argument's type
     };
     check(std::begin(cases), std::end(cases));
 }
@@ -142,6 +145,12 @@ TEST_F(Builtins, SysdateUserAndDates)
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT TO_CHAR(TRUNC(TO_DATE('14/12/2026 10:30', 'DD/MM/YYYY HH24:MI'))) FROM DUAL")),
               QStringLiteral("14/12/2026"));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT TO_CHAR(TO_DATE('14/12/2026'), 'DD-MON-YYYY') FROM DUAL")), QStringLiteral("14-DEC-2026"));
+    // Date arithmetic in days.
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT TO_CHAR(TO_DATE('28/02/2026') + 1.5, 'DD/MM/YYYY HH24:MI') FROM DUAL")),
+              QStringLiteral("01/03/2026 12:00"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT TO_CHAR(1 + TO_DATE('01/01/2026') - 2) FROM DUAL")), QStringLiteral("31/12/2025"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT TO_DATE('15/12/2026 06:00', 'DD/MM/YYYY HH24:MI') - TO_DATE('14/12/2026') FROM DUAL")),
+              QStringLiteral("1.25"));
 }
 
 TEST_F(Builtins, ConversionFailuresAreErrors)

@@ -126,7 +126,9 @@ TEST_F(TranslatorTest, ErrorsNameWhatAndWhere)
         {"INSERT INTO TAVRO.CLAUSULA_IN (CHAVE) VALUES (1, 2)", "ORA-00913"},
         {"INSERT INTO TAVRO.CLAUSULA_IN (NAO) VALUES (1)", "ORA-00904: NAO: invalid identifier"},
         {"SELECT ROWNUM FROM DUAL", "unsupported SQL construct: ROWNUM at line 1, column 8"},
-        {"SELECT SYSDATE + 1 FROM DUAL", "date arithmetic"},
+        {"SELECT SYSDATE * 2 FROM DUAL", "ORA-00932"},
+        {"SELECT SYSDATE + SYSDATE FROM DUAL", "ORA-00932"},
+        {"SELECT 1 - SYSDATE FROM DUAL", "ORA-00932"},
         {"SELECT ROW_NUMBER() FROM DUAL", "ORA-30484"},
         {"SELECT 1 FROM TAVRO_MAT.CAMARA C, TAVRO_MAT.CAMARA C", "ORA-00918: alias C used twice"},
     };
