@@ -45,7 +45,10 @@ Band& Report::band(BandKind kind)
 {
     if (Band* b = findBand(kind))
         return *b;
-    m_bands.push_back(std::make_unique<Band>(kind));
+    static const char* const names[] = {"Title", "PageHeader", "ColumnHeader", "GroupHeader", "Detail",
+                                        "GroupFooter", "ColumnFooter", "Summary", "PageFooter"};
+    const QString prefix = name.isEmpty() ? QString() : name + QLatin1Char('.');
+    m_bands.push_back(std::make_unique<Band>(kind, prefix + QLatin1String(names[static_cast<int>(kind)])));
     return *m_bands.back();
 }
 

@@ -66,6 +66,31 @@ QString dumpPage(const Page& page)
     return out;
 }
 
+QStringList checkDocument(const Document& doc)
+{
+    QStringList problems;
+    const PageSetup& s = doc.setup;
+    const QRectF printable(QPointF(s.marginLeft, s.marginTop), QPointF(s.pageWidth() - s.marginRight, s.pageHeight() - s.marginBottom));
+    const QRectF tolerant = printable.adjusted(-0.05, -0.05, 0.05, 0.05);
+    for (size_t i = 0; i < doc.pages.size(); ++i) {
+        const Page& pg = doc.pages[i];
+        if (pg.number != static_cast<int>(i) + 1)
+            problems << QStringLiteral("page %1 is numbered %2").arg(i + 1).arg(pg.number);
+        for (const Primitive& p : pg.primitives) {
+            const QRectF r = p.rect.normalized(); // a rule has no height: test its corners
+            if (!tolerant.contains(r.topLeft()) || !tolerant.contains(r.bottomRight()))
+                problems << QStringLiteral("page %1: outside the printable area: %2").arg(pg.number).arg(dumpPage(Page{0, 0, 0, {p}, {}}).section(QLatin1Char('\n'), 1, 1));
+        }
+        for (size_t a = 0; a < pg.bands.size(); ++a)
+            for (size_t b = a + 1; b < pg.bands.size(); ++b) {
+                const QRectF overlap = pg.bands[a].rect.intersected(pg.bands[b].rect);
+                if (overlap.width() > 0.05 && overlap.height() > 0.05)
+                    problems << QStringLiteral("page %1: bands %2 and %3 overlap").arg(pg.number).arg(pg.bands[a].band, pg.bands[b].band);
+            }
+    }
+    return problems;
+}
+
 QString dumpDocument(const Document& doc)
 {
     QString out;

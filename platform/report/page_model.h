@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -34,10 +35,18 @@ struct Primitive {
     int variable = -1;    // a SystemVariableKind, or -1
 };
 
+// Where a printing of a band (or the part of one beside its sub-reports) landed: its height and
+// the horizontal extent of what it drew. Kept for checks; renderers ignore it.
+struct BandBox {
+    QString band;
+    QRectF rect;
+};
+
 struct Page {
     int number = 0;       // 1-based
     double width = 0, height = 0; // mm
     std::vector<Primitive> primitives;
+    std::vector<BandBox> bands;
 };
 
 struct Document {
@@ -54,6 +63,9 @@ struct Document {
 //   line 0.0 5.0 100.0 5.0 pen 0.3 #000000
 //   image 0.0 1.1 45.0 16.4 120x40
 QString dumpPage(const Page& page);
+// Problems of a produced document, one line each (empty when sound): pages numbered 1..n,
+// nothing outside the printable area, no two band boxes overlapping.
+QStringList checkDocument(const Document& doc);
 QString dumpDocument(const Document& doc);
 
 } // namespace report

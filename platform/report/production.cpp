@@ -21,6 +21,7 @@ constexpr double kPointMm = 25.4 / 72.0;
 // An atomic piece of output: one printing of a band without sub-reports, or the part of a band
 // above, between or below its sub-reports. Coordinates relative to the slab's top-left.
 struct Slab {
+    QString band;      // the band's name, for the page's band boxes
     double height = 0; // how far the cursor moves
     double extent = 0; // lowest bottom of its primitives; may exceed height (elements beside a sub-report)
     std::vector<Primitive> prims;
@@ -370,6 +371,7 @@ struct Production::Impl {
                     h = std::max(h, b.neededBottom);
             const double growth = h - band.height;
             node.kind = Node::SlabNode;
+            node.slab.band = band.name;
             node.slab.height = h;
             node.slab.extent = h;
             for (Bound& b : bounds) {
@@ -418,6 +420,7 @@ struct Production::Impl {
             Node part;
             part.kind = Node::SlabNode;
             part.slab = std::move(slabs[k]);
+            part.slab.band = band.name;
             node.parts.push_back(std::move(part));
             if (k < n) {
                 Node f;
@@ -613,7 +616,19 @@ struct Production::Impl {
         }
     }
 
-    void emitSlab(const Slab& s, double x, double top) { emitPrims(s.prims, x, top, limit()); }
+    void emitSlab(const Slab& s, double x, double top) { emitSlab(s, x, top, limit()); }
+    void emitSlab(const Slab& s, double x, double top, double bottomLimit)
+    {
+        emitPrims(s.prims, x, top, bottomLimit);
+        if (dry || s.height <= 0 || s.prims.empty())
+            return;
+        double l = s.prims.front().rect.left(), r = s.prims.front().rect.right();
+        for (const Primitive& p : s.prims) {
+            l = std::min(l, std::min(p.rect.left(), p.rect.right()));
+            r = std::max(r, std::max(p.rect.left(), p.rect.right()));
+        }
+        page().bands.push_back({s.band, QRectF(x + l, top, r - l, std::min(s.height, bottomLimit - top))});
+    }
 
     // Moves to the next column of the innermost flow that has one left, or to a new page.
     void advance()
@@ -711,7 +726,7 @@ struct Production::Impl {
         if (Band* h = report.findBand(BandKind::PageHeader)) {
             Node n = bindBand(*h, report);
             if (n.kind == Node::SlabNode) {
-                emitPrims(n.slab.prims, marginLeft(), y, bodyBottom);
+                emitSlab(n.slab, marginLeft(), y, bodyBottom);
                 lastHeaderH = n.slab.height;
                 y += n.slab.height;
             }
@@ -752,7 +767,7 @@ struct Production::Impl {
         const double footerTop = bodyBottom;
         Node n = bindBand(*footer, report);
         if (n.kind == Node::SlabNode)
-            emitPrims(n.slab.prims, marginLeft(), footerTop, report.page.pageHeight() - report.page.marginBottom);
+            emitSlab(n.slab, marginLeft(), footerTop, report.page.pageHeight() - report.page.marginBottom);
     }
 
     // The stretching elements of bands that hold sub-reports, for the part on this page.

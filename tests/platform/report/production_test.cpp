@@ -675,3 +675,26 @@ TEST(Production, NestedSubReportsKeptTogetherUnderRepeatedHeader)
         EXPECT_NEAR(yOf(*doc, "Legenda"), yOf(*doc, "Total de Meias Carcaças") + 10 + 2 * 5 + 9.3, 0.01);
     }
 }
+
+// The document check finds what it promises to find.
+TEST(Production, DocumentCheckReportsFaults)
+{
+    Document doc;
+    doc.setup.marginLeft = doc.setup.marginTop = doc.setup.marginRight = doc.setup.marginBottom = 10;
+    Page pg;
+    pg.number = 2;
+    pg.width = 210;
+    pg.height = 297;
+    Primitive rule;
+    rule.kind = PrimitiveKind::Line;
+    rule.rect = QRectF(QPointF(5, 50), QPointF(100, 50));
+    pg.primitives.push_back(rule);
+    pg.bands.push_back({"Detail", QRectF(10, 30, 100, 5)});
+    pg.bands.push_back({"Summary", QRectF(50, 34, 100, 5)});
+    doc.pages.push_back(pg);
+    const QStringList problems = checkDocument(doc);
+    ASSERT_EQ(problems.size(), 3) << qPrintable(problems.join('\n'));
+    EXPECT_TRUE(problems[0].contains("numbered 2"));
+    EXPECT_TRUE(problems[1].contains("outside the printable area: line 5.0 50.0"));
+    EXPECT_TRUE(problems[2].contains("bands Detail and Summary overlap"));
+}

@@ -78,23 +78,13 @@ inline const report::Primitive* find(const report::Document& doc, const QString&
 }
 
 // Invariants of every produced document: pages numbered 1..n, nothing outside the printable
-// area, no page without primitives.
+// area, no two bands overlapping, no page without primitives.
 inline void expectSound(const report::Document& doc)
 {
-    const auto& s = doc.setup;
-    const double eps = 0.05;
-    for (size_t i = 0; i < doc.pages.size(); ++i) {
-        const auto& pg = doc.pages[i];
-        EXPECT_EQ(pg.number, static_cast<int>(i) + 1);
+    const QStringList problems = report::checkDocument(doc);
+    EXPECT_TRUE(problems.isEmpty()) << qPrintable(problems.mid(0, 10).join('\n'));
+    for (const auto& pg : doc.pages)
         EXPECT_FALSE(pg.primitives.empty()) << "page " << pg.number << " is empty";
-        for (const auto& p : pg.primitives) {
-            const QRectF r = p.rect.normalized();
-            EXPECT_GE(r.left(), s.marginLeft - eps) << "page " << pg.number << " " << qPrintable(p.text);
-            EXPECT_GE(r.top(), s.marginTop - eps) << "page " << pg.number << " " << qPrintable(p.text);
-            EXPECT_LE(r.right(), s.pageWidth() - s.marginRight + eps) << "page " << pg.number << " " << qPrintable(p.text);
-            EXPECT_LE(r.bottom(), s.pageHeight() - s.marginBottom + eps) << "page " << pg.number << " " << qPrintable(p.text);
-        }
-    }
 }
 
 } // namespace report_test
