@@ -2,9 +2,12 @@
 
 #include "platform/plantdb/commands.h"
 
+Comando comandoPdf(); // ComandoPdf.cpp
+
 const std::vector<Comando>& comandos()
 {
     static const std::vector<Comando> lista = {
+        comandoPdf(),
         {"demo-db", "cria um banco da planta de demonstração", false, plantdb::demoDbCommand},
         {"sql", "executa SQL Oracle num banco da planta", false,
          [](const QStringList& args, QTextStream& out, QTextStream& err) { return plantdb::sqlCommand(args, out, err); }},

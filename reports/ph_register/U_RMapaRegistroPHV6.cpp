@@ -1,0 +1,613 @@
+#include "U_RMapaRegistroPHV6.h"
+
+#include "RMapaRegistroPHV6Sql.h"
+
+#include "data/RotinasServidor.h"
+#include "data/U_Global_Library.h"
+#include "platform/db/date_time.h"
+#include "platform/db/db_error.h"
+#include "platform/report/production.h"
+#include "platform/report/renderer.h"
+#include "platform/report/text_measurer.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/user_action.h"
+#include "platform/ui/wait_cursor.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QToolButton>
+
+#include <stdexcept>
+
+namespace {
+
+TPesquisaMultipla& pesquisaInstalada()
+{
+    static TPesquisaMultipla p;
+    return p;
+}
+
+db::Connection& conexaoPadrao(db::Connection* conexao)
+{
+    if (conexao)
+        return *conexao;
+    if (!Global_Library)
+        throw db::DatabaseError(QStringLiteral("Global_Library não foi criado"), db::DatabaseError::Kind::Usage);
+    return Global_Library->DBXConnection;
+}
+
+// Blanks and control characters, as the platform's trimming removes them.
+bool ehBranco(QChar c) { return c.unicode() <= 32; }
+
+QString aparaBrancos(const QString& s)
+{
+    qsizetype a = 0, b = s.size();
+    while (a < b && ehBranco(s[a]))
+        ++a;
+    while (b > a && ehBranco(s[b - 1]))
+        --b;
+    return s.mid(a, b - a);
+}
+
+// A label right-aligned so that it ends at x = right, on the line of a control at y.
+QLabel* rotulo(QWidget* parent, const QString& texto, int right, int y)
+{
+    auto* l = new QLabel(texto, parent);
+    l->adjustSize();
+    l->move(right - l->width(), y + 3);
+    return l;
+}
+
+QLabel* legendaTodas(QWidget* parent, const char* name, int x, int y)
+{
+    auto* l = new QLabel(QStringLiteral("<Todas>"), parent);
+    l->setObjectName(QLatin1String(name));
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, QColor(0, 0, 128)); // navy
+    l->setPalette(pal);
+    l->setTextFormat(Qt::PlainText);
+    l->setGeometry(x, y, 160, 16);
+    return l;
+}
+
+QToolButton* botaoPesquisa(QWidget* parent, const char* name, int x, int y, int w, int h)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoRaise(true); // flat
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setIcon(parent->style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    b->setToolTip(QStringLiteral("Pesquisar (F3)"));
+    b->setGeometry(x, y, w, h);
+    return b;
+}
+
+TMemo* memo(QWidget* parent, const char* name, int x, int y)
+{
+    auto* m = new TMemo(parent);
+    m->setObjectName(QLatin1String(name));
+    m->setGeometry(x, y, 81, 72);
+    return m;
+}
+
+} // namespace
+
+TPesquisaMultipla SetPesquisaMultipla(TPesquisaMultipla pesquisa)
+{
+    TPesquisaMultipla anterior = std::move(pesquisaInstalada());
+    pesquisaInstalada() = std::move(pesquisa);
+    return anterior;
+}
+
+bool LinhaVazia(const QString& linha)
+{
+    return aparaBrancos(linha).isEmpty();
+}
+
+int ConverteInteiro(const QString& linha)
+{
+    const auto erro = [&] {
+        return std::invalid_argument(QStringLiteral("'%1' não é um valor inteiro válido").arg(linha).toStdString());
+    };
+    qsizetype i = 0;
+    while (i < linha.size() && (linha[i] == u' ' || linha[i] == u'\t'))
+        ++i;
+    const QString resto = linha.mid(i);
+    qsizetype d = 0;
+    if (d < resto.size() && (resto[d] == u'+' || resto[d] == u'-'))
+        ++d;
+    if (d == resto.size())
+        throw erro();
+    for (qsizetype k = d; k < resto.size(); ++k) {
+        if (resto[k] < u'0' || resto[k] > u'9')
+            throw erro();
+    }
+    bool ok = false;
+    const int v = resto.toInt(&ok, 10);
+    if (!ok)
+        throw erro();
+    return v;
+}
+
+QStringList SeparaItens(const QString& texto)
+{
+    QStringList itens;
+    const qsizetype n = texto.size();
+    qsizetype i = 0;
+    auto pulaBrancos = [&] {
+        while (i < n && ehBranco(texto[i]))
+            ++i;
+    };
+    pulaBrancos();
+    if (i >= n)
+        return itens;
+    while (true) {
+        QString item;
+        if (i < n && texto[i] == u'"') {
+            ++i;
+            while (i < n) {
+                if (texto[i] == u'"') {
+                    if (i + 1 < n && texto[i + 1] == u'"') {
+                        item += u'"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                item += texto[i++];
+            }
+            // Whatever follows the closing quote up to the next separator is dropped.
+            while (i < n && texto[i] != u',')
+                ++i;
+        } else {
+            while (i < n && texto[i] != u',' && !ehBranco(texto[i]))
+                item += texto[i++];
+            pulaBrancos();
+            // A blank ends an unquoted item; text after it up to the comma starts nothing new.
+            while (i < n && texto[i] != u',')
+                ++i;
+        }
+        itens << item;
+        if (i >= n)
+            break;
+        ++i; // the comma
+        pulaBrancos();
+        if (i >= n) {
+            itens << QString(); // a comma at the very end gives a final empty item
+            break;
+        }
+    }
+    return itens;
+}
+
+TF_RMapaRegistroPHV6::TF_RMapaRegistroPHV6(QWidget* Owner, db::Connection* conexao)
+    : TCF_Print_Form7(Owner), Dados(&conexaoPadrao(conexao)), Layout(Dados), ppRelatorio(Layout.ppRelatorio),
+      FConexao(*Dados.connection())
+{
+    setObjectName(QStringLiteral("F_RMapaRegistroPHV6"));
+    setWindowTitle(QStringLiteral("R10 - Registro de pH em Meias Carcaças"));
+    QFont fonte(QStringLiteral("MS Sans Serif"));
+    fonte.setPointSize(8);
+    setFont(fonte);
+    SetClientSize(560, 571);
+
+    lblLinha = rotulo(this, QStringLiteral("Linha Produção"), 129, 84);
+    DBLookupComboBoxLinha = new TDBLookupComboBox(this);
+    DBLookupComboBoxLinha->setObjectName(QStringLiteral("DBLookupComboBoxLinha"));
+    DBLookupComboBoxLinha->setGeometry(133, 84, 353, 21);
+    DBLookupComboBoxLinha->SetListSource(&Dados.cds_LinhaProducao, QStringLiteral("ID_LINHA_PRODUCAO"), QStringLiteral("DESCRICAO"));
+
+    lblDataAbate = rotulo(this, QStringLiteral("Data do Abate"), 129, 110);
+    cxDateEditDataAbate = new TcxDateEdit(this);
+    cxDateEditDataAbate->setObjectName(QStringLiteral("cxDateEditDataAbate"));
+    cxDateEditDataAbate->setGeometry(133, 110, 140, 21);
+
+    lblDestino = new QLabel(QStringLiteral("Habilitação"), this);
+    lblDestino->setObjectName(QStringLiteral("lblDestino"));
+    lblDestino->move(76, 139);
+    edtDestinos = memo(this, "edtDestinos", 133, 136);
+    b_pesquisaDestino = botaoPesquisa(this, "b_pesquisaDestino", 216, 136, 23, 22);
+    lblDestinos = legendaTodas(this, "lblDestinos", 241, 139);
+
+    lblLote = rotulo(this, QStringLiteral("Lote"), 129, 214);
+    lblLote->setObjectName(QStringLiteral("lblLote"));
+    edtLote = memo(this, "edtLote", 133, 214);
+    btnLote = botaoPesquisa(this, "btnLote", 216, 214, 23, 23);
+    txtLote = legendaTodas(this, "txtLote", 241, 217);
+
+    lblCamara = rotulo(this, QStringLiteral("Câmara"), 129, 292);
+    lblCamara->setObjectName(QStringLiteral("lblCamara"));
+    edtCamara = memo(this, "edtCamara", 133, 292);
+    btnCamara = botaoPesquisa(this, "btnCamara", 216, 291, 23, 23);
+    txtCamara = legendaTodas(this, "txtCamara", 241, 294);
+
+    rgSituacao = new TRadioGroup(QStringLiteral("Situação"),
+                                 {QStringLiteral("Conforme"), QStringLiteral("Não Conforme"), QStringLiteral("Todas")}, 1, this);
+    rgSituacao->setObjectName(QStringLiteral("rgSituacao"));
+    rgSituacao->setGeometry(133, 370, 204, 81);
+
+    lblAssinatura = rotulo(this, QStringLiteral("Assinatura"), 129, 457);
+    lblAssinatura->setObjectName(QStringLiteral("lblAssinatura"));
+    rgAssinatura = new TRadioGroup(QString(), {QStringLiteral("Supervisor de Qualidade"), QStringLiteral("Responsável do Setor")}, 2, this);
+    rgAssinatura->setObjectName(QStringLiteral("rgAssinatura"));
+    rgAssinatura->setFlat(true);
+    rgAssinatura->setStyleSheet(QStringLiteral("QGroupBox#rgAssinatura { border: none; }"));
+    rgAssinatura->setGeometry(133, 457, 351, 24);
+    rgAssinatura->SetItemIndex(0);
+
+    ckbImprimirAssinatura = new QCheckBox(QStringLiteral("Imprimir assinaturas apenas na última página"), this);
+    ckbImprimirAssinatura->setObjectName(QStringLiteral("ckbImprimirAssinatura"));
+    ckbImprimirAssinatura->setGeometry(143, 496, 378, 17);
+    ckbImprimirData = new QCheckBox(QStringLiteral("Imprimir data de início e fim da coleta"), this);
+    ckbImprimirData->setObjectName(QStringLiteral("ckbImprimirData"));
+    ckbImprimirData->setGeometry(143, 519, 378, 17);
+    ckbImprimirData->setChecked(true);
+
+    // Tab order 1 to 9; the search buttons take no focus.
+    QWidget* ordem[] = {DBLookupComboBoxLinha, cxDateEditDataAbate, edtDestinos, edtLote, edtCamara,
+                        rgSituacao, rgAssinatura, ckbImprimirAssinatura, ckbImprimirData};
+    for (size_t i = 0; i + 1 < std::size(ordem); ++i)
+        setTabOrder(ordem[i], ordem[i + 1]);
+
+    // Handlers of the window definition.
+    DBLookupComboBoxLinha->OnCloseUp = [this] { DBLookupComboBoxLinhaCloseUp(DBLookupComboBoxLinha); };
+    edtDestinos->OnExit = [this] { edtDestinosExit(edtDestinos); };
+    edtLote->OnExit = [this] { edtLoteExit(edtLote); };
+    edtCamara->OnExit = [this] { edtCamaraExit(edtCamara); };
+    edtDestinos->OnKeyDown = [this](QKeyEvent* e) { return edtDestinosKeyDown(edtDestinos, e->key()); };
+    edtLote->OnKeyDown = [this](QKeyEvent* e) { return edtLoteKeyDown(edtLote, e->key()); };
+    ui::connectAction(b_pesquisaDestino, &QToolButton::clicked, this, [this](bool) { b_pesquisaDestinoClick(b_pesquisaDestino); });
+    ui::connectAction(btnLote, &QToolButton::clicked, this, [this](bool) { btnLoteClick(btnLote); });
+    ui::connectAction(btnCamara, &QToolButton::clicked, this, [this](bool) { btnCamaraClick(btnCamara); });
+    // Visualiza and Imprime both run the report; the pressed button tells where it goes.
+    B_Imprime->setOnClick([this](QObject* Sender) { B_VisualizaClick(Sender); });
+
+    BindHandlers();
+}
+
+TF_RMapaRegistroPHV6::~TF_RMapaRegistroPHV6() = default;
+
+void TF_RMapaRegistroPHV6::BindHandlers()
+{
+    ppRelatorio.beforePrint = [this] { ppRelatorioBeforePrint(); };
+    ppRelatorio.endFirstPass = [this] { ppRelatorioEndFirstPass(); };
+    Layout.ppHeaderBand1->beforePrint = [this](report::Band&) { ppHeaderBand1BeforePrint(); };
+    Layout.ppFooterBand1->beforePrint = [this](report::Band&) { ppFooterBand1BeforePrint(); };
+    Layout.ppGroupHeaderBand1->beforePrint = [this](report::Band&) { ppGroupHeaderBand1BeforePrint(); };
+    Layout.ppDetailBand5->beforePrint = [this](report::Band&) { ppDetailBand5BeforePrint(); };
+    Layout.ppSummaryBand5->beforePrint = [this](report::Band&) { ppSummaryBand5BeforePrint(); };
+    Layout.ppSummaryBand2->beforePrint = [this](report::Band&) { ppSummaryBand2BeforePrint(); };
+    Layout.ppDBText13->onPrint = [this](report::Element&) { ppDBText13Print(); };
+    Layout.ppTitleBand5->beforePrint = [this](report::Band&) { ppTitleBand5BeforePrint(); };
+    Layout.ppSummaryBand1->beforePrint = [this](report::Band&) { ppSummaryBand1BeforePrint(); };
+}
+
+ph_register::Filtros TF_RMapaRegistroPHV6::Filtros() const
+{
+    ph_register::Filtros f;
+    f.situacao = rgSituacao->ItemIndex();
+    f.filtrarCamara = filtrarCamara;
+    f.filtrarProcedencia = filtrarProcedencia;
+    f.filtrarLote = filtrarLote;
+    return f;
+}
+
+// --- window ------------------------------------------------------------------------------------
+
+void TF_RMapaRegistroPHV6::showEvent(QShowEvent* event)
+{
+    TCF_Print_Form7::showEvent(event);
+    if (!event->spontaneous())
+        ui::runUserAction(this, [this] { FormShow(this); });
+}
+
+void TF_RMapaRegistroPHV6::FormShow(QObject*)
+{
+    cxDateEditDataAbate->SetDate(db::dayCountFromDate(QDate::currentDate()));
+    if (!Dados.cds_LinhaProducao.active())
+        Dados.cds_LinhaProducao.open();
+    DBLookupComboBoxLinha->Refresh();
+    Dados.cds_LinhaProducao.first();
+    const double linha = Dados.cds_LinhaProducao.isEmpty()
+                             ? 0.0
+                             : Dados.cds_LinhaProducao.fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")).asFloat();
+    DBLookupComboBoxLinha->SetKeyValue(db::Variant::fromDouble(linha));
+    rgSituacao->SetItemIndex(2);
+    DBLookupComboBoxLinhaCloseUp(DBLookupComboBoxLinha);
+}
+
+void TF_RMapaRegistroPHV6::DBLookupComboBoxLinhaCloseUp(QObject*)
+{
+    const double empresa = Dados.cds_LinhaProducao.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat();
+    ImprimiDataEmissao = Dados.dataEmissaoRelatorio(empresa) == 1.0;
+}
+
+void TF_RMapaRegistroPHV6::AtualizaLegenda(TMemo* memo, QLabel* legenda, const QString& vazio)
+{
+    legenda->setText(LinhaVazia(memo->toPlainText()) ? vazio : QString());
+}
+
+void TF_RMapaRegistroPHV6::edtDestinosExit(QObject*) { AtualizaLegenda(edtDestinos, lblDestinos, QStringLiteral("<Todas>")); }
+void TF_RMapaRegistroPHV6::edtLoteExit(QObject*) { AtualizaLegenda(edtLote, txtLote, QStringLiteral("<Todos>")); }
+void TF_RMapaRegistroPHV6::edtCamaraExit(QObject*) { AtualizaLegenda(edtCamara, txtCamara, QStringLiteral("<Todas>")); }
+
+bool TF_RMapaRegistroPHV6::edtDestinosKeyDown(QObject*, int Key)
+{
+    if (Key != Qt::Key_F3)
+        return false;
+    b_pesquisaDestino->click();
+    return true;
+}
+
+bool TF_RMapaRegistroPHV6::edtLoteKeyDown(QObject*, int Key)
+{
+    if (Key != Qt::Key_F3)
+        return false;
+    btnLoteClick(btnLote);
+    return true;
+}
+
+void TF_RMapaRegistroPHV6::Pesquisa(TMemo* memo, int chave, bool numerico, const QString& sql)
+{
+    const TPesquisaMultipla pesquisa = pesquisaInstalada();
+    if (!pesquisa)
+        throw std::runtime_error("A pesquisa não está disponível.");
+    DeleteClausulaIn(FConexao, chave);
+    for (const QString& linha : memo->Lines()) {
+        if (LinhaVazia(linha))
+            continue;
+        InsertClausulaIn(FConexao, chave, numerico ? db::Variant::fromInt32(ConverteInteiro(linha)) : db::Variant::fromString(linha));
+    }
+    const std::optional<QStringList> escolhidos = pesquisa(sql);
+    if (!escolhidos)
+        return;
+    for (const QString& t : *escolhidos)
+        memo->AddLine(t);
+    memo->setFocus();
+    if (memo == edtDestinos)
+        edtDestinosExit(memo);
+    else if (memo == edtLote)
+        edtLoteExit(memo);
+    else
+        edtCamaraExit(memo);
+}
+
+void TF_RMapaRegistroPHV6::b_pesquisaDestinoClick(QObject*)
+{
+    Pesquisa(edtDestinos, 3, false, ph_register::sql::pesquisaDestino());
+}
+
+void TF_RMapaRegistroPHV6::btnLoteClick(QObject*)
+{
+    const std::optional<double> data = cxDateEditDataAbate->Date();
+    if (!data || *data <= 0.0) {
+        ui::warning(QStringLiteral("Atenção! Informe a Data do Abate antes de informar o Lote. "), this);
+        return;
+    }
+    const double empresa = Dados.cds_LinhaProducao.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat();
+    Pesquisa(edtLote, 4, true, ph_register::sql::pesquisaLote(empresa, cxDateEditDataAbate->DisplayText()));
+}
+
+void TF_RMapaRegistroPHV6::btnCamaraClick(QObject*)
+{
+    const double empresa = Dados.cds_LinhaProducao.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat();
+    const std::optional<double> data = cxDateEditDataAbate->Date();
+    const QString dataTexto = data ? db::formatDateTime(QStringLiteral("dd/mm/yyyy"), *data, db::FormatSettings::current()) : QString();
+    Pesquisa(edtCamara, 1, true, ph_register::sql::pesquisaCamara(empresa, dataTexto));
+}
+
+// --- run ---------------------------------------------------------------------------------------
+
+void TF_RMapaRegistroPHV6::MontarFiltro(TMemo* memo, int chave, bool numerico, short& flag, QString& lista)
+{
+    DeleteClausulaIn(FConexao, chave);
+    flag = 0;
+    lista.clear();
+    for (const QString& linha : memo->Lines()) {
+        if (LinhaVazia(linha))
+            continue;
+        InsertClausulaIn(FConexao, chave, numerico ? db::Variant::fromInt32(ConverteInteiro(linha)) : db::Variant::fromString(linha));
+        flag = 1;
+        if (!lista.trimmed().isEmpty())
+            lista += QStringLiteral(", ");
+        lista += linha;
+    }
+    if (lista.trimmed().isEmpty())
+        lista = QStringLiteral("<Todas>");
+}
+
+void TF_RMapaRegistroPHV6::MontarFiltroCamara() { MontarFiltro(edtCamara, 2, true, filtrarCamara, listaCamaraFiltro); }
+void TF_RMapaRegistroPHV6::MontarFiltroLote() { MontarFiltro(edtLote, 4, true, filtrarLote, listaLoteFiltro); }
+void TF_RMapaRegistroPHV6::MontarFiltroProcedencia() { MontarFiltro(edtDestinos, 3, false, filtrarProcedencia, listaProcedenciaFiltro); }
+
+void TF_RMapaRegistroPHV6::CarregarItens()
+{
+    Dados.carregarItens(Filtros());
+}
+
+void TF_RMapaRegistroPHV6::B_VisualizaClick(QObject* Sender)
+{
+    ui::WaitCursor ampulheta;
+    DeleteClausulaIn(FConexao, 8);
+    MontarFiltroCamara();
+    MontarFiltroLote();
+    MontarFiltroProcedencia();
+    const double linha = DBLookupComboBoxLinha->KeyValue().isEmptyOrNull() ? 0.0 : DBLookupComboBoxLinha->KeyValue().toDouble();
+    if (!Dados.abrirRelatorio(linha, cxDateEditDataAbate->Date(), Filtros())) {
+        ui::information(QStringLiteral("Nenhum Mapeamento Encontrado Nesta Data! "), this);
+        return;
+    }
+    CarregarItens();
+    if (Sender == B_Imprime)
+        ImprimirRelatorio();
+    else
+        Preview(Sender, &ppRelatorio);
+}
+
+void TF_RMapaRegistroPHV6::ImprimirRelatorio()
+{
+    QPrinter* impressora = FImpressora;
+    int de = 0, ate = 0;
+    if (!impressora) {
+        QPrintDialog* dialogo = PrintDialog1();
+        dialogo->setMinMax(1, 9999);
+        if (ui::execModal(*dialogo) != QDialog::Accepted)
+            return;
+        impressora = dialogo->printer();
+        if (impressora->printRange() == QPrinter::PageRange) {
+            de = impressora->fromPage();
+            ate = impressora->toPage();
+        }
+    }
+    report::QtTextMeasurer medidor;
+    report::Production producao(ppRelatorio, medidor);
+    FUltimoDocumento = producao.run();
+    report::printDocument(*FUltimoDocumento, *impressora, de, ate);
+}
+
+// --- print-time handlers ---------------------------------------------------------------------
+
+void TF_RMapaRegistroPHV6::ppRelatorioBeforePrint()
+{
+    // The logo is fetched once in the life of the window; a missing or unreadable one leaves
+    // the picture empty and is not reported.
+    report::Image* logo = Layout.ppImage1;
+    if (logo->visible && logo->tag == 0) {
+        logo->tag = 1;
+        try {
+            if (std::optional<QImage> bitmap = GetLogotipoEmpresa(FConexao))
+                logo->picture = *bitmap;
+        } catch (...) {
+        }
+    }
+    Layout.ppLblCamara->caption = listaCamaraFiltro;
+    Layout.ppLblLote->caption = listaLoteFiltro;
+    Layout.ppLblProcedencia->caption = listaProcedenciaFiltro;
+    Dados.criarLegendaGeral();
+    FSecondPass = false;
+    if (ckbImprimirAssinatura->isChecked()) {
+        Layout.ppRegion1->visible = false;
+        ppRelatorio.passes = 2;
+    } else {
+        Layout.ppRegion1->visible = true;
+        ppRelatorio.passes = 1;
+    }
+}
+
+void TF_RMapaRegistroPHV6::ppRelatorioEndFirstPass()
+{
+    FSecondPass = true;
+}
+
+void TF_RMapaRegistroPHV6::ppHeaderBand1BeforePrint()
+{
+    Layout.ppSystemVariable1->visible = ImprimiDataEmissao;
+    Layout.ppLabel7->visible = ImprimiDataEmissao;
+}
+
+void TF_RMapaRegistroPHV6::ppFooterBand1BeforePrint()
+{
+    const int item = rgAssinatura->ItemIndex();
+    Layout.ppTxtAssinatura->caption = item >= 0 ? rgAssinatura->Items().at(item) : QString();
+    if (ckbImprimirAssinatura->isChecked())
+        Layout.ppRegion1->visible = FSecondPass && ppRelatorio.absolutePageNo() == ppRelatorio.pageCount();
+}
+
+void TF_RMapaRegistroPHV6::ppGroupHeaderBand1BeforePrint()
+{
+    Dados.abrirLotes(Filtros());
+    InsertClausulaIn(FConexao, 8, db::Variant::fromDouble(Dados.cds_Relatorio.fieldByName(QStringLiteral("id_historico_abertura_camara")).asFloat()));
+    const bool coleta = ckbImprimirData->isChecked();
+    for (report::Element* e : Layout.LinhasColeta())
+        e->visible = coleta;
+    Layout.ppGroupHeaderBand1->height = coleta ? 21.70 : 13.23;
+}
+
+void TF_RMapaRegistroPHV6::ppDetailBand5BeforePrint()
+{
+    const bool comMotivo = !LinhaVazia(Dados.cds_RelatorioItem.fieldByName(QStringLiteral("ANOMALIAS")).asString());
+    Layout.ppShape18->brushColor = comMotivo ? QColor(255, 0, 0) : QColor(Qt::white);
+    Layout.ppDBText24->color = comMotivo ? QColor(Qt::white) : QColor(Qt::black);
+}
+
+void TF_RMapaRegistroPHV6::ppSummaryBand5BeforePrint()
+{
+    Dados.abrirTotal(Filtros());
+}
+
+void TF_RMapaRegistroPHV6::ppSummaryBand2BeforePrint()
+{
+    PreencherChavesLegenda();
+    Dados.abrirLegenda();
+}
+
+void TF_RMapaRegistroPHV6::PreencherChavesLegenda()
+{
+    DeleteClausulaIn(FConexao, 5);
+    DeleteClausulaIn(FConexao, 6);
+    const double linha = DBLookupComboBoxLinha->KeyValue().isEmptyOrNull() ? 0.0 : DBLookupComboBoxLinha->KeyValue().toDouble();
+    Dados.abrirAnomalias(linha, cxDateEditDataAbate->Date(), Filtros());
+    db::Query& q = Dados.Q_Anomalias;
+    for (; !q.eof(); q.next()) {
+        InserirTextoQuantidade(5, q.fieldByName(QStringLiteral("SIGLA")).asString(), 1);
+        const db::Field& anomalias = q.fieldByName(QStringLiteral("ANOMALIAS"));
+        if (anomalias.isNull())
+            continue;
+        for (const QString& item : SeparaItens(anomalias.asString())) {
+            try {
+                InserirTextoQuantidade(6, item, 1);
+            } catch (const std::exception&) {
+                // One reason that cannot be recorded does not stop the others.
+            }
+        }
+    }
+    q.close();
+}
+
+void TF_RMapaRegistroPHV6::InserirTextoQuantidade(int chave, const QString& caracter, double numero)
+{
+    db::Query q(&FConexao);
+    q.setSql(ph_register::sql::inserirTextoQuantidade());
+    q.paramByName(QStringLiteral("CHAVE")).setAsInteger(chave);
+    q.paramByName(QStringLiteral("HABILITACAO")).setAsString(caracter);
+    q.paramByName(QStringLiteral("QTDE")).setAsFloat(numero);
+    q.execSql();
+}
+
+void TF_RMapaRegistroPHV6::ppDBText13Print()
+{
+    db::ClientDataSet& legenda = Dados.CDS_Legenda;
+    const QString maturacao = legenda.fieldByName(QStringLiteral("DESCRICAO_PH")).asString() == u"pH Aceito Maturacao"
+                                  ? QStringLiteral(" com Maturação")
+                                  : QStringLiteral(" sem Maturação");
+    const QString texto = legenda.fieldByName(QStringLiteral("DESCRICAO")).asString() + maturacao;
+    db::ClientDataSet& geral = Dados.CDS_LegendaGeral;
+    if (!geral.locate(QStringLiteral("descricao"), db::Variant::fromString(texto))) {
+        geral.append();
+        geral.fieldByName(QStringLiteral("descricao")).setAsString(texto);
+        geral.fieldByName(QStringLiteral("ph")).setValue(legenda.fieldByName(QStringLiteral("PH")).value());
+        geral.post();
+    }
+}
+
+void TF_RMapaRegistroPHV6::ppTitleBand5BeforePrint()
+{
+    Dados.CDS_LegendaGeral.setIndexFieldNames(QStringLiteral("descricao"));
+    Dados.CDS_LegendaGeral.first();
+}
+
+void TF_RMapaRegistroPHV6::ppSummaryBand1BeforePrint()
+{
+    Dados.abrirTotalGeral(Filtros());
+    Dados.abrirLegendaAnomalias();
+    Layout.ppSubReport5->visible = !Dados.cdsLegendaAnomalias.isEmpty();
+}
