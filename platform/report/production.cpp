@@ -657,7 +657,7 @@ struct Production::Impl {
     void emitColumnFooter(size_t i)
     {
         const Ctx& c = ctxs[i];
-        if (c.phase == Phase::Body && c.flow->columnFooter)
+        if (c.flow && c.phase == Phase::Body && c.flow->columnFooter)
             emitPrims(c.flow->columnFooter->prims, colX(i), y, bodyBottom);
     }
 
@@ -959,8 +959,9 @@ struct Production::Impl {
             for (const Node& n : f.body)
                 placeNode(n, 0);
             endRow();
+            const double footEnd = y + (f.columnFooter ? f.columnFooter->height : 0);
             emitColumnFooter(i);
-            setY(std::max(y, ctxs[i].maxY));
+            setY(std::max(footEnd, ctxs[i].maxY));
             ctxs[i].phase = Phase::Tail;
         } else {
             ctxs[i].phase = Phase::Tail;
