@@ -36,7 +36,7 @@ Outcome sql(const QStringList& args, const QString& input = {})
     return {code, o, e};
 }
 
-class Commands : public ::testing::Test {
+class PlantCommands : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
@@ -52,9 +52,9 @@ protected:
     static QString db() { return s_dir->filePath("plant.db"); }
     static QTemporaryDir* s_dir;
 };
-QTemporaryDir* Commands::s_dir = nullptr;
+QTemporaryDir* PlantCommands::s_dir = nullptr;
 
-TEST_F(Commands, DemoDbRejectsBadArgumentsAndKeepsAnExistingFile)
+TEST_F(PlantCommands, DemoDbRejectsBadArgumentsAndKeepsAnExistingFile)
 {
     EXPECT_EQ(demo({}).code, 2);
     EXPECT_EQ(demo({s_dir->filePath("x.db"), "--heads", "0"}).code, 2);
@@ -68,7 +68,7 @@ TEST_F(Commands, DemoDbRejectsBadArgumentsAndKeepsAnExistingFile)
     EXPECT_TRUE(again.err.contains("já existe")) << again.err.toStdString();
 }
 
-TEST_F(Commands, SqlPrintsAnAlignedTableOrCsv)
+TEST_F(PlantCommands, SqlPrintsAnAlignedTableOrCsv)
 {
     const QString stmt = "SELECT SIGLA, LIMITE_PH, CLASSIFICACAO_RASTREABILIDADE CLASSE FROM TAVRO_PEC.DESTINO_ABATE "
                          "WHERE SIGLA IN ('UE', 'MI') ORDER BY PRIORIDADE";
@@ -84,7 +84,7 @@ TEST_F(Commands, SqlPrintsAnAlignedTableOrCsv)
     EXPECT_EQ(csv.out, "SIGLA,LIMITE_PH,CLASSE\nUE,5.8,E\nMI,,\n");
 }
 
-TEST_F(Commands, SqlSetsUpTheSessionAndBindsParameters)
+TEST_F(PlantCommands, SqlSetsUpTheSessionAndBindsParameters)
 {
     const Outcome r = sql({"--db", db(), "--company", "2", "--csv", "--param", "DATA_ABATE=14/12/2026",
                        "SELECT TAVRO.PKG_TAVRO.GET_EMPRESA EMPRESA, TO_CHAR(1.5, 'FM0D0') N, COUNT(*) QTDE FROM TAVRO_PEC.LOTE_ABATE "
@@ -93,7 +93,7 @@ TEST_F(Commands, SqlSetsUpTheSessionAndBindsParameters)
     EXPECT_TRUE(r.out.startsWith("EMPRESA,N,QTDE\n2,\"1,5\",")) << r.out.toStdString();
 }
 
-TEST_F(Commands, SqlReadsStatementsFromInputAndStopsAtTheFirstError)
+TEST_F(PlantCommands, SqlReadsStatementsFromInputAndStopsAtTheFirstError)
 {
     const QString script = "SELECT COUNT(*) N FROM TAVRO_FIS.EMPRESA;\n"
                            "INSERT INTO TAVRO.CLAUSULA_IN (CHAVE, CARACTER) VALUES (3, 'a;b');\n"
@@ -110,7 +110,7 @@ TEST_F(Commands, SqlReadsStatementsFromInputAndStopsAtTheFirstError)
     EXPECT_TRUE(r.err.contains("NAO_EXISTE"));
 }
 
-TEST_F(Commands, SqlExplainShowsTheSqliteTextAndRefusesMissingFiles)
+TEST_F(PlantCommands, SqlExplainShowsTheSqliteTextAndRefusesMissingFiles)
 {
     const Outcome r = sql({"--db", db(), "--explain", "SELECT NVL(NULL, 'x') V FROM DUAL"});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
@@ -130,7 +130,7 @@ TEST_F(Commands, SqlExplainShowsTheSqliteTextAndRefusesMissingFiles)
     EXPECT_TRUE(notPlant.err.contains("não é um banco de dados da planta")) << notPlant.err.toStdString();
 }
 
-TEST(SplitStatements, SemicolonsAtLineEndSlashLinesAndBlocks)
+TEST(PlantSqlScript, SemicolonsAtLineEndSlashLinesAndBlocks)
 {
     const struct {
         const char* script;

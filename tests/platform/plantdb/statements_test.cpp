@@ -11,6 +11,7 @@
 #include "platform/plantdb/settings.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -35,7 +36,7 @@ QString statement(const char* name)
 using Row = std::map<QString, db::Variant>;
 using Binds = std::vector<std::pair<QString, db::Variant>>;
 
-class Report : public ::testing::Test {
+class PlantReportStatements : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
@@ -127,9 +128,9 @@ protected:
     static QTemporaryDir* s_dir;
     std::unique_ptr<db::DriverSession> m_session;
 };
-QTemporaryDir* Report::s_dir = nullptr;
+QTemporaryDir* PlantReportStatements::s_dir = nullptr;
 
-TEST_F(Report, EveryStatementOfARunReturnsRows)
+TEST_F(PlantReportStatements, EveryStatementOfARunReturnsRows)
 {
     const auto lines = rows(statement("q_linha_producao"));
     ASSERT_EQ(lines.size(), 2u) << "the active slaughter lines of the two companies the user may see";
@@ -216,7 +217,35 @@ TEST_F(Report, EveryStatementOfARunReturnsRows)
     EXPECT_EQ(totalGeral[0].at("QTDE_TOTAL").toInt64(), halves) << "the grand total counts every half of the printed openings";
 }
 
-TEST_F(Report, FiltersAndSituationsNarrowTheMaster)
+TEST_F(PlantReportStatements, ClockLogoAndACompanyJudgingPerSide)
+{
+    const auto clock = rows(QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL"));
+    ASSERT_EQ(clock.size(), 1u);
+    EXPECT_NEAR(clock[0].at("Data").toDate(), db::dayCountFromDateTime(QDateTime::currentDateTime()), 1.0 / 24);
+
+    const QString logo = QStringLiteral("SELECT LOGOTIPO FROM TAVRO_FIS.EMPRESA\n WHERE CODIGO_EMPRESA = TAVRO.PKG_TAVRO.GET_EMPRESA");
+    EXPECT_EQ(rows(logo).at(0).at("LOGOTIPO").toBytes().left(8).toHex(), "0100000136780000") << "company 1: with the prefix";
+    run(QStringLiteral("BEGIN TAVRO.PKG_TAVRO.SET_EMPRESA(:empresa); END;"), {{"empresa", db::Variant::fromDouble(2)}});
+    EXPECT_EQ(rows(logo).at(0).at("LOGOTIPO").toBytes().left(2), "BM") << "company 2: a plain BMP";
+
+    // the second company judges each side: its halves get destinations of their own
+    const auto master = rows(statement("q_relatorio"), masterBinds(21, 2));
+    ASSERT_FALSE(master.empty());
+    EXPECT_TRUE(master[0].at("SIF").toText().startsWith("Serviço de Inspeção Federal - 4121 - Campo Grande-MS"))
+        << "a line without SIF prints the company's SIF and town";
+    const auto detail = rows(composedDetail(master), filters(2));
+    ASSERT_FALSE(detail.empty());
+    std::map<double, std::set<QString>> destinationsPerCarcass;
+    for (const Row& r : detail)
+        destinationsPerCarcass[r.at("ID_HISTORICO_ABERTURA_CAMARA").toDouble() * 1e6 + r.at("SEQUENCIAL").toDouble()].insert(
+            r.at("PROCEDENCIA").toText());
+    bool sidesDiffer = false;
+    for (const auto& [carcass, destinations] : destinationsPerCarcass)
+        sidesDiffer = sidesDiffer || destinations.size() > 1;
+    EXPECT_TRUE(sidesDiffer) << "some carcass has sides with different pH destinations";
+}
+
+TEST_F(PlantReportStatements, FiltersAndSituationsNarrowTheMaster)
 {
     const double linha = 11;
     const auto all = rows(statement("q_relatorio"), masterBinds(linha, 2));
@@ -236,7 +265,7 @@ TEST_F(Report, FiltersAndSituationsNarrowTheMaster)
     EXPECT_TRUE(rows(statement("q_relatorio"), masterBinds(99, 2)).empty()) << "a line without openings";
 }
 
-TEST_F(Report, SearchStatementsLeaveOutTheValuesAlreadyChosen)
+TEST_F(PlantReportStatements, SearchStatementsLeaveOutTheValuesAlreadyChosen)
 {
     deleteKey(3);
     insertKey(3, db::Variant::fromString(QStringLiteral("UE")));
