@@ -259,7 +259,10 @@ void printResult(db::DriverStatement& st, long long affected, bool csv, QTextStr
         QStringList parts;
         for (std::size_t i = 0; i < cells.size(); ++i)
             parts << (numeric[i] && !header ? cells[i].rightJustified(width[i]) : cells[i].leftJustified(width[i]));
-        out << parts.join(QStringLiteral(" | ")).trimmed() << "\n";
+        QString text = parts.join(QStringLiteral(" | "));
+        while (text.endsWith(u' '))
+            text.chop(1);
+        out << text << "\n";
     };
     std::vector<QString> names, rule;
     for (std::size_t i = 0; i < cols.size(); ++i) {

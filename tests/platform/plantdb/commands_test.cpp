@@ -79,6 +79,8 @@ TEST_F(PlantCommands, SqlPrintsAnAlignedTableOrCsv)
                          "UE    |       5,8 | E\n"
                          "MI    |           |\n"
                          "(2 linhas)\n");
+    const Outcome numbers = sql({"--db", db(), "SELECT CODIGO_EMPRESA CODIGO, UF FROM TAVRO_FIS.EMPRESA WHERE CODIGO_EMPRESA < 3 ORDER BY 1"});
+    EXPECT_EQ(numbers.out, "CODIGO | UF\n-------+---\n     1 | MT\n     2 | MS\n(2 linhas)\n") << "numbers to the right";
     const Outcome csv = sql({"--db", db(), "--csv", stmt});
     ASSERT_EQ(csv.code, 0) << csv.err.toStdString();
     EXPECT_EQ(csv.out, "SIGLA,LIMITE_PH,CLASSE\nUE,5.8,E\nMI,,\n");
