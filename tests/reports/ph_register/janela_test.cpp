@@ -1,0 +1,326 @@
+// The pH register window end to end: real widgets under offscreen, a hand-made plant, Imprime
+// pressed with a printer that writes a PDF, checked through the page model and pdftotext.
+#include "planta_teste.h"
+#include "tests/qt_printers.h"
+
+#include "platform/report/page_model.h"
+#include "platform/ui/message_box.h"
+#include "reports/ph_register/U_RMapaRegistroPHV6.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace ph_teste;
+
+namespace {
+
+QString pdftotext(const QString& pdf, int pagina = 0)
+{
+    QStringList args{QStringLiteral("-layout")};
+    if (pagina > 0)
+        args << QStringLiteral("-f") << QString::number(pagina) << QStringLiteral("-l") << QString::number(pagina);
+    args << pdf << QStringLiteral("-");
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The top of the first text primitive with this text on a page, in mm; -1 when absent.
+double topoDoTexto(const report::Page& pagina, const QString& texto)
+{
+    for (const report::Primitive& p : pagina.primitives) {
+        if (p.kind == report::PrimitiveKind::Text && p.text == texto)
+            return p.rect.top();
+    }
+    return -1;
+}
+
+// Company 1 (print date on) with line 1; company 2 (print date off) with line 2. Chambers 1 and
+// 2, destinations UE (class A) and CHI (class B); two openings on 14/12/2026: opening 10 with
+// maturation in chamber 1, opening 20 without in chamber 2. Carcass 2 carries reasons 12 and 15.
+class Janela : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        p.empresa(1, 0, 1);
+        p.empresa(2, 0, 0);
+        p.linha(1, 1, "ABATE BOVINOS");
+        p.linha(2, 2, "ABATE FRIGOCAMPO");
+        p.camara(1, 101, "01", "RESFRIAMENTO A");
+        p.camara(2, 102, "02", "RESFRIAMENTO B");
+        p.destino(1, "UE", "A", "5.5", "5.8", "5.5", "6.0");
+        p.destino(2, "CHI", "B", "5.5", "6.0");
+        p.lote(1, 1, 1, 1);
+        p.lote(2, 1, 2, 2);
+        p.tipificacao(1);
+        p.motivo(12, "PH ALTO");
+        p.motivo(15, "HEMATOMA");
+        p.abertura(10, 1, 1);
+        p.abertura(20, 2, 0);
+        meias(1, 10, 1, 1, 5.6, 1);
+        meias(2, 10, 1, 2, 6.3, 2);
+        meias(3, 20, 2, 3, 5.7, 1);
+        p.anomalia(2, 0, 12);
+        p.anomalia(2, 2, 15);
+        lib = p.biblioteca(1);
+    }
+
+    void meias(int id, int abertura, int lote, int sequencia, double ph, int destino)
+    {
+        p.carcaca({.id = id, .lote = lote, .sequencia = sequencia, .numeroDia = "1050000000" + std::to_string(id)});
+        p.meia(abertura, id, 1, ph, "EX", destino);
+        p.meia(abertura, id, 2, ph, "EX", destino);
+    }
+
+    std::unique_ptr<TF_RMapaRegistroPHV6> abreJanela()
+    {
+        auto w = CreateForm<TF_RMapaRegistroPHV6>(nullptr, &lib->DBXConnection);
+        w->show();
+        w->cxDateEditDataAbate->setText(QStringLiteral("14/12/2026"));
+        return w;
+    }
+
+    // Presses Imprime with a printer writing pdf; returns the pages produced (null when none).
+    std::shared_ptr<report::Document> imprime(TF_RMapaRegistroPHV6& w)
+    {
+        QPrinter impressora(QPrinter::HighResolution);
+        impressora.setOutputFormat(QPrinter::PdfFormat);
+        impressora.setOutputFileName(pdf());
+        w.SetImpressora(&impressora);
+        QTest::mouseClick(w.B_Imprime, Qt::LeftButton);
+        w.SetImpressora(nullptr);
+        return w.UltimoDocumento();
+    }
+
+    QString pdf() const { return dir.filePath(QStringLiteral("R10.pdf")); }
+
+    // The values under a key (NUMERO, or CARACTER for the text keys), sorted.
+    QStringList chaves(int chave)
+    {
+        const bool texto = chave == 3 || chave == 5 || chave == 6;
+        db::Query q(&lib->DBXConnection);
+        q.setSql({QStringLiteral("SELECT %1 V FROM TAVRO.CLAUSULA_IN WHERE CHAVE = :C ORDER BY 1")
+                      .arg(texto ? QStringLiteral("CARACTER") : QStringLiteral("NUMERO"))});
+        q.paramByName(QStringLiteral("C")).setAsInteger(chave);
+        q.open();
+        QStringList out;
+        for (; !q.eof(); q.next())
+            out << q.field(0).asString();
+        return out;
+    }
+
+    PlantaTeste p;
+    std::unique_ptr<TGlobal_Library> lib;
+    ui::MessageRecorder mensagens;
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(Janela, ShowsItsControlsAndDefaults)
+{
+    auto w = CreateForm<TF_RMapaRegistroPHV6>(nullptr, &lib->DBXConnection);
+    w->show();
+    EXPECT_EQ(w->windowTitle(), u"R10 - Registro de pH em Meias Carcaças"_qs);
+    EXPECT_EQ(w->cxDateEditDataAbate->Date(), db::dayCountFromDate(QDate::currentDate()));
+    EXPECT_EQ(w->DBLookupComboBoxLinha->currentText(), u"ABATE BOVINOS"_qs); // the current company's line first
+    EXPECT_EQ(w->DBLookupComboBoxLinha->count(), 2);
+    EXPECT_EQ(w->rgSituacao->ItemIndex(), 2);
+    EXPECT_EQ(w->rgAssinatura->ItemIndex(), 0);
+    EXPECT_TRUE(w->ckbImprimirData->isChecked());
+    EXPECT_FALSE(w->ckbImprimirAssinatura->isChecked());
+    for (QLabel* l : {w->lblDestinos, w->txtLote, w->txtCamara})
+        EXPECT_EQ(l->text(), u"<Todas>"_qs);
+    EXPECT_EQ(w->DBLookupComboBoxLinha->geometry(), QRect(133, 84, 353, 21));
+    EXPECT_EQ(w->rgSituacao->geometry(), QRect(133, 370, 204, 81));
+    EXPECT_TRUE(w->ImprimiDataEmissao);
+
+    // Choosing the other company's line changes whose print-date setting applies, without a run.
+    w->DBLookupComboBoxLinha->showPopup();
+    w->DBLookupComboBoxLinha->SetKeyValue(db::Variant::fromDouble(2));
+    w->DBLookupComboBoxLinha->hidePopup();
+    EXPECT_FALSE(w->ImprimiDataEmissao);
+
+    // Tab order: line, date, the three memos, situation, signature, the two options.
+    QApplication::setActiveWindow(w.get());
+    w->DBLookupComboBoxLinha->setFocus();
+    QStringList ordem;
+    for (int i = 0; i < 6; ++i) {
+        ordem << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(ordem.mid(0, 5), (QStringList{"DBLookupComboBoxLinha", "cxDateEditDataAbate", "edtDestinos", "edtLote", "edtCamara"}));
+    EXPECT_TRUE(mensagens.messages().empty());
+}
+
+TEST_F(Janela, PrintsTheWholeRegister)
+{
+    auto w = abreJanela();
+    auto doc = imprime(*w);
+    ASSERT_TRUE(mensagens.messages().empty()) << mensagens.messages().front().text;
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->pageCount(), 3); // one page per chamber, the summary on its own
+    const QString texto = pdftotext(pdf());
+    for (const char* esperado : {"Registro de pH em Meias Carcaças", "Linha Produção: ABATE BOVINOS", "Data do Abate: 14/12/2026",
+                                 "Habilitação: <Todas>", "Situação: Todas", "01 - RESFRIAMENTO A", "MATURAÇÃO",
+                                 "SEM MATURAÇÃO", "Total Horas:", "24:30", "Total de Meias Carcaças", "Total Geral",
+                                 "Motivo Desclassificações", "PH ALTO", "HEMATOMA", "Emissão:", "Supervisor de Qualidade",
+                                 "Page 3 of 3", "Usuario: QUALIDADE", "1050000000", "6,30", "12,15"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado;
+    // The general legend: one row per destination and maturation state, first pH text kept.
+    const QString resumo = pdftotext(pdf(), 3);
+    EXPECT_TRUE(resumo.contains(u"UE - DESTINO UE com Maturação"_qs)) << resumo;
+    EXPECT_TRUE(resumo.contains(u"UE - DESTINO UE sem Maturação"_qs));
+    EXPECT_TRUE(resumo.contains(u">= 5,50 E <= 6,00"_qs));
+    // The row with reasons has a red status cell.
+    EXPECT_TRUE(report::dumpPage(doc->pages[0]).contains(u"fill #ff0000"_qs));
+    // Keys of the run: the openings printed (8), destinations (5) and reasons (6) of the report.
+    EXPECT_EQ(chaves(8), (QStringList{"10", "20"}));
+    EXPECT_EQ(chaves(6), (QStringList{"12", "12", "15", "15"}));
+}
+
+TEST_F(Janela, SignaturesOnTheLastPageOnlyInATwoPassRun)
+{
+    auto w = abreJanela();
+    w->ckbImprimirAssinatura->setChecked(true);
+    w->rgAssinatura->SetItemIndex(1);
+    auto doc = imprime(*w);
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->pageCount(), 3);
+    EXPECT_EQ(w->ppRelatorio.passes, 2);
+    for (int pagina = 1; pagina <= 3; ++pagina) {
+        const QString t = pdftotext(pdf(), pagina);
+        EXPECT_EQ(t.contains(u"Responsável do Setor"_qs), pagina == 3) << pagina;
+        EXPECT_EQ(t.contains(u"Inspetor de Qualidade"_qs), pagina == 3) << pagina;
+    }
+    // Two openings printed in each pass: key 8 holds them twice, the grand totals count them once.
+    EXPECT_EQ(chaves(8).size(), 4);
+    EXPECT_TRUE(pdftotext(pdf(), 3).contains(QRegularExpression(u"Total de Meias Carcaças[\\s\\S]*6"_qs)));
+}
+
+TEST_F(Janela, CollectionRowsAndPrintDateFollowTheirSettings)
+{
+    auto w = abreJanela();
+    auto comColeta = imprime(*w);
+    ASSERT_TRUE(comColeta);
+    const double topoCom = topoDoTexto(comColeta->pages[0], u"Lote"_qs);
+    w->ckbImprimirData->setChecked(false);
+    auto semColeta = imprime(*w);
+    ASSERT_TRUE(semColeta);
+    const QString texto = pdftotext(pdf(), 1);
+    EXPECT_FALSE(texto.contains(u"Data Início Coleta:"_qs));
+    EXPECT_FALSE(texto.contains(u"Total Horas:"_qs));
+    EXPECT_TRUE(texto.contains(u"Abertura:"_qs));
+    // The header drops to 13.23 mm but still grows to hold its one row of lots (9.8 + 4.76 mm).
+    EXPECT_DOUBLE_EQ(w->Layout.ppGroupHeaderBand1->height, 13.23);
+    EXPECT_NEAR(topoCom - topoDoTexto(semColeta->pages[0], u"Lote"_qs), 21.70 - (9.8 + 4.76), 0.05);
+
+    p.sql("UPDATE TAVRO_PEC__PARAMETROS SET DATA_EMISSAO_RELATORIO = 0 WHERE CODIGO_EMPRESA = 1");
+    w->DBLookupComboBoxLinha->showPopup();
+    w->DBLookupComboBoxLinha->hidePopup();
+    imprime(*w);
+    EXPECT_FALSE(pdftotext(pdf(), 1).contains(u"Emissão:"_qs));
+}
+
+TEST_F(Janela, FiltersNarrowTheRunAndPrintAsTyped)
+{
+    auto w = abreJanela();
+    w->edtDestinos->setPlainText(u"UE\n\n  \nCHI "_qs); // blank lines ignored, the code kept as typed
+    w->edtLote->setPlainText(u" 1"_qs);               // a leading blank is accepted
+    w->edtCamara->setPlainText(u"101"_qs);
+    auto doc = imprime(*w);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(w->listaProcedenciaFiltro, u"UE, CHI "_qs);
+    EXPECT_EQ(w->listaLoteFiltro, u" 1"_qs);
+    EXPECT_EQ(w->filtrarCamara, 1);
+    EXPECT_EQ(doc->pageCount(), 2); // chamber 101 only, and the summary
+    const QString texto = pdftotext(pdf(), 1);
+    EXPECT_TRUE(texto.contains(QRegularExpression(u"Câmara: +101"_qs))) << texto;
+    EXPECT_TRUE(texto.contains(QRegularExpression(u"Lote: +1\\n"_qs))) << texto;
+    EXPECT_FALSE(texto.contains(u"02 - RESFRIAMENTO B"_qs));
+    EXPECT_EQ(chaves(3), (QStringList{"CHI ", "UE"}));
+
+    // A later run without filters reports everything again.
+    for (TMemo* m : {w->edtDestinos, w->edtLote, w->edtCamara})
+        m->clear();
+    EXPECT_EQ(imprime(*w)->pageCount(), 3);
+    EXPECT_EQ(w->listaCamaraFiltro, u"<Todas>"_qs);
+    EXPECT_EQ(w->filtrarLote, 0);
+}
+
+TEST_F(Janela, RunsThatStopWithAMessage)
+{
+    auto w = abreJanela();
+    w->cxDateEditDataAbate->setText(u"13/12/2026"_qs);
+    EXPECT_FALSE(imprime(*w));
+    ASSERT_EQ(mensagens.messages().size(), 1u);
+    EXPECT_EQ(mensagens.messages()[0].kind, ui::MessageKind::Information);
+    EXPECT_EQ(mensagens.messages()[0].text, u"Nenhum Mapeamento Encontrado Nesta Data! "_qs);
+
+    // A lot line with a trailing blank stops the run at that line; what was inserted stays.
+    mensagens.clear();
+    w->cxDateEditDataAbate->setText(u"14/12/2026"_qs);
+    w->edtLote->setPlainText(u"1\n2 \n3"_qs);
+    EXPECT_FALSE(imprime(*w));
+    ASSERT_EQ(mensagens.messages().size(), 1u);
+    EXPECT_EQ(mensagens.messages()[0].kind, ui::MessageKind::Error);
+    EXPECT_EQ(mensagens.messages()[0].text, u"'2 ' não é um valor inteiro válido"_qs);
+    EXPECT_EQ(chaves(4), (QStringList{"1"}));
+    EXPECT_FALSE(w->BotaoClicado()); // the guard is free again
+}
+
+TEST_F(Janela, SearchesLeaveOutWhatIsListedAndAppendTheChoice)
+{
+    QStringList enviados;
+    SetPesquisaMultipla([&](const QString& sql) -> std::optional<QStringList> {
+        enviados << sql;
+        return QStringList{u"CHI"_qs};
+    });
+    auto w = abreJanela();
+    w->edtDestinos->setPlainText(u"UE"_qs);
+    w->edtDestinos->setFocus();
+    QTest::keyClick(w->edtDestinos, Qt::Key_F3); // F3 in the destinations memo searches
+    EXPECT_EQ(w->edtDestinos->Lines(), (QStringList{"UE", "CHI"}));
+    EXPECT_EQ(w->lblDestinos->text(), QString());
+    ASSERT_EQ(enviados.size(), 1);
+    EXPECT_TRUE(enviados[0].contains(u"c.chave = 3"_qs));
+    EXPECT_EQ(chaves(3), (QStringList{"UE"}));
+
+    w->cxDateEditDataAbate->clear();
+    w->btnLote->click();
+    ASSERT_EQ(mensagens.messages().size(), 1u);
+    EXPECT_EQ(mensagens.messages()[0].text, u"Atenção! Informe a Data do Abate antes de informar o Lote. "_qs);
+    EXPECT_EQ(enviados.size(), 1); // no search, the memo untouched
+    EXPECT_TRUE(w->edtLote->Lines().isEmpty());
+
+    w->edtCamara->setPlainText(u"101"_qs);
+    w->cxDateEditDataAbate->setText(u"14/12/2026"_qs);
+    SetPesquisaMultipla([&](const QString& sql) -> std::optional<QStringList> {
+        enviados << sql;
+        return std::nullopt; // cancelled
+    });
+    w->btnCamara->click();
+    EXPECT_EQ(chaves(1), (QStringList{"101"}));
+    EXPECT_TRUE(enviados.last().contains(u"H.DATA_ABATE = '14/12/2026'"_qs));
+    EXPECT_EQ(w->edtCamara->Lines(), (QStringList{"101"}));
+    SetPesquisaMultipla({});
+}
+
+TEST_F(Janela, NoReasonsTableWithoutReasons)
+{
+    p.sql("DELETE FROM TAVRO_PEC__HISTORICO_ANOMALIA");
+    auto w = abreJanela();
+    ASSERT_TRUE(imprime(*w));
+    const QString resumo = pdftotext(pdf(), 3);
+    EXPECT_TRUE(resumo.contains(u"Total Geral"_qs));
+    EXPECT_FALSE(resumo.contains(u"Motivo Desclassificações"_qs));
+    EXPECT_FALSE(report::dumpPage(w->UltimoDocumento()->pages[0]).contains(u"fill #ff0000"_qs));
+}
