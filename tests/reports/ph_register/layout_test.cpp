@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -626,4 +627,192 @@ TEST(Layout, AtMostThirtyChamberOpeningsOnAPage)
     EXPECT_EQ(pageOf(*doc, "S1A"), 1);
     EXPECT_EQ(pageOf(*doc, "S50A"), 2);
     EXPECT_EQ(texts(doc->pages[1], QStringLiteral("1 - CÂMARA 01")).size(), 1u);
+}
+
+namespace {
+
+void elementos(const std::vector<std::unique_ptr<report::Element>>& lista, std::vector<report::Element*>& out)
+{
+    for (const auto& e : lista) {
+        out.push_back(e.get());
+        if (e->kind() == report::ElementKind::Region)
+            elementos(static_cast<report::Region&>(*e).elements, out);
+    }
+}
+
+// Every band of a report and of its sub-reports, with the elements of each.
+void bandas(report::Report& r, std::vector<report::Band*>& out)
+{
+    const size_t inicio = out.size();
+    for (auto k : {report::BandKind::Title, report::BandKind::PageHeader, report::BandKind::ColumnHeader, report::BandKind::Detail,
+                   report::BandKind::ColumnFooter, report::BandKind::Summary, report::BandKind::PageFooter})
+        if (report::Band* b = r.findBand(k))
+            out.push_back(b);
+    for (const auto& g : r.groups()) {
+        out.push_back(&g->header);
+        out.push_back(&g->footer);
+    }
+    const size_t fim = out.size();
+    for (size_t i = inicio; i < fim; ++i) {
+        std::vector<report::Element*> es;
+        elementos(out[i]->elements, es);
+        for (report::Element* e : es)
+            if (e->kind() == report::ElementKind::SubReport)
+                bandas(static_cast<report::SubReport&>(*e).report(), out);
+    }
+}
+
+} // namespace
+
+// What the window relies on: page set-up, pipelines over its data sets, every exposed element
+// and band under its own name, the data texts reading fields the pipelines store, and no event
+// bound by the layout (the handlers are the window's).
+TEST(Layout, DefinitionAsTheWindowUsesIt)
+{
+    Dia d;
+    TRMapaRegistroPHV6Layout l(d.dados);
+    const report::PageSetup& pg = l.ppRelatorio.page;
+    EXPECT_EQ(pg.orientation, report::Orientation::Landscape);
+    EXPECT_NEAR(pg.pageWidth(), 297, 0.01);
+    EXPECT_NEAR(pg.printableWidth(), 284.3, 0.01);
+    EXPECT_EQ(pg.printJobName, QStringLiteral("Report"));
+    EXPECT_EQ(l.ppRelatorio.passes, 1);
+
+    const std::pair<report::Pipeline*, db::DataSet*> pipes[] = {
+        {&l.ppBDEPipeline1, &d.dados.cds_Relatorio},       {&l.ppBDEPipeline2, &d.dados.cds_RelatorioItem},
+        {&l.ppBDEPipeline3, &d.dados.CDS_Total},           {&l.ppBDEPipeline4, &d.dados.CDS_Legenda},
+        {&l.ppBDEPipeline5, &d.dados.cds_lotes},           {&l.ppBDEPipeline6, &d.dados.cdsLegendaAnomalias},
+        {&l.ppBDEPipeline7, &d.dados.CDS_TotalGeral},      {&l.ppBDEPipeline8, &d.dados.CDS_LegendaGeral}};
+    for (int n = 1; n <= 8; ++n) {
+        EXPECT_EQ(pipes[n - 1].first->dataSet(), pipes[n - 1].second) << n;
+        EXPECT_EQ(pipes[n - 1].first->name(), QStringLiteral("ppBDEPipeline%1").arg(n));
+    }
+    EXPECT_EQ(l.ppRelatorio.pipeline, &l.ppBDEPipeline1);
+    EXPECT_EQ(l.ppSubReport2->report().pipeline, &l.ppBDEPipeline5);
+    EXPECT_EQ(l.ppSubReport3->report().pipeline, &l.ppBDEPipeline2);
+    EXPECT_EQ(l.ppSubReport1->report().pipeline, &l.ppBDEPipeline3);
+    EXPECT_EQ(l.ppSubReport4->report().pipeline, &l.ppBDEPipeline4);
+    EXPECT_EQ(l.ppSubReport6->report().pipeline, &l.ppBDEPipeline7);
+    EXPECT_EQ(l.ppSubReport7->report().pipeline, &l.ppBDEPipeline8);
+    EXPECT_EQ(l.ppSubReport5->report().pipeline, &l.ppBDEPipeline6);
+
+    const std::pair<report::Element*, const char*> nomes[] = {
+        {l.ppImage1, "ppImage1"},           {l.ppLblProcedencia, "ppLblProcedencia"}, {l.ppLblLote, "ppLblLote"},
+        {l.ppLblCamara, "ppLblCamara"},     {l.ppLabel23, "ppLabel23"},               {l.ppDBText19, "ppDBText19"},
+        {l.ppLabel24, "ppLabel24"},         {l.ppDBText20, "ppDBText20"},             {l.ppLabel11, "ppLabel11"},
+        {l.ppDBText33, "ppDBText33"},       {l.ppSubReport2, "ppSubReport2"},         {l.ppSubReport3, "ppSubReport3"},
+        {l.ppRegionConformePara, "ppRegionConformePara"}, {l.ppShape18, "ppShape18"}, {l.ppDBText24, "ppDBText24"},
+        {l.ppSubReport1, "ppSubReport1"},   {l.ppSubReport4, "ppSubReport4"},         {l.ppDBText13, "ppDBText13"},
+        {l.ppSubReport6, "ppSubReport6"},   {l.ppSubReport7, "ppSubReport7"},         {l.pplblDescrPH, "pplblDescrPH"},
+        {l.ppSubReport5, "ppSubReport5"},   {l.ppRegion1, "ppRegion1"},               {l.ppTxtAssinatura, "ppTxtAssinatura"},
+        {l.ppLabel7, "ppLabel7"},           {l.ppSystemVariable1, "ppSystemVariable1"}};
+    for (auto [e, nome] : nomes) {
+        ASSERT_NE(e, nullptr) << nome;
+        EXPECT_EQ(e->name, QString::fromLatin1(nome));
+        EXPECT_EQ(l.ppRelatorio.find(QString::fromLatin1(nome)), e) << nome;
+    }
+    const std::pair<report::Band*, const char*> nomesBandas[] = {
+        {l.ppHeaderBand1, "ppHeaderBand1"},     {l.ppGroupHeaderBand1, "ppGroupHeaderBand1"}, {l.ppDetailBand1, "ppDetailBand1"},
+        {l.ppColumnHeaderBand2, "ppColumnHeaderBand2"}, {l.ppDetailBand5, "ppDetailBand5"},   {l.ppSummaryBand5, "ppSummaryBand5"},
+        {l.ppGroupFooterBand1, "ppGroupFooterBand1"},   {l.ppSummaryBand2, "ppSummaryBand2"}, {l.ppSummaryBand1, "ppSummaryBand1"},
+        {l.ppSummaryBand4, "ppSummaryBand4"},   {l.ppTitleBand5, "ppTitleBand5"},             {l.ppFooterBand1, "ppFooterBand1"}};
+    std::vector<report::Band*> todas;
+    bandas(l.ppRelatorio, todas);
+    for (auto [b, nome] : nomesBandas) {
+        ASSERT_NE(b, nullptr) << nome;
+        EXPECT_EQ(b->name, QString::fromLatin1(nome));
+        EXPECT_NE(std::find(todas.begin(), todas.end(), b), todas.end()) << nome;
+    }
+    EXPECT_EQ(l.ppGroup1->fieldName, QStringLiteral("ID_CAMARA"));
+    EXPECT_TRUE(l.ppGroup1->newPage);
+    EXPECT_TRUE(l.ppSummaryBand1->newPage);
+    EXPECT_EQ(l.LinhasColeta(), (std::array<report::Element*, 6>{l.ppLabel23, l.ppDBText19, l.ppLabel24, l.ppDBText20,
+                                                                 l.ppLabel11, l.ppDBText33}));
+
+    EXPECT_FALSE(l.ppRelatorio.beforePrint);
+    EXPECT_FALSE(l.ppRelatorio.endFirstPass);
+    EXPECT_FALSE(l.ppRelatorio.afterPrint);
+    int textosCalculados = 0, molduras = 0;
+    for (report::Band* b : todas) {
+        EXPECT_FALSE(b->beforePrint) << qPrintable(b->name);
+        EXPECT_FALSE(b->afterPrint) << qPrintable(b->name);
+        std::vector<report::Element*> es;
+        elementos(b->elements, es);
+        for (report::Element* e : es) {
+            molduras += e->onPrint ? 1 : 0; // the chamber header's frame only
+            if (e->kind() == report::ElementKind::Label && static_cast<report::Label*>(e)->onGetText)
+                ++textosCalculados; // the two sums
+            if (e->kind() != report::ElementKind::DBText)
+                continue;
+            auto* t = static_cast<report::DBText*>(e);
+            ASSERT_NE(t->pipeline, nullptr);
+            const QString nome = t->pipeline->name();
+            const QStringList campos = ph_register::RMapaRegistroPHV6DataSets::camposPipeline(nome.right(1).toInt());
+            if (!campos.isEmpty()) {
+                EXPECT_TRUE(campos.contains(t->fieldName, Qt::CaseInsensitive)) << qPrintable(nome + " " + t->fieldName);
+            }
+        }
+    }
+    EXPECT_EQ(molduras, 1);
+    EXPECT_EQ(textosCalculados, 2);
+}
+
+// The form as a PDF file, read back with poppler's tools: A4 landscape pages, the texts of every
+// section, the fonts embedded.
+TEST(Layout, PdfReadBackWithPoppler)
+{
+    Dia d;
+    d.abertura({101, 11, QStringLiteral("1 - CÂMARA 01"), 35});
+    d.abertura({201, 12, QStringLiteral("2 - CÂMARA 02"), 2});
+    d.item(101, 11, {12, 1, "A", "S1A", 5.8, "UE, CHINA", "12, 15"});
+    d.itens(101, 11, 59, 2);
+    d.itens(201, 12, 4, 80);
+    d.lotes = {{101, {12, 907}}, {201, {907}}};
+    d.totais = {{101, {{QStringLiteral("UE, CHINA, RUSSIA"), 70}}}, {201, {{QStringLiteral("UE, CHINA, RUSSIA"), 4}}}};
+    d.legendas = {{101, {{QStringLiteral("UE"), QStringLiteral("5,40 a 5,80"), QStringLiteral("pH Aceito Maturacao")}}},
+                  {201, {{QStringLiteral("UE"), QStringLiteral("5,40 a 5,80"), QStringLiteral("pH Aceito Maturacao")}}}};
+    d.totalGeral({{QStringLiteral("UE, CHINA, RUSSIA"), 74}});
+    d.legendaGeral(QStringLiteral("UE com Maturação"), QStringLiteral("5,40 a 5,80"));
+    d.motivo(12, QStringLiteral("HEMATOMA"), 1);
+    d.motivo(15, QStringLiteral("PH ALTO"), 1);
+    auto doc = d.produzir();
+    verificar(*doc);
+    ASSERT_EQ(doc->pageCount(), 4);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pdf = dir.filePath(QStringLiteral("Report.pdf"));
+    report::writePdf(*doc, pdf);
+    if (qEnvironmentVariableIsSet("R10_KEEP_PDF"))
+        QFile::copy(pdf, qEnvironmentVariable("R10_KEEP_PDF"));
+
+    auto rodar = [](const QString& programa, const QStringList& args) {
+        QProcess p;
+        p.start(programa, args);
+        EXPECT_TRUE(p.waitForFinished(30000)) << qPrintable(programa);
+        EXPECT_EQ(p.exitCode(), 0) << qPrintable(programa) << qPrintable(QString::fromUtf8(p.readAllStandardError()));
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    const QString info = rodar(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+4\\b")))) << qPrintable(info);
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+84[12](\\.\\d+)? x 595(\\.\\d+)? pts \\(A4\\)")))) << qPrintable(info);
+    const QString fontes = rodar(QStringLiteral("pdffonts"), {pdf});
+    EXPECT_TRUE(fontes.contains(QStringLiteral("Liberation"))) << qPrintable(fontes);
+    EXPECT_FALSE(fontes.contains(QRegularExpression(QStringLiteral(" no +(yes|no) +(yes|no) +\\d")))) << "a font not embedded\n"
+                                                                                                       << qPrintable(fontes);
+
+    const std::vector<QStringList> esperado = {
+        {"Registro de pH em Meias Carcaças", "Linha Produção:", "ABATE BOVINOS", "12/12/2025", "1 - CÂMARA 01", "MATURAÇÃO",
+         "Identificação dos Lotes:", "Motivo Descla-", "Conforme Para", "5,80", "12, 15", "Inspetor de Qualidade",
+         "Supervisor de Qualidade", "Emissão:", "15/12/2025", "Page 1 of 4"},
+        {"1 - CÂMARA 01", "Total de Meias Carcaças", "Legenda", "pH Aceito Maturacao", "Page 2 of 4"},
+        {"2 - CÂMARA 02", "S80A", "Page 3 of 4"},
+        {"Total Geral", "Descrição ph Aceito", "UE com Maturação", "Motivo Desclassificações", "HEMATOMA", "Page 4 of 4"}};
+    for (int p = 1; p <= 4; ++p) {
+        const QString texto = rodar(QStringLiteral("pdftotext"),
+                                    {QStringLiteral("-f"), QString::number(p), QStringLiteral("-l"), QString::number(p),
+                                     QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        for (const QString& s : esperado[static_cast<size_t>(p - 1)])
+            EXPECT_TRUE(texto.contains(s)) << "page " << p << ": " << qPrintable(s) << "\n" << qPrintable(texto);
+    }
 }
