@@ -1,16 +1,12 @@
 #include "page_viewer.h"
 
+#include "print_job.h"
 #include "renderer.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QScrollBar>
-#include <QStandardPaths>
 
 #include <cmath>
 
@@ -238,46 +234,10 @@ void PageViewer::keyPressEvent(QKeyEvent* e)
     QAbstractScrollArea::keyPressEvent(e);
 }
 
-bool PageViewer::runPrintDialog(QPrinter& printer)
-{
-    if (printDialog)
-        return printDialog(printer, m_page, pageCount());
-    QPrintDialog dialog(&printer, this);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, true);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
-    dialog.setMinMax(1, std::max(1, pageCount()));
-    dialog.setFromTo(1, std::max(1, pageCount()));
-    return dialog.exec() == QDialog::Accepted;
-}
-
 bool PageViewer::print()
 {
     if (m_busy || !m_report)
         return false;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(m_report->page.printJobName);
-    // Without any printer the only way out is a file: a PDF named after the job in Documents.
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
-        const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        printer.setOutputFileName(QDir(docs).filePath(m_report->page.printJobName + QStringLiteral(".pdf")));
-    }
-    applyPageLayout(printer, m_report->page);
-    printer.setFullPage(true);
-    if (!runPrintDialog(printer))
-        return false;
-    int from = 0, to = 0;
-    switch (printer.printRange()) {
-    case QPrinter::PageRange:
-        from = printer.fromPage();
-        to = printer.toPage();
-        break;
-    case QPrinter::CurrentPage:
-        from = to = std::max(1, m_page);
-        break;
-    default:
-        break;
-    }
     if (!m_measurer) {
         if (!m_ownMeasurer)
             m_ownMeasurer = std::make_unique<QtTextMeasurer>();
@@ -288,23 +248,19 @@ bool PageViewer::print()
         PageViewer* v;
         ~Done() { v->m_busy = false; }
     } done{this};
-    ProductionOptions o = m_options;
-    o.status = [this](const QString& s) {
+    PrintJob job;
+    job.parent = this;
+    job.dialog = printDialog;
+    job.currentPage = m_page;
+    job.pageCount = pageCount();
+    job.status = [this](const QString& s) {
         setStatus(s);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
-    auto doc = Production(*m_report, *m_measurer, o).run();
-    if (from > doc->pageCount()) {
-        setStatus(QStringLiteral("Nenhuma página a imprimir"));
-        return false;
-    }
-    printDocument(*doc, printer, from, to, [this](int page, int count) {
-        setStatus(QStringLiteral("Imprimindo página %1 de %2").arg(page).arg(count));
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
+    const bool printed = printReport(*m_report, *m_measurer, m_options, job);
     m_busy = false;
     pageStatus();
-    return true;
+    return printed;
 }
 
 } // namespace report

@@ -4,6 +4,7 @@
 // while producing or printing) and prints the report through the print dialog.
 
 #include "page_model.h"
+#include "print_job.h"
 #include "production.h"
 
 #include <QAbstractScrollArea>
@@ -11,8 +12,6 @@
 
 #include <functional>
 #include <memory>
-
-class QPrinter;
 
 namespace report {
 
@@ -74,7 +73,7 @@ public:
     bool print();
     // Stands in for the print dialog (tests, unattended runs): gets the printer, the current
     // page and the page count; returns false to cancel.
-    std::function<bool(QPrinter&, int currentPage, int pageCount)> printDialog;
+    PrintDialogFunction printDialog;
 
     static constexpr int kPageSpacing = 30; // pixels round the page
 
@@ -94,7 +93,6 @@ private:
     QSize pageSizePx() const;
     void updateScrollBars();
     void pageStatus();
-    bool runPrintDialog(QPrinter& printer);
 
     Report* m_report = nullptr;
     TextMeasurer* m_measurer = nullptr;

@@ -2,6 +2,7 @@
 
 #include "report_fixture.h"
 
+#include "platform/report/print_job.h"
 #include "platform/report/production.h"
 #include "platform/report/renderer.h"
 
@@ -26,6 +27,12 @@ QString run(const QString& program, const QStringList& args)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+Report& sampleReport()
+{
+    static Report r;
+    return r;
+}
+
 // A4 landscape, two pages, accents in labels and data, a logo on every page.
 std::shared_ptr<Document> sample(TextMeasurer& m)
 {
@@ -36,7 +43,7 @@ std::shared_ptr<Document> sample(TextMeasurer& m)
     ds = table({{"T", db::FieldType::WideString}}, rows);
     static Pipeline pipe;
     pipe.setDataSet(ds.get());
-    static Report r;
+    Report& r = sampleReport();
     static bool built = false;
     if (!built) {
         built = true;
@@ -195,4 +202,37 @@ TEST(Printer, PrintsPageRange)
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << qPrintable(info);
     EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+84[12][.0-9]* x 595[.0-9]* pts"))) << qPrintable(info);
     EXPECT_TRUE(run("pdftotext", {dir.filePath("printed.pdf"), "-"}).contains("Page 2 of 2"));
+}
+
+// Printing without a preview: the dialog gets no current page and no known count; the report is
+// produced for the printer; a range past the last page prints nothing.
+TEST(Printer, PrintsAReportWithoutPreview)
+{
+    QtTextMeasurer m;
+    sample(m); // builds the report
+    QTemporaryDir dir;
+    int current = -1, count = -1;
+    int fromPage = 0;
+    PrintJob job;
+    QStringList statuses;
+    job.status = [&](const QString& s) { statuses << s; };
+    job.dialog = [&](QPrinter& printer, int cur, int cnt) {
+        current = cur;
+        count = cnt;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath("direct.pdf"));
+        if (fromPage > 0) {
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(fromPage, fromPage);
+        }
+        return true;
+    };
+    EXPECT_TRUE(printReport(sampleReport(), m, {}, job));
+    EXPECT_EQ(current, 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_TRUE(run("pdfinfo", {dir.filePath("direct.pdf")}).contains(QRegularExpression("Pages:\\s+2\\n")));
+    EXPECT_TRUE(statuses.contains("Gerando página 2"));
+    EXPECT_TRUE(statuses.contains("Imprimindo página 2 de 2"));
+    fromPage = 5;
+    EXPECT_FALSE(printReport(sampleReport(), m, {}, job));
 }
