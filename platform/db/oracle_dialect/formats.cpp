@@ -60,6 +60,8 @@ Decimal Decimal::fromDouble(double v)
         throw ConversionError(QStringLiteral("ORA-01426: numeric overflow"));
     if (v == 0)
         return Decimal{};
+    if (std::fabs(v) < 1e15 && v == std::trunc(v))
+        return fromInt(static_cast<std::int64_t>(v));
     // 15 significant digits, as a NUMBER that came through a double holds them.
     const QString e = QString::number(std::fabs(v), 'e', 14); // d.ddddddddddddddde+XX
     const int ePos = static_cast<int>(e.indexOf(u'e'));
