@@ -816,3 +816,34 @@ TEST(Layout, PdfReadBackWithPoppler)
             EXPECT_TRUE(texto.contains(s)) << "page " << p << ": " << qPrintable(s) << "\n" << qPrintable(texto);
     }
 }
+
+// A small day as the page model's text dump, against a reviewed file (R10_UPDATE_GOLDEN=1
+// rewrites it): any change of place, size, font, colour or text shows as a diff.
+TEST(Layout, GoldenDumpOfASmallDay)
+{
+    Dia d;
+    d.abertura({101, 11, QStringLiteral("1 - CÂMARA 01"), 3});
+    d.item(101, 11, {12, 1, "A", "S1A", 5.8, "UE, CHINA", "12, 15"});
+    d.item(101, 11, {12, 1, "B", "S1B", 6.25, "SEM HABILITACAO"});
+    d.item(101, 11, {14, 2, "A", "S2A", 5.62});
+    d.lotes[101] = {12, 14};
+    d.totais[101] = {{QStringLiteral("UE, CHINA"), 2}, {QStringLiteral("SEM HABILITACAO"), 1}};
+    d.legendas[101] = {{QStringLiteral("UE"), QStringLiteral("5,40 a 5,80"), QStringLiteral("pH Aceito Maturacao")}};
+    d.totalGeral({{QStringLiteral("UE, CHINA"), 2}, {QStringLiteral("SEM HABILITACAO"), 1}});
+    d.legendaGeral(QStringLiteral("UE com Maturação"), QStringLiteral("5,40 a 5,80"));
+    d.motivo(12, QStringLiteral("HEMATOMA"), 1);
+    d.motivo(15, QStringLiteral("PH ALTO"), 1);
+    auto doc = d.produzir();
+    verificar(*doc);
+    const QString dump = report::dumpDocument(*doc);
+    const QString path = qEnvironmentVariable("R10_SOURCE_DIR", R10_TEST_SOURCE_DIR)
+        + QStringLiteral("/tests/reports/ph_register/golden/r10_dia_pequeno.txt");
+    if (qEnvironmentVariableIsSet("R10_UPDATE_GOLDEN")) {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate)) << qPrintable(path);
+        out.write(dump.toUtf8());
+    }
+    QFile in(path);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << qPrintable(path);
+    EXPECT_EQ(dump.toStdString(), QString::fromUtf8(in.readAll()).toStdString());
+}
