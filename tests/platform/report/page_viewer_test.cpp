@@ -5,12 +5,18 @@
 
 #include "platform/report/page_viewer.h"
 
+#include <QApplication>
+#include <QPrintDialog>
+#include <QDir>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QStandardPaths>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <stdexcept>
 
@@ -230,4 +236,30 @@ TEST_F(ViewerFixture, ProductionErrorsReachTheCaller)
     r.beforePrint = nullptr;
     viewer.produce();
     EXPECT_EQ(viewer.pageCount(), 3);
+}
+
+// The real print dialog: offered with the page range and the current page, accepted as a user
+// would; the report prints to the file the printer was given.
+TEST_F(ViewerFixture, RealPrintDialogOffersRangeAndCurrentPage)
+{
+    viewer.produce();
+    viewer.gotoPage(3);
+    bool sawDialog = false;
+    QTimer::singleShot(200, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        sawDialog = true;
+        EXPECT_TRUE(dialog->testOption(QAbstractPrintDialog::PrintPageRange));
+        EXPECT_TRUE(dialog->testOption(QAbstractPrintDialog::PrintCurrentPage));
+        EXPECT_EQ(dialog->maxPage(), 3);
+        EXPECT_EQ(dialog->printer()->docName(), "Report");
+        if (QPrinterInfo::availablePrinters().isEmpty()) // a PDF in Documents is the way out
+            EXPECT_EQ(dialog->printer()->outputFileName(),
+                      QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath("Report.pdf"));
+        dialog->reject();
+    });
+    EXPECT_FALSE(viewer.print());
+    EXPECT_TRUE(sawDialog);
+    EXPECT_FALSE(viewer.busy());
 }
