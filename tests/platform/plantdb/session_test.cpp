@@ -9,7 +9,12 @@
 #include "platform/plantdb/schema.h"
 #include "platform/plantdb/session.h"
 
+#include <QFile>
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include <memory>
 #include <vector>
@@ -38,32 +43,37 @@ INSERT INTO TAVRO_PEC__DESTINO_ABATE (ID_DESTINO_ABATE, SIGLA, DESCRICAO, CLASSI
   (3, 'MI', 'MERCADO INTERNO', NULL, NULL, NULL, NULL, NULL, 'P', 1, 9),
   (4, 'IRA', 'IRÃ', 'I', NULL, 6.0, NULL, NULL, 'P', 0, 3),
   (5, 'GRX', 'GRAXARIA', NULL, NULL, NULL, NULL, NULL, 'G', 1, 90);
-INSERT INTO TAVRO_PCP__LINHA_PRODUCAO (ID_LINHA_PRODUCAO, CODIGO_EMPRESA, DESCRICAO, TIPO_PROCESSO) VALUES (1, 1, 'ABATE', 'M');
-INSERT INTO TAVRO_MAT__CAMARA (ID_CAMARA, CODIGO_CAMARA, NUMERO_CAMARA, DESCRICAO, TIPO_CAMARA) VALUES (1, 101, '01', 'CAMARA 1', 'C');
+INSERT INTO TAVRO_PCP__LINHA_PRODUCAO (ID_LINHA_PRODUCAO, CODIGO_EMPRESA, DESCRICAO, TIPO_PROCESSO) VALUES (1, 1, 'ABATE', 'M'), (2, 2, 'ABATE', 'M');
+INSERT INTO TAVRO_MAT__CAMARA (ID_CAMARA, CODIGO_CAMARA, NUMERO_CAMARA, DESCRICAO, TIPO_CAMARA) VALUES
+  (1, 101, '01', 'CAMARA 1', 'C'), (2, 201, '01', 'CAMARA 2', 'C');
+INSERT INTO TAVRO_PEC__DIA (ID_DIA, NUMERO_DIA) VALUES (1, '105350000000017');
 INSERT INTO TAVRO_PEC__LOTE_ABATE (ID_LOTE_ABATE, CODIGO_EMPRESA, SEQUENCIA, DATA, ID_DESTINO_ABATE, ID_ORDEM_COMPRA_GADO) VALUES
-  (1, 1, 1, '2026-12-14 00:00:00', 1, 1), (2, 1, 2, '2026-12-14 00:00:00', 2, NULL);
+  (1, 1, 1, '2026-12-14 00:00:00', 1, 1), (2, 1, 2, '2026-12-14 00:00:00', 2, NULL), (3, 2, 1, '2026-12-14 00:00:00', 3, NULL);
 INSERT INTO TAVRO_PEC__TIPIFICACAO_GADO (ID_TIPIFICACAO_GADO, GRAXARIA, MOTIVO_DESCLASSIFICACAO) VALUES
   (1, 0, NULL), (2, 1, 'GRAXARIA - TUBERCULOSE');
 INSERT INTO TAVRO_PEC__MOTIVO_DESCLASSIFICACAO (CODIGO, DESCRICAO) VALUES (1, 'PH ALTO'), (3, 'CONTUSÃO'), (9, 'SEM IDENTIFICAÇÃO'), (12, 'OUTRO');
 INSERT INTO TAVRO_PEC__REGISTRO_ABATE (ID_REGISTRO_ABATE, CODIGO_EMPRESA, ID_LINHA_PRODUCAO, DATA_ABATE, ID_LOTE_ABATE, SEQUENCIA_ABATE,
-  RESULTADO_CLASSIFICACAO, ID_TIPIFICACAO) VALUES
-  (101, 1, 1, '2026-12-14 00:00:00', 1, 1, 'EX', 1),
-  (102, 1, 1, '2026-12-14 00:00:00', 1, 2, 'EX', 1),
-  (103, 1, 1, '2026-12-14 00:00:00', 1, 3, 'EX', 1),
-  (104, 1, 1, '2026-12-14 00:00:00', 2, 4, 'DE', 1),
-  (105, 1, 1, '2026-12-14 00:00:00', 2, 5, 'CD', 2),
-  (106, 1, 1, '2026-12-14 00:00:00', 2, 6, NULL, 1);
+  RESULTADO_CLASSIFICACAO, ID_TIPIFICACAO, ID_DIA, NUMERO_BRINCO, PROCEDENCIA_PH, PROCEDENCIA_PH_B) VALUES
+  (101, 1, 1, '2026-12-14 00:00:00', 1, 1, 'EX', 1, 1, '004511', NULL, NULL),
+  (102, 1, 1, '2026-12-14 00:00:00', 1, 2, 'EX', 1, NULL, '004512', NULL, NULL),
+  (103, 1, 1, '2026-12-14 00:00:00', 1, 3, 'EX', 1, NULL, '004513', NULL, NULL),
+  (104, 1, 1, '2026-12-14 00:00:00', 2, 4, 'DE', 1, NULL, '004514', NULL, NULL),
+  (105, 1, 1, '2026-12-14 00:00:00', 2, 5, 'CD', 2, NULL, '004515', NULL, NULL),
+  (106, 1, 1, '2026-12-14 00:00:00', 2, 6, NULL, 1, NULL, '004516', NULL, NULL),
+  (201, 2, 2, '2026-12-14 00:00:00', 3, 1, 'EX', 1, NULL, '009001', 1, 2);
 INSERT INTO TAVRO_PEC__HISTORICO_ABERTURA_CAMARA (ID_HISTORICO_ABERTURA_CAMARA, ID_LINHA_PRODUCAO, ID_CAMARA, DATA_ABATE,
   DATA_ABERTURA_CAMARA, DATA_FECHAMENTO_CAMARA, MATURACAO) VALUES
   (10, 1, 1, '2026-12-14 00:00:00', '2026-12-14 06:40:00', '2026-12-15 07:10:00', 0),
-  (11, 1, 1, '2026-12-14 00:00:00', '2026-12-14 08:00:00', NULL, 1);
+  (11, 1, 1, '2026-12-14 00:00:00', '2026-12-14 08:00:00', NULL, 1),
+  (12, 2, 2, '2026-12-14 00:00:00', '2026-12-14 07:00:00', '2026-12-15 07:00:00', 0);
 INSERT INTO TAVRO_PEC__HISTORICO_ABERTURA_CAMARA_ITEM (ID_HISTORICO_ABERTURA_CAMARA_ITEM, ID_HISTORICO_ABERTURA_CAMARA, ID_REGISTRO_ABATE,
   BANDA, VALOR_PH, RESULTADO_CLASSIFICACAO) VALUES
   (1, 10, 101, 1, 5.6, 'EX'), (2, 10, 101, 2, 5.8, 'EX'),
   (3, 10, 102, 1, 5.6, 'EX'), (4, 10, 102, 2, 5.95, 'EX'),
   (5, 11, 103, 1, 5.95, 'EX'), (6, 11, 103, 2, 5.9, 'EX'),
   (7, 10, 104, 1, 5.6, 'DE'), (8, 10, 104, 2, 5.7, 'EX'),
-  (9, 10, 105, 1, 5.6, 'CD'), (10, 10, 105, 2, 5.6, 'CD');
+  (9, 10, 105, 1, 5.6, 'CD'), (10, 10, 105, 2, 5.6, 'CD'),
+  (11, 12, 201, 1, 5.6, 'EX'), (12, 12, 201, 2, 5.95, 'EX');
 INSERT INTO TAVRO_PEC__HISTORICO_ANOMALIA (ID_HISTORICO_ANOMALIA, ID_REGISTRO_ABATE, BANDA, PONTO_CONTROLE, CODIGO_MOTIVO,
   ID_HISTORICO_ABERTURA_CAMARA, ID_ENTIDADE_FUNCIONARIO, DATA_REGISTRO) VALUES
   (1, 102, 2, 'PH', 1, 10, 2, '2026-12-15 05:00:00'),
@@ -159,7 +169,7 @@ TEST(PlantSession, RoleIsNeededToReadPlantTablesAndBelongsToTheSession)
     EXPECT_EQ(a.error("SELECT COUNT(*) FROM TAVRO_PEC.LOTE_ABATE"), kDenied) << "a failed SET ROLE enables nothing";
 
     a.enableRole();
-    EXPECT_EQ(a.value("SELECT COUNT(*) FROM TAVRO_PEC.LOTE_ABATE"), "2");
+    EXPECT_EQ(a.value("SELECT COUNT(*) FROM TAVRO_PEC.LOTE_ABATE"), "3");
     EXPECT_EQ(b.error("SELECT COUNT(*) FROM TAVRO_PEC.LOTE_ABATE"), kDenied) << "the other session has no role";
     Session c(f.path());
     EXPECT_EQ(c.error("SELECT COUNT(*) FROM TAVRO_PEC.LOTE_ABATE"), kDenied) << "a new session starts without it";
@@ -173,7 +183,7 @@ TEST(PlantSession, RoleIsNeededToReadPlantTablesAndBelongsToTheSession)
     EXPECT_EQ(a.error("SELECT COUNT(*) FROM TAVRO_PEC.LOTE_ABATE"), kDenied);
 
     Session owner(f.path(), QStringLiteral("tavro"));
-    EXPECT_EQ(owner.value("SELECT COUNT(*) FROM TAVRO_PEC.LOTE_ABATE"), "2") << "the schema owner needs no role";
+    EXPECT_EQ(owner.value("SELECT COUNT(*) FROM TAVRO_PEC.LOTE_ABATE"), "3") << "the schema owner needs no role";
 }
 
 TEST(PlantSession, CompanyAndLanguageSettingsArePerSession)
@@ -192,7 +202,7 @@ TEST(PlantSession, CompanyAndLanguageSettingsArePerSession)
     a.run("BEGIN TAVRO.SET_NLS_PARAMETERS; END;");
     EXPECT_EQ(a.value("SELECT TO_CHAR(1234.5, 'FM999G999D00') FROM DUAL"), "1.234,50");
     EXPECT_EQ(b.value("SELECT TO_CHAR(1234.5, 'FM999G999D00') FROM DUAL"), "1,234.50") << "the other session keeps Oracle's defaults";
-    EXPECT_EQ(a.value("SELECT COUNT(*) FROM TAVRO_PEC.LOTE_ABATE L WHERE L.DATA = '14/12/2026'"), "2")
+    EXPECT_EQ(a.value("SELECT COUNT(*) FROM TAVRO_PEC.LOTE_ABATE L WHERE L.DATA = '14/12/2026'"), "3")
         << "text compared with a DATE through the session's format DD/MM/YYYY";
 }
 
@@ -280,6 +290,46 @@ TEST(PlantSession, ServerRoutinesOnAHandMadePlant)
     EXPECT_EQ(other.value("SELECT TAVRO.PERMISSAO_EMPRESA(1) || TAVRO.PERMISSAO_EMPRESA(2) FROM DUAL"), "10");
 
     EXPECT_TRUE(s.error("SELECT TAVRO_PEC.PKG_DESTINO_ABATE.CONCATENA_DESTINO(101, 'X') FROM DUAL").contains("banda inválida"));
+}
+
+// The detail statement as the window composes it for openings 10 and 12, on the hand-made plant.
+TEST(PlantSession, DetailRowsOnTheHandMadePlant)
+{
+    Fixture f;
+    Session s(f.path());
+    s.setUp(1);
+    QFile file(QStringLiteral(PLANTDB_STATEMENTS_DIR "/q_relatorio_item.sql"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString sql = QString::fromUtf8(file.readAll());
+    sql.replace(QRegularExpression(QStringLiteral(" = :Id_Historico_Abertura_Camara"), QRegularExpression::CaseInsensitiveOption), " IN (10,12)");
+    sql.replace(QRegularExpression(QStringLiteral(" = :id_camara"), QRegularExpression::CaseInsensitiveOption), " IN (1,2)");
+    // chamber code/lot/sequence-side -> NUMERO_DIA|STATUS|PROCEDENCIA|ANOMALIAS
+    auto detail = [&](int situacao) {
+        std::map<QString, QString> byHalf;
+        for (const auto& r : s.rows(sql, {{"SITUACAO", db::Variant::fromInt32(situacao)},
+                                          {"FILTRARPROCEDENCIA", db::Variant::fromInt32(0)},
+                                          {"FILTRARLOTE", db::Variant::fromInt32(0)}}))
+            byHalf[r[1] + u'/' + r[3] + u'/' + r[10]] = r[6] + u'|' + r[9] + u'|' + r[12] + u'|' + r[13];
+        return byHalf;
+    };
+    const std::map<QString, QString> expected = {
+        {"101/1/1-A", "105350000000017|UE, CHI, MI|UE|<null>"}, // identification record
+        {"101/1/1-B", "105350000000017|UE, CHI, MI|UE|<null>"},
+        {"101/1/2-A", "004512|CHI, MI|UE|1,9,3,12"}, // no record: the ear tag; judged as a whole carcass
+        {"101/1/2-B", "004512|CHI, MI|UE|1,9,3,12"},
+        {"101/2/4-A", "004514|<null>|CHI|<null>"},
+        {"101/2/4-B", "004514|<null>|CHI|<null>"},
+        {"101/2/5-A", "004515|GRAXARIA - TUBERCULOSE|CHI|<null>"}, // rendering: the reason
+        {"101/2/5-B", "004515|GRAXARIA - TUBERCULOSE|CHI|<null>"},
+        // company 2 judges per side: each side its own pH destination and conformance
+        {"201/1/1-A", "009001|UE, CHI, MI|UE|<null>"},
+        {"201/1/1-B", "009001|CHI, MI|CHI|<null>"},
+    };
+    EXPECT_EQ(detail(2), expected) << "carcass 106 has no half; 103 is in another opening";
+
+    const auto conforme = detail(0);
+    EXPECT_EQ(conforme.size(), 6u) << "only carcasses whose result is EX, both halves";
+    EXPECT_FALSE(conforme.count("101/2/4-B")) << "the carcass's result decides, not the half's";
 }
 
 TEST(PlantRules, HoursAndMinutesAndPhRanges)
