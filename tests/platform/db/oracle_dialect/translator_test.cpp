@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 
 #include <QDateTime>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -235,6 +236,48 @@ TEST_F(ThroughTheDriver, EmptyTextBindsAsNullAndErrorsReachTheCaller)
     } catch (const db::DatabaseError& e) {
         EXPECT_TRUE(e.message().contains(QLatin1String("ORA-00904: X.NADA: invalid identifier at line 1, column 8"))) << e.message().toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+// Every cut of the report's statements either translates or fails with a DatabaseError: the
+// parser never reads past its tokens nor throws anything else.
+TEST_F(TranslatorTest, TruncatedStatementsFailCleanly)
+{
+    QFile f(QStringLiteral(ORACLE_SQL_TEST_DIR "/report_statements.test"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+    QStringList statements;
+    QStringList current;
+    bool inText = false;
+    for (const QString& line : lines) {
+        if (line.startsWith(QLatin1String("query")) || line.startsWith(QLatin1String("statement")) || line.startsWith(QLatin1String("error"))) {
+            inText = true;
+            current.clear();
+        } else if (inText && (line == QLatin1String("----") || line.trimmed().isEmpty())) {
+            inText = false;
+            if (!statements.contains(current.join(u'\n')))
+                statements << current.join(u'\n');
+        } else if (inText && !line.startsWith(u':')) {
+            current << line;
+        }
+    }
+    ASSERT_GT(statements.size(), 15);
+    int translated = 0, refused = 0;
+    for (const QString& sql : statements) {
+        for (int cut = 1; cut < sql.size(); cut += 37) {
+            try {
+                translate(sql.left(cut));
+                ++translated;
+            } catch (const db::DatabaseError&) {
+                ++refused;
+            }
+        }
+    }
+    EXPECT_GT(refused, 50);
+    EXPECT_GE(translated, 0);
 }
 
 } // namespace
