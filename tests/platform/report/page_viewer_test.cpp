@@ -254,9 +254,10 @@ TEST_F(ViewerFixture, RealPrintDialogOffersRangeAndCurrentPage)
         EXPECT_TRUE(dialog->testOption(QAbstractPrintDialog::PrintCurrentPage));
         EXPECT_EQ(dialog->maxPage(), 3);
         EXPECT_EQ(dialog->printer()->docName(), "Report");
-        if (QPrinterInfo::availablePrinters().isEmpty()) // a PDF in Documents is the way out
+        if (QPrinterInfo::availablePrinters().isEmpty()) { // a PDF in Documents is the way out
             EXPECT_EQ(dialog->printer()->outputFileName(),
                       QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath("Report.pdf"));
+        }
         dialog->reject();
     });
     EXPECT_FALSE(viewer.print());
