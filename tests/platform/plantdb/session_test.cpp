@@ -102,8 +102,8 @@ private:
 // One session of the embedded driver, statements in Oracle SQL.
 class Session {
 public:
-    Session(const QString& path, const QString& user = QStringLiteral("R10"))
-        : m_session(embeddedDriver()->open(path, user, {}, {}))
+    Session(const QString& path, const QString& user = QStringLiteral("R10"), const db::ConnectionParams& params = {})
+        : m_session(embeddedDriver()->open(path, user, {}, params))
     {
     }
     // The rows, each value as text.
@@ -233,6 +233,11 @@ TEST(PlantSession, InListRowsAreSeenOnlyByTheSessionThatWroteThem)
     EXPECT_EQ(c.value("SELECT COUNT(*) FROM TAVRO.CLAUSULA_IN"), "0") << "a new session starts empty";
     const RawDb raw(f.path());
     EXPECT_EQ(raw.value("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE '%CLAUSULA%'"), "0") << "nothing of it in the file";
+
+    Session readOnly(f.path(), QStringLiteral("R10"), {{QStringLiteral("READONLY"), QStringLiteral("1")}});
+    readOnly.enableRole();
+    readOnly.run("INSERT INTO TAVRO.CLAUSULA_IN ( CHAVE , NUMERO ) VALUES ( 8 , 5540 )");
+    EXPECT_EQ(readOnly.value("SELECT COUNT(*) FROM TAVRO.CLAUSULA_IN WHERE CHAVE = 8"), "1") << "a read-only session has its IN-list too";
 }
 
 TEST(PlantSession, ServerRoutinesOnAHandMadePlant)
