@@ -16,6 +16,7 @@
 
 #include <sys/resource.h>
 
+#include <cstdio>
 #include <memory>
 
 using namespace report;
@@ -222,6 +223,10 @@ void BM_WritePdf(benchmark::State& state)
     state.counters["pages"] = doc->pageCount();
     state.counters["pages_per_s"] = benchmark::Counter(double(doc->pageCount()) * state.iterations(), benchmark::Counter::kIsRate);
     state.counters["pdf_KB"] = QFileInfo(file).size() / 1024.0;
+    const QStringList problems = checkDocument(*doc); // must stay 0
+    state.counters["problems"] = problems.size();
+    for (const QString& p : problems.mid(0, 5))
+        std::fprintf(stderr, "%s\n", qPrintable(p));
     // R10_BENCH_PNG=dir: the first two pages as pictures, for people to look at
     if (const QString png = qEnvironmentVariable("R10_BENCH_PNG"); !png.isEmpty()) {
         Document firstPages = *doc;
