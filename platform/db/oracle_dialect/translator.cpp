@@ -295,6 +295,10 @@ private:
                 for (size_t c = 0; c < b.columns.size(); ++c) {
                     SType& t = out.columns[c].type;
                     const SType& o = b.columns[c].type;
+                    if (t.kind != SType::Unknown && o.kind != SType::Unknown && t.kind != o.kind)
+                        fail(QStringLiteral("ORA-01790: expression must have same datatype as corresponding expression (column %1)")
+                                 .arg(c + 1),
+                             q.branches[i]->at);
                     if (t.kind == SType::Unknown)
                         t.kind = o.kind;
                     if (t.kind == SType::Text && o.kind == SType::Text)
@@ -978,6 +982,8 @@ private:
                 typed = true;
             } else if (o.type.kind == SType::Text && r.type.kind == SType::Text) {
                 o.type.width = std::max(o.type.width, r.type.width);
+            } else if (!r.isNull && o.type.kind != SType::Unknown && r.type.kind != SType::Unknown && o.type.kind != r.type.kind) {
+                fail(QStringLiteral("ORA-00932: inconsistent datatypes in the results of CASE"), e.at);
             }
         };
         for (; i + 1 < end; i += 2) {

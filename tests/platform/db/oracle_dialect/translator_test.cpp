@@ -122,6 +122,8 @@ TEST_F(TranslatorTest, ErrorsNameWhatAndWhere)
         {"BEGIN TAVRO.NAO_EXISTE; END;", "PLS-00201: identifier 'TAVRO.NAO_EXISTE' must be declared at line 1, column 7"},
         {"BEGIN TAVRO.HORAS(1); END;", "PLS-00221"},
         {"SELECT 1, 2 FROM DUAL UNION SELECT 1 FROM DUAL", "ORA-01789"},
+        {"SELECT 1 A FROM DUAL UNION ALL SELECT 'x' FROM DUAL", "ORA-01790"},
+        {"SELECT CASE WHEN 1 = 1 THEN 1 ELSE 'um' END FROM DUAL", "ORA-00932: inconsistent datatypes in the results of CASE"},
         {"SELECT 1 A FROM DUAL UNION SELECT 2 FROM DUAL ORDER BY B", "ORA-01785"},
         {"INSERT INTO TAVRO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1)", "ORA-00947"},
         {"INSERT INTO TAVRO.CLAUSULA_IN (CHAVE) VALUES (1, 2)", "ORA-00913"},
