@@ -257,9 +257,10 @@ public:
 
     int passes = 1; // 1, or 2: the first pass only paginates and the second knows the page count
 
-    std::function<void()> beforePrint;   // once at the start of every run
+    // Main report: once at the start of every run. Sub-report: each time it prints.
+    std::function<void()> beforePrint;
     std::function<void()> endFirstPass;  // two-pass runs, when the paginating pass ends
-    std::function<void()> afterPrint;    // once at the end of every run
+    std::function<void()> afterPrint;    // at the end of every run (sub-report: of each printing)
 
     // State of the run, for the events.
     int absolutePageNo() const { return m_pageNo; }

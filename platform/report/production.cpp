@@ -436,6 +436,8 @@ struct Production::Impl {
     std::unique_ptr<Flow> bindSubReport(SubReport& s)
     {
         Report& r = s.report();
+        if (r.beforePrint)
+            r.beforePrint();
         auto flow = std::make_unique<Flow>();
         flow->keepTogether = s.keepTogether;
         flow->columnLefts = r.columnLefts.empty() ? std::vector<double>{0.0} : r.columnLefts;
@@ -463,6 +465,8 @@ struct Production::Impl {
             br.kind = Node::BreakNode;
             (sec == Section::Summary ? fp->tail : fp->body).push_back(std::move(br));
         });
+        if (r.afterPrint)
+            r.afterPrint();
         return flow;
     }
 

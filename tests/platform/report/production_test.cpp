@@ -430,9 +430,12 @@ TEST(Production, SubReportFollowsItsMaster)
     r.pipeline = &pm;
     r.detail().height = 6;
     r.detail().add<DBText>("id", 0, 0, 20, 4).fieldName = "ID";
-    tableSub(r.detail(), pd, 5);
+    SubReport& sub = tableSub(r.detail(), pd, 5);
+    int subRuns = 0;
+    sub.report().beforePrint = [&] { ++subRuns; };
     auto doc = produce(r);
     ASSERT_EQ(doc->pageCount(), 1);
+    EXPECT_EQ(subRuns, 2);
     EXPECT_LT(yOf(*doc, "a1"), yOf(*doc, "a2"));
     EXPECT_LT(yOf(*doc, "a2"), yOf(*doc, "2"));
     EXPECT_LT(yOf(*doc, "2"), yOf(*doc, "b1"));
