@@ -213,7 +213,7 @@ struct Production::Impl {
         }
     }
 
-    // Binds one element (not a sub-report). dx, dy: the element's container origin.
+    // Binds one element (not a sub-report), in its container's coordinates.
     Bound bindElement(Element& e, Report& owner)
     {
         Bound b;
@@ -320,12 +320,6 @@ struct Production::Impl {
         } else if (p.kind == PrimitiveKind::Rect) {
             p.rect.setHeight(p.rect.height() + growth);
         }
-    }
-
-    static void translateAll(std::vector<Primitive>& prims, double dx, double dy)
-    {
-        for (Primitive& p : prims)
-            p.rect.translate(dx, dy);
     }
 
     Node bindBand(Band& band, Report& owner)

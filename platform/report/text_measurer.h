@@ -50,8 +50,6 @@ private:
     QHash<QString, double> m_widths;
 };
 
-
-
 struct FontResolution {
     QString requested;
     QString resolved;          // the family the font system gives
