@@ -486,6 +486,22 @@ TEST(Format, WrapBreaksAtBlanksAndInsideLongWords)
     EXPECT_EQ(m.wrap(f, "", w), QStringList({""}));
 }
 
+// Compares the dump of a document with a reviewed file under golden/ (R10_UPDATE_GOLDEN=1
+// rewrites the file; review the diff).
+void expectGolden(const Document& doc, const QString& name)
+{
+    const QString dump = dumpDocument(doc);
+    const QString path = qEnvironmentVariable("R10_SOURCE_DIR", R10_TEST_SOURCE_DIR) + "/tests/platform/report/golden/" + name;
+    if (qEnvironmentVariableIsSet("R10_UPDATE_GOLDEN")) {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(dump.toUtf8());
+    }
+    QFile in(path);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << qPrintable(path);
+    EXPECT_EQ(dump.toStdString(), QString::fromUtf8(in.readAll()).toStdString());
+}
+
 // The page model as text, against a reviewed file (R10_UPDATE_GOLDEN=1 rewrites it).
 TEST(Production, GoldenDump)
 {
@@ -519,17 +535,87 @@ TEST(Production, GoldenDump)
     v.fieldName = "V";
     v.displayFormat = "#,0.00;-#,0.00";
     v.alignment = HAlign::Right;
-    auto doc = produce(r);
-    const QString dump = dumpDocument(*doc);
-    const QString path = qEnvironmentVariable("R10_SOURCE_DIR", R10_TEST_SOURCE_DIR) + "/tests/platform/report/golden/simple.txt";
-    if (qEnvironmentVariableIsSet("R10_UPDATE_GOLDEN")) {
-        QFile out(path);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(dump.toUtf8());
+    expectGolden(*produce(r), "simple.txt");
+}
+
+// A compact report with most of the engine in it (a group whose header holds a list in columns
+// across, an items table in two columns down with a wrapped, coloured cell, a summary on a page
+// of its own, page numbers), as text.
+TEST(Production, GoldenDumpOfAGroupedReport)
+{
+    auto master = table({{"ID", db::FieldType::Int32}, {"NOME", db::FieldType::WideString}},
+                        {{db::Variant::fromInt32(1), db::Variant::fromString("Câmara 1")},
+                         {db::Variant::fromInt32(2), db::Variant::fromString("Câmara 2")}});
+    std::vector<std::vector<db::Variant>> itemRows, lotRows;
+    for (int i = 1; i <= 32; ++i)
+        itemRows.push_back({db::Variant::fromInt32(i <= 30 ? 1 : 2), db::Variant::fromInt32(i),
+                            db::Variant::fromString(i % 5 == 0 ? "UE, CHILE, HILTON, CHINA" : "UE"), db::Variant::fromDouble(5.5 + i / 100.0)});
+    for (int l = 0; l < 9; ++l)
+        lotRows.push_back({db::Variant::fromInt32(l < 8 ? 1 : 2), db::Variant::fromInt32(l == 3 ? 0 : 100 + l)});
+    auto items = table({{"ID", db::FieldType::Int32}, {"SEQ", db::FieldType::Int32}, {"STATUS", db::FieldType::WideString},
+                        {"PH", db::FieldType::Double}}, itemRows);
+    auto lots = table({{"ID", db::FieldType::Int32}, {"LOTE", db::FieldType::Int32}}, lotRows);
+    db::DataSource src(master.get());
+    for (db::ClientDataSet* d : {items.get(), lots.get()}) {
+        d->setIndexFieldNames("ID");
+        d->setMasterSource(&src);
+        d->setMasterFields("ID");
     }
-    QFile in(path);
-    ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << qPrintable(path);
-    EXPECT_EQ(dump.toStdString(), QString::fromUtf8(in.readAll()).toStdString());
+    Pipeline pm(master.get()), pi(items.get()), pl(lots.get());
+    Report r;
+    r.page.paperWidth = 148; // A5 landscape keeps the dump short
+    r.page.paperHeight = 210;
+    r.page.orientation = Orientation::Landscape;
+    r.pipeline = &pm;
+    r.pageHeader().height = 8;
+    r.pageHeader().add<Label>("t", 0, 0, 100, 5).caption = "Registro";
+    r.pageFooter().height = 6;
+    auto& pn = r.pageFooter().add<SystemVariable>("pn", 150, 1, 47, 4);
+    pn.variable = SystemVariableKind::PageNOfM;
+    pn.alignment = HAlign::Right;
+    Group& g = r.addGroup("g", "ID");
+    g.newPage = true;
+    g.header.height = 10;
+    auto& frame = g.header.add<Shape>("frame", 0, 0, 197, 10);
+    frame.filled = false;
+    frame.stretchWithParent = true;
+    g.header.add<DBText>("nome", 1, 1, 40, 4).fieldName = "NOME";
+    auto& lotsSub = g.header.add<SubReport>("lots", 150, 1, 40, 4);
+    lotsSub.report().pipeline = &pl;
+    lotsSub.report().columnLefts = {0, 10, 20, 30};
+    lotsSub.report().columnTraversal = ColumnTraversal::LeftToRight;
+    lotsSub.report().detail().height = 4;
+    auto& lot = lotsSub.report().detail().add<DBText>("lote", 0, 0, 9, 3.5);
+    lot.fieldName = "LOTE";
+    lot.blankWhenZero = true;
+    lot.alignment = HAlign::Right;
+    r.detail().height = 4;
+    auto& itemsSub = tableSub(r.detail(), pi);
+    itemsSub.keepTogether = true;
+    Report& it = itemsSub.report();
+    static_cast<DBText*>(it.find("n"))->fieldName = "SEQ";
+    it.columnLefts = {0, 98};
+    it.detail().height = 4;
+    auto& region = it.detail().add<Region>("cell", 22, 0, 30, 4);
+    auto& cell = region.add<Shape>("cellFrame", 0, 0, 30, 4);
+    cell.stretchWithParent = true;
+    auto& status = region.add<DBText>("status", 0.5, 0, 29, 3.5);
+    status.fieldName = "STATUS";
+    status.wordWrap = true;
+    status.alignment = HAlign::Center;
+    auto& ph = it.detail().add<DBText>("ph", 55, 0, 15, 3.5);
+    ph.fieldName = "PH";
+    ph.displayFormat = "#,0.00;-#,0.00";
+    ph.alignment = HAlign::Right;
+    it.detail().beforePrint = [&](Band&) {
+        const bool many = pi.value("STATUS").toText().contains(',');
+        cell.brushColor = many ? QColor(255, 0, 0) : QColor(Qt::white);
+        status.color = many ? QColor(Qt::white) : QColor(Qt::black);
+    };
+    r.summary().newPage = true;
+    r.summary().height = 6;
+    r.summary().add<Label>("fim", 0, 0, 40, 4).caption = "Total Geral";
+    expectGolden(*produce(r), "grouped.txt");
 }
 
 // A group kept together moves whole to the next page when it fits there; a group longer than a
