@@ -417,6 +417,7 @@ private:
             out.columns.push_back(Column{name, QString(), e.type});
             items << e.sql;
         }
+        const QStringList itemExprs = items; // before the names are appended
         // Emitted output names: Oracle's at the top, unique ones inside (SQLite renames
         // duplicates of a derived table on its own).
         QSet<QString> used;
@@ -536,7 +537,11 @@ private:
                 } else {
                     Ctx ctx;
                     ctx.scope = &scope;
-                    o << expr(*item.expr, ctx).sql + orderSuffix(item);
+                    const QString e = expr(*item.expr, ctx).sql;
+                    // After DISTINCT only what is selected can order the rows.
+                    if (s.distinct && !itemExprs.contains(e))
+                        fail(QStringLiteral("ORA-01791: not a SELECTed expression"), item.expr->at);
+                    o << e + orderSuffix(item);
                 }
             }
             sql += QStringLiteral("\nORDER BY ") + o.join(QStringLiteral(", "));
