@@ -154,6 +154,8 @@ struct Ctx {
     std::set<int>* referenced = nullptr; // sources of the current select referenced otherwise
     bool sawSubquery = false;
     Where markerAt;
+    std::vector<QString>* bareColumns = nullptr; // columns used outside aggregates
+    int aggregateDepth = 0;
 };
 
 struct QueryOut {
@@ -385,6 +387,23 @@ private:
             scope.sources.push_back(std::move(src));
         }
 
+        // GROUP BY first: the select list, HAVING and ORDER BY may use only grouped columns.
+        QStringList groupSqls;
+        for (const ExprPtr& g : s.groupBy) {
+            Ctx ctx;
+            ctx.scope = &scope;
+            groupSqls << expr(*g, ctx).sql;
+        }
+        const bool grouped = !groupSqls.isEmpty();
+        auto checkGrouped = [&](const QString& sql, const std::vector<QString>& bare, const Where& at) {
+            if (!grouped || groupSqls.contains(sql))
+                return;
+            for (const QString& c : bare) {
+                if (!groupSqls.contains(c))
+                    fail(QStringLiteral("ORA-00979: not a GROUP BY expression"), at);
+            }
+        };
+
         // Select list
         QueryOut out;
         QStringList items;
@@ -397,7 +416,9 @@ private:
                     any = true;
                     for (const Column& c : src.columns) {
                         out.columns.push_back(Column{c.name, QString(), c.type});
-                        items << quoteIdent(src.emitted) + u'.' + quoteIdent(c.sql);
+                        const QString colSql = quoteIdent(src.emitted) + u'.' + quoteIdent(c.sql);
+                        checkGrouped(colSql, {colSql}, item.at);
+                        items << colSql;
                     }
                 }
                 if (!any)
@@ -406,7 +427,10 @@ private:
             }
             Ctx ctx;
             ctx.scope = &scope;
+            std::vector<QString> bare;
+            ctx.bareColumns = &bare;
             Out e = expr(*item.expr, ctx);
+            checkGrouped(e.sql, bare, item.at);
             QString name;
             if (item.hasAlias)
                 name = item.alias.name;
@@ -514,19 +538,16 @@ private:
                       + items.join(QStringLiteral(",\n  ")) + QStringLiteral("\nFROM ") + from;
         if (!where.empty())
             sql += QStringLiteral("\nWHERE ") + QStringList(where.begin(), where.end()).join(QStringLiteral("\n  AND "));
-        if (!s.groupBy.empty()) {
-            QStringList g;
-            for (const ExprPtr& e : s.groupBy) {
-                Ctx ctx;
-                ctx.scope = &scope;
-                g << expr(*e, ctx).sql;
-            }
-            sql += QStringLiteral("\nGROUP BY ") + g.join(QStringLiteral(", "));
-        }
+        if (grouped)
+            sql += QStringLiteral("\nGROUP BY ") + groupSqls.join(QStringLiteral(", "));
         if (s.having) {
             Ctx ctx;
             ctx.scope = &scope;
-            sql += QStringLiteral("\nHAVING ") + expr(*s.having, ctx).sql;
+            std::vector<QString> bare;
+            ctx.bareColumns = &bare;
+            const QString h = expr(*s.having, ctx).sql;
+            checkGrouped(h, bare, s.having->at);
+            sql += QStringLiteral("\nHAVING ") + h;
         }
         if (orderBy && !orderBy->empty()) {
             QStringList o;
@@ -537,7 +558,10 @@ private:
                 } else {
                     Ctx ctx;
                     ctx.scope = &scope;
+                    std::vector<QString> bare;
+                    ctx.bareColumns = &bare;
                     const QString e = expr(*item.expr, ctx).sql;
+                    checkGrouped(e, bare, item.expr->at);
                     // After DISTINCT only what is selected can order the rows.
                     if (s.distinct && !itemExprs.contains(e))
                         fail(QStringLiteral("ORA-01791: not a SELECTed expression"), item.expr->at);
@@ -639,6 +663,8 @@ private:
         }
         Out o;
         o.sql = quoteIdent(r.source->emitted) + u'.' + quoteIdent(r.column->sql);
+        if (ctx.bareColumns && ctx.aggregateDepth == 0 && r.currentScope)
+            ctx.bareColumns->push_back(o.sql);
         o.type = r.column->type;
         o.isColumn = true;
         o.columnName = r.column->name;
@@ -1018,6 +1044,12 @@ private:
     {
         if (!e.over)
             return {};
+        // A window's own columns are not checked against GROUP BY here.
+        ++ctx.aggregateDepth;
+        struct Leave {
+            Ctx& c;
+            ~Leave() { --c.aggregateDepth; }
+        } leave{ctx};
         QStringList parts;
         if (!e.over->partitionBy.empty()) {
             QStringList p;
@@ -1052,7 +1084,9 @@ private:
                 o.type = SType::number();
             } else {
                 argCount(e, 1, 1);
+                ++ctx.aggregateDepth;
                 Out a = expr(*e.args[0], ctx);
+                --ctx.aggregateDepth;
                 inner = (e.distinct ? QStringLiteral("DISTINCT ") : QString()) + a.sql;
                 o.type = (name == QLatin1String("MIN") || name == QLatin1String("MAX")) ? a.type : SType::number();
                 o.type.decl.clear();
