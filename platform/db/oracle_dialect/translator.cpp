@@ -156,6 +156,7 @@ struct Ctx {
     Where markerAt;
     std::vector<QString>* bareColumns = nullptr; // columns used outside aggregates
     int aggregateDepth = 0;
+    bool sawAggregate = false; // an aggregate without OVER
 };
 
 struct QueryOut {
@@ -407,6 +408,8 @@ private:
         // Select list
         QueryOut out;
         QStringList items;
+        bool aggregated = false;
+        std::optional<Where> firstBare;
         for (const SelectItem& item : s.items) {
             if (item.star) {
                 bool any = false;
@@ -431,6 +434,10 @@ private:
             ctx.bareColumns = &bare;
             Out e = expr(*item.expr, ctx);
             checkGrouped(e.sql, bare, item.at);
+            if (ctx.sawAggregate)
+                aggregated = true;
+            if (!bare.empty() && !firstBare)
+                firstBare = item.at;
             QString name;
             if (item.hasAlias)
                 name = item.alias.name;
@@ -441,6 +448,12 @@ private:
             out.columns.push_back(Column{name, QString(), e.type});
             items << e.sql;
         }
+        // Without GROUP BY, aggregates make one group: plain columns have no single value then.
+        for (const SelectItem& item : s.items)
+            if (item.star && !firstBare)
+                firstBare = item.at;
+        if (aggregated && !grouped && firstBare)
+            fail(QStringLiteral("ORA-00937: not a single-group group function"), *firstBare);
         const QStringList itemExprs = items; // before the names are appended
         // Emitted output names: Oracle's at the top, unique ones inside (SQLite renames
         // duplicates of a derived table on its own).
@@ -1093,6 +1106,8 @@ private:
             }
             if (e.distinct && e.over)
                 unsupported(QStringLiteral("DISTINCT in a window function"), e.at);
+            if (!e.over)
+                ctx.sawAggregate = true;
             o.sql = name.toLower() + u'(' + inner + u')' + window(e, ctx);
             return o;
         }
