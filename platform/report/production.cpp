@@ -76,6 +76,7 @@ struct OpenBand {
     double x;
     double segTop;
     bool first = true;
+    size_t insertAt = 0; // where on the page its stretching frames go: beneath its content
 };
 
 enum class Section { Title, GroupHeader, Detail, GroupFooter, Summary, Break };
@@ -691,13 +692,15 @@ struct Production::Impl {
         closeSegments();
         finishPage();
         startPage();
-        for (size_t i = 0; i < ctxs.size(); ++i)
-            resetCtx(i);
-        topY = y;
+        // bands still open go on below the repeated headers, their frames beneath the rest
         for (OpenBand& ob : openBands) {
             ob.segTop = y;
             ob.first = false;
+            ob.insertAt = page().primitives.size();
         }
+        for (size_t i = 0; i < ctxs.size(); ++i)
+            resetCtx(i);
+        topY = y;
     }
 
     // Starts a page only if the current one already holds body content.
@@ -779,6 +782,8 @@ struct Production::Impl {
 
     void emitStretchers(const OpenBand& ob, double bottom, bool last)
     {
+        auto& prims = page().primitives;
+        size_t at = std::min(ob.insertAt, prims.size());
         for (const Stretcher& s : ob.node->stretchers) {
             Primitive p = s.prim;
             const double top = ob.first ? ob.segTop + p.rect.top() : ob.segTop;
@@ -788,7 +793,10 @@ struct Production::Impl {
             if (p.kind == PrimitiveKind::Line && p.rect.width() > 0)
                 continue; // horizontal rules of a stretching band are not repeated
             p.rect = QRectF(p.rect.left(), 0, p.rect.width(), bot - top);
+            const size_t before = prims.size();
             emitPrims({p}, ob.x, top, limit());
+            std::rotate(prims.begin() + static_cast<std::ptrdiff_t>(at), prims.begin() + static_cast<std::ptrdiff_t>(before), prims.end());
+            at += prims.size() - before;
         }
     }
 
@@ -858,7 +866,7 @@ struct Production::Impl {
         case Node::BandNode: {
             endRow();
             const size_t depth = openBands.size();
-            openBands.push_back({&n, colX(ctxs.size() - 1) + off + n.x, y, true});
+            openBands.push_back({&n, colX(ctxs.size() - 1) + off + n.x, y, true, dry ? 0 : page().primitives.size()});
             for (const Node& part : n.parts)
                 placeNode(part, off + n.x);
             if (!dry)

@@ -176,8 +176,7 @@ TEST(Production, SevenColumnsAcrossThenDownStretchTheirBand)
     pageFrame(r);
     Band& d = r.detail();
     d.height = 15;
-    auto& frame = d.add<Shape>("frame", 0, 0, 190, 15);
-    frame.filled = false;
+    auto& frame = d.add<Shape>("frame", 0, 0, 190, 15); // white fill: must lie beneath the rest
     frame.stretchWithParent = true;
     d.add<Label>("beside", 0, 8, 40, 4).caption = "beside";
     d.add<Label>("below", 0, 11, 40, 4).caption = "below";
@@ -199,9 +198,13 @@ TEST(Production, SevenColumnsAcrossThenDownStretchTheirBand)
     }
     // three rows: 5 + 14.28 + the 5 mm designed below the list
     const Primitive* rect = nullptr;
-    for (const auto& p : doc->pages[0].primitives)
-        if (p.kind == PrimitiveKind::Rect)
+    for (const auto& p : doc->pages[0].primitives) {
+        if (p.kind == PrimitiveKind::Rect) {
             rect = &p;
+        } else if (p.text == "beside" || p.text == "1" || p.text == "17") {
+            EXPECT_NE(rect, nullptr) << "drawn before its frame: " << qPrintable(p.text);
+        }
+    }
     ASSERT_NE(rect, nullptr);
     EXPECT_NEAR(rect->rect.height(), 24.28, 0.01);
     EXPECT_NEAR(yOf(*doc, "beside"), kBodyTop + 8, 0.01); // beside the list: where designed
