@@ -179,7 +179,7 @@ public:
     double height = 0;
     bool visible = true;
     bool stretch = true;   // grows to fit wrapped text, regions and sub-reports
-    bool newPage = false;  // title and summary: start on a page of their own
+    bool newPage = false;  // summary: starts on a new page (none is added at the top of one)
     std::vector<std::unique_ptr<Element>> elements;
     std::function<void(Band&)> beforePrint;
     std::function<void(Band&)> afterPrint;
