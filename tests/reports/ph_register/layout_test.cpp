@@ -764,7 +764,7 @@ TEST(Layout, PdfReadBackWithPoppler)
     Dia d;
     d.abertura({101, 11, QStringLiteral("1 - CÂMARA 01"), 35});
     d.abertura({201, 12, QStringLiteral("2 - CÂMARA 02"), 2});
-    d.item(101, 11, {12, 1, "A", "S1A", 5.8, "UE, CHINA", "12, 15"});
+    d.item(101, 11, {12, 1, "A", "S1A", 5.8, "UE, CHINA, HILTON, COTA 481, CHILE, ARABIA SAUDITA, EGITO, ISRAEL, JAPAO, COREIA", "12, 15"});
     d.itens(101, 11, 59, 2);
     d.itens(201, 12, 4, 80);
     d.lotes = {{101, {12, 907}}, {201, {907}}};
