@@ -818,7 +818,8 @@ TEST(Layout, PdfReadBackWithPoppler)
 }
 
 // A small day as the page model's text dump, against a reviewed file (R10_UPDATE_GOLDEN=1
-// rewrites it): any change of place, size, font, colour or text shows as a diff.
+// rewrites it): any change of place, size, font, colour or text shows as a diff. Produced in
+// two passes, the same pages.
 TEST(Layout, GoldenDumpOfASmallDay)
 {
     Dia d;
@@ -846,4 +847,8 @@ TEST(Layout, GoldenDumpOfASmallDay)
     QFile in(path);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << qPrintable(path);
     EXPECT_EQ(dump.toStdString(), QString::fromUtf8(in.readAll()).toStdString());
+
+    // a two-pass run (signatures on the last page only) paginates the same day alike
+    d.layout->ppRelatorio.passes = 2;
+    EXPECT_EQ(report::dumpDocument(*d.produzir()).toStdString(), dump.toStdString());
 }
