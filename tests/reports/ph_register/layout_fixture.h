@@ -13,7 +13,6 @@
 
 #include <QDateTime>
 
-#include <gtest/gtest.h>
 
 #include <map>
 #include <memory>
