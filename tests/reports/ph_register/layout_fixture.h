@@ -13,7 +13,6 @@
 
 #include <QDateTime>
 
-
 #include <map>
 #include <memory>
 #include <vector>
