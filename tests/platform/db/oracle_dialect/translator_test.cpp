@@ -289,3 +289,19 @@ TEST_F(TranslatorTest, TruncatedStatementsFailCleanly)
 }
 
 } // namespace
+
+namespace {
+
+// Each connection keeps its own session: the same text follows each one's language settings.
+TEST(Sessions, SameTextFollowsEachConnectionsSettings)
+{
+    OracleDb plant;
+    OracleDb other;
+    plant.run(QStringLiteral("BEGIN TAVRO.SET_NLS_PARAMETERS; END;"));
+    const QString sql = QStringLiteral("SELECT 1.5 || ' / ' || TO_CHAR(DATE '2026-12-14') FROM DUAL");
+    EXPECT_EQ(plant.scalar(sql), QStringLiteral("1,5 / 14/12/2026"));
+    EXPECT_EQ(other.scalar(sql), QStringLiteral("1.5 / 14-DEC-26"));
+    EXPECT_EQ(plant.scalar(sql), QStringLiteral("1,5 / 14/12/2026"));
+}
+
+} // namespace
