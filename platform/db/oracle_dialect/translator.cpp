@@ -153,7 +153,6 @@ struct Ctx {
     std::set<int>* marked = nullptr;     // sources of the current select under (+)
     std::set<int>* referenced = nullptr; // sources of the current select referenced otherwise
     bool sawSubquery = false;
-    Where markerAt;
     std::vector<QString>* bareColumns = nullptr; // columns used outside aggregates
     int aggregateDepth = 0;
     bool sawAggregate = false; // an aggregate without OVER
@@ -670,7 +669,6 @@ private:
             if (!r.currentScope)
                 fail(QStringLiteral("ORA-30563: outer join operator (+) on a column of an outer query"), e.at);
             ctx.marked->insert(r.source->id);
-            ctx.markerAt = e.at;
         } else if (r.currentScope && ctx.referenced) {
             ctx.referenced->insert(r.source->id);
         }
@@ -855,7 +853,7 @@ private:
         }
         case ExprKind::InQuery: {
             Out a = expr(*e.args[0], ctx);
-            QueryOut q = subquery(*e.query, ctx, e.at);
+            QueryOut q = subquery(*e.query, ctx);
             if (q.columns.size() != 1)
                 fail(QStringLiteral("ORA-00913: too many values"), e.at);
             Out o;
@@ -863,13 +861,13 @@ private:
             return o;
         }
         case ExprKind::Exists: {
-            QueryOut q = subquery(*e.query, ctx, e.at);
+            QueryOut q = subquery(*e.query, ctx);
             Out o;
             o.sql = QStringLiteral("EXISTS (") + q.sql + u')';
             return o;
         }
         case ExprKind::Subquery: {
-            QueryOut q = subquery(*e.query, ctx, e.at);
+            QueryOut q = subquery(*e.query, ctx);
             if (q.columns.size() != 1)
                 fail(QStringLiteral("ORA-00913: too many values"), e.at);
             Out o;
@@ -883,7 +881,7 @@ private:
         fail(QStringLiteral("unsupported expression"), e.at);
     }
 
-    QueryOut subquery(const QueryExpr& q, Ctx& ctx, const Where&)
+    QueryOut subquery(const QueryExpr& q, Ctx& ctx)
     {
         ctx.sawSubquery = true;
         return query(q, ctx.scope, false);
