@@ -131,7 +131,8 @@ void TCF_Print_Form7::B_ImprimeClick(QObject*) { }
 
 void TCF_Print_Form7::Preview(QObject*, report::Report* Report)
 {
-    TPreviewWindow* window = CreatePreviewWindow(nullptr);
+    // The preview belongs to the report window that asked for it.
+    TPreviewWindow* window = CreatePreviewWindow(this);
     CF_Preview7 = window;
     auto release = qScopeGuard([window] {
         if (CF_Preview7 == window)

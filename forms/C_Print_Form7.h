@@ -46,8 +46,8 @@ public:
     virtual void B_SairClick(QObject* Sender);
     virtual void B_VisualizaClick(QObject* Sender);
     virtual void B_ImprimeClick(QObject* Sender);
-    // Shows the report in a preview window owned by the library's application object, and
-    // releases the window when the user closes it, also when showing it failed.
+    // Shows the report in a preview window owned by this window, and releases the preview window
+    // when the user closes it, also when showing it failed.
     void Preview(QObject* Sender, report::Report* Report);
     virtual void Visualiza1Click(QObject* Sender);
     virtual void Imprime1Click(QObject* Sender);

@@ -252,14 +252,14 @@ public:
     static inline bool fail = false;
 };
 
-TEST_F(PrintForm7, PreviewRunsThePreviewWindowOwnedByTheApplicationAndReleasesIt)
+TEST_F(PrintForm7, PreviewRunsThePreviewWindowOwnedByTheReportWindowAndReleasesIt)
 {
     // The stand-in preview goes through the modal seam.
     QPointer<QWidget> shown;
     {
         ui::ModalAnswerer answer([&](QWidget& w) {
             shown = &w;
-            EXPECT_TRUE(app.owns(&w));
+            EXPECT_EQ(w.parentWidget(), form.get());
             EXPECT_EQ(CF_Preview7 ? CF_Preview7->Window() : nullptr, &w);
             return 0;
         });
