@@ -508,7 +508,11 @@ void TRMapaRegistroPHV6Layout::montarRodape()
     ppSystemVariable1->variable = SystemVariableKind::PrintDate;
     ppSystemVariable1->displayFormat = QStringLiteral("dd/mm/yyyy");
     ppSystemVariable1->font = f;
-    PaginaNDeM = &b.add<SystemVariable>(QString(), 268.6, 19.3, kLargura - 268.6, alturaTexto(f));
+    // "Page n of m" needs up to 18 mm from two-digit page counts on, more than the 15.7 mm between
+    // x 268.6 and the printable edge: the text ends at the edge and grows to the left instead of
+    // losing the page count.
+    PaginaNDeM = &b.add<SystemVariable>(QString(), 259.4, 19.3, kLargura - 259.4, alturaTexto(f));
     PaginaNDeM->variable = SystemVariableKind::PageNOfM;
+    PaginaNDeM->alignment = HAlign::Right;
     PaginaNDeM->font = f;
 }

@@ -274,7 +274,16 @@ TF_RMapaRegistroPHV6::TF_RMapaRegistroPHV6(QWidget* Owner, db::Connection* conex
     BindHandlers();
 }
 
-TF_RMapaRegistroPHV6::~TF_RMapaRegistroPHV6() = default;
+TF_RMapaRegistroPHV6::~TF_RMapaRegistroPHV6()
+{
+    // Destroying the window hides its controls, and a control losing the focus or closing its
+    // list would call back into a window that is already half gone.
+    DBLookupComboBoxLinha->OnCloseUp = nullptr;
+    for (TMemo* m : {edtDestinos, edtLote, edtCamara}) {
+        m->OnExit = nullptr;
+        m->OnKeyDown = nullptr;
+    }
+}
 
 void TF_RMapaRegistroPHV6::BindHandlers()
 {

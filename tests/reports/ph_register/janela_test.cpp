@@ -159,6 +159,12 @@ TEST_F(Janela, ShowsItsControlsAndDefaults)
     }
     EXPECT_EQ(ordem.mid(0, 5), (QStringList{"DBLookupComboBoxLinha", "cxDateEditDataAbate", "edtDestinos", "edtLote", "edtCamara"}));
     EXPECT_TRUE(mensagens.messages().empty());
+
+    // Destroying the window with the list open and a memo focused calls no handler of it.
+    w->edtLote->setFocus();
+    w->DBLookupComboBoxLinha->showPopup();
+    w.reset();
+    EXPECT_TRUE(mensagens.messages().empty());
 }
 
 TEST_F(Janela, PrintsTheWholeRegister)

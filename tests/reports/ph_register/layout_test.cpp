@@ -225,8 +225,9 @@ TEST(Layout, PageHeaderAndFooterOnEveryPage)
         noLugar(pg, QStringLiteral("OPERADOR"), 116.7, rodape + 19.3, "Arial 8");
         noLugar(pg, QStringLiteral("Emissão:"), 222.0, rodape + 19.3, "Arial 8");
         noLugar(pg, QStringLiteral("15/12/2025"), 234.4, rodape + 19.3, "Arial 8");
+        // The page number ends at the printable edge, so "Page 10 of 12" loses nothing.
         const Primitive* n = so(pg, QStringLiteral("Page %1 of 3").arg(pg.number));
-        noLugar(n, 268.6, rodape + 19.3, "Arial 8");
+        ateX(n, 284.3, rodape + 19.3, "Arial 8");
         EXPECT_FALSE(n->clip);
     }
 }
