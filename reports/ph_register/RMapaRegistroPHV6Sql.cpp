@@ -42,6 +42,39 @@ const QStringList kCamara = {
     "        (:FILTRARCAMARA = 0))",
 };
 
+// The chamber openings of a line and day with their items, as the master and the anomalies
+// statement join them (FROM list and the joins before the pH destination line).
+const QStringList kFromAberturas = {
+        "  FROM TAVRO_PEC.HISTORICO_ABERTURA_CAMARA H,",
+        "       TAVRO_PEC.HISTORICO_ABERTURA_CAMARA_ITEM HI,",
+        "       TAVRO_PEC.REGISTRO_ABATE R,",
+        "       TAVRO_PEC.LOTE_ABATE LO,",
+        "       TAVRO_PEC.DESTINO_ABATE DA,",
+        "       TAVRO_PEC.PARAMETROS P,",
+        "       TAVRO_PCP.LINHA_PRODUCAO L,",
+        "       TAVRO_MAT.CAMARA C,",
+        "       TAVRO_FIS.EMPRESA EMP,",
+        "       TAVRO_VEN.ENTIDADE E",
+        " WHERE H.ID_LINHA_PRODUCAO = L.ID_LINHA_PRODUCAO",
+        "   AND H.ID_CAMARA = C.ID_CAMARA",
+        "   AND H.ID_ENTIDADE_FUNCIONARIO = E.ID_ENTIDADE (+)",
+        "   AND P.CODIGO_EMPRESA (+) = EMP.CODIGO_EMPRESA",
+        "   AND L.CODIGO_EMPRESA = EMP.CODIGO_EMPRESA",
+};
+
+// The conditions after the slaughter date in the master and the anomalies statement.
+QStringList filtrosAberturas()
+{
+    QStringList s = kSituacao;
+    s << "   AND LO.ID_LOTE_ABATE = R.ID_LOTE_ABATE"
+      << "   AND R.ID_REGISTRO_ABATE = HI.ID_REGISTRO_ABATE"
+      << "   AND H.ID_HISTORICO_ABERTURA_CAMARA = HI.ID_HISTORICO_ABERTURA_CAMARA"
+      << "   AND C.ATIVO = 1"
+      << "   AND C.TIPO_CAMARA = 'C'";
+    s << kCamara << kProcedencia << filtroLote("LO");
+    return s;
+}
+
 // The pH destination of each side: side A the carcass's, else the lot's; side B its own, else
 // the carcass's, else the lot's.
 const QString kDestinoLadoA = "   AND DA.ID_DESTINO_ABATE             = NVL(r.procedencia_ph, L.ID_DESTINO_ABATE)";
@@ -161,34 +194,14 @@ QStringList anomaliasBranch(int banda)
     QStringList s = {
         "SELECT SUBSTR(TAVRO_PEC.PKG_HISTORICO_ANOMALIA.CONCATENA_ANOMALIAS_PONTO_CTRL(R.ID_REGISTRO_ABATE, 'PH', 0, 0, DECODE(P.UTILIZA_DESCLASSIFICACAO_BANDA , 1 , DECODE(HI.BANDA,1,'A','B') , 'AB') ),0,40) ANOMALIAS,",
         "       DA.SIGLA",
-        "  FROM TAVRO_PEC.HISTORICO_ABERTURA_CAMARA H,",
-        "       TAVRO_PEC.HISTORICO_ABERTURA_CAMARA_ITEM HI,",
-        "       TAVRO_PEC.REGISTRO_ABATE R,",
-        "       TAVRO_PEC.LOTE_ABATE LO,",
-        "       TAVRO_PEC.DESTINO_ABATE DA,",
-        "       TAVRO_PEC.PARAMETROS P,",
-        "       TAVRO_PCP.LINHA_PRODUCAO L,",
-        "       TAVRO_MAT.CAMARA C,",
-        "       TAVRO_FIS.EMPRESA EMP,",
-        "       TAVRO_VEN.ENTIDADE E",
-        " WHERE H.ID_LINHA_PRODUCAO = L.ID_LINHA_PRODUCAO",
-        "   AND H.ID_CAMARA = C.ID_CAMARA",
-        "   AND H.ID_ENTIDADE_FUNCIONARIO = E.ID_ENTIDADE (+)",
-        "   AND P.CODIGO_EMPRESA (+) = EMP.CODIGO_EMPRESA",
-        "   AND L.CODIGO_EMPRESA = EMP.CODIGO_EMPRESA",
-        banda == 1 ? "   AND DA.ID_DESTINO_ABATE             = NVL(r.procedencia_ph, lo.ID_DESTINO_ABATE)"
-                   : "   AND DA.ID_DESTINO_ABATE             = nvl(NVL(r.procedencia_ph_b,r.procedencia_ph), lo.ID_DESTINO_ABATE)",
-        QStringLiteral("   and hi.banda =%1").arg(banda),
-        "   AND H.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO",
-        "   AND H.DATA_ABATE = :DATA_ABATE",
     };
-    s << kSituacao;
-    s << "   AND LO.ID_LOTE_ABATE = R.ID_LOTE_ABATE"
-      << "   AND R.ID_REGISTRO_ABATE = HI.ID_REGISTRO_ABATE"
-      << "   AND H.ID_HISTORICO_ABERTURA_CAMARA = HI.ID_HISTORICO_ABERTURA_CAMARA"
-      << "   AND C.ATIVO = 1"
-      << "   AND C.TIPO_CAMARA = 'C'";
-    s << kCamara << kProcedencia << filtroLote("LO");
+    s << kFromAberturas;
+    s << (banda == 1 ? "   AND DA.ID_DESTINO_ABATE             = NVL(r.procedencia_ph, lo.ID_DESTINO_ABATE)"
+                     : "   AND DA.ID_DESTINO_ABATE             = nvl(NVL(r.procedencia_ph_b,r.procedencia_ph), lo.ID_DESTINO_ABATE)")
+      << QStringLiteral("   and hi.banda =%1").arg(banda)
+      << "   AND H.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO"
+      << "   AND H.DATA_ABATE = :DATA_ABATE";
+    s << filtrosAberturas();
     return s;
 }
 
@@ -254,32 +267,12 @@ QStringList relatorio()
         "       DECODE(:SITUACAO,0,'Conforme',DECODE(:SITUACAO,1,'Não Conforme','Todas')) SITUACAO_FILTRO,",
         "       P.OBSERVACAO_CHECAGEM_PH,",
         "       (COUNT(*) OVER(PARTITION BY C.DESCRICAO ORDER BY C.DESCRICAO))/2 TOTAL_CABECAS_CAMARA",
-        "  FROM TAVRO_PEC.HISTORICO_ABERTURA_CAMARA H,",
-        "       TAVRO_PEC.HISTORICO_ABERTURA_CAMARA_ITEM HI,",
-        "       TAVRO_PEC.REGISTRO_ABATE R,",
-        "       TAVRO_PEC.LOTE_ABATE LO,",
-        "       TAVRO_PEC.DESTINO_ABATE DA,",
-        "       TAVRO_PEC.PARAMETROS P,",
-        "       TAVRO_PCP.LINHA_PRODUCAO L,",
-        "       TAVRO_MAT.CAMARA C,",
-        "       TAVRO_FIS.EMPRESA EMP,",
-        "       TAVRO_VEN.ENTIDADE E",
-        " WHERE H.ID_LINHA_PRODUCAO = L.ID_LINHA_PRODUCAO",
-        "   AND H.ID_CAMARA = C.ID_CAMARA",
-        "   AND H.ID_ENTIDADE_FUNCIONARIO = E.ID_ENTIDADE (+)",
-        "   AND P.CODIGO_EMPRESA (+) = EMP.CODIGO_EMPRESA",
-        "   AND L.CODIGO_EMPRESA = EMP.CODIGO_EMPRESA",
-        "   AND DA.ID_DESTINO_ABATE             = NVL(R.PROCEDENCIA_PH, LO.ID_DESTINO_ABATE)",
-        "   AND H.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO",
-        "   AND H.DATA_ABATE = :DATA_ABATE",
     };
-    s << kSituacao;
-    s << "   AND LO.ID_LOTE_ABATE = R.ID_LOTE_ABATE"
-      << "   AND R.ID_REGISTRO_ABATE = HI.ID_REGISTRO_ABATE"
-      << "   AND H.ID_HISTORICO_ABERTURA_CAMARA = HI.ID_HISTORICO_ABERTURA_CAMARA"
-      << "   AND C.ATIVO = 1"
-      << "   AND C.TIPO_CAMARA = 'C'";
-    s << kCamara << kProcedencia << filtroLote("LO");
+    s << kFromAberturas;
+    s << "   AND DA.ID_DESTINO_ABATE             = NVL(R.PROCEDENCIA_PH, LO.ID_DESTINO_ABATE)"
+      << "   AND H.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO"
+      << "   AND H.DATA_ABATE = :DATA_ABATE";
+    s << filtrosAberturas();
     s << ")" << "ORDER BY DESCRICAO_CAMARA";
     return s;
 }
