@@ -233,15 +233,18 @@ void Query::doClose()
 
 bool Query::fetchRow()
 {
-    std::vector<Variant> raw;
-    if (!m_statement || !m_statement->fetch(raw)) {
+    // Rows arrive in a buffer of their own, so at the end the last row stays current.
+    if (!m_statement || !m_statement->fetch(m_buffer)) {
         // End of the rows: the driver statement is no longer needed.
         m_statement.reset();
         return false;
     }
-    m_row.resize(raw.size());
-    for (size_t i = 0; i < raw.size(); ++i)
-        m_row[i] = i < m_fieldTypes.size() ? coerceToField(raw[i], m_fieldTypes[i]) : raw[i];
+    for (size_t i = 0; i < m_buffer.size() && i < m_fieldTypes.size(); ++i) {
+        Variant& v = m_buffer[i];
+        if (!v.isNull() && v.type() != varTypeForField(m_fieldTypes[i]))
+            v = coerceToField(v, m_fieldTypes[i]);
+    }
+    std::swap(m_row, m_buffer);
     ++m_recNo;
     return true;
 }

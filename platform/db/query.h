@@ -94,6 +94,7 @@ private:
     std::unique_ptr<DriverStatement> m_statement;
     std::vector<FieldType> m_fieldTypes;
     std::vector<Variant> m_row;
+    std::vector<Variant> m_buffer; // the next row while it is fetched and converted
     int m_recNo = 0;
 };
 
