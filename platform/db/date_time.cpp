@@ -34,11 +34,22 @@ double dayCountFromDate(const QDate& d)
     return double(kEpoch.daysTo(d));
 }
 
+namespace {
+
+// From a date and a time of day, without building a QDateTime: a local QDateTime consults the
+// time-zone files on every construction, which made reading dates dominate fetching rows.
+double dayCount(const QDate& d, const QTime& t)
+{
+    const double days = dayCountFromDate(d);
+    const double frac = double(t.msecsSinceStartOfDay()) / double(kMsPerDay);
+    return days >= 0 ? days + frac : days - frac;
+}
+
+} // namespace
+
 double dayCountFromDateTime(const QDateTime& dt)
 {
-    const double days = dayCountFromDate(dt.date());
-    const double frac = double(dt.time().msecsSinceStartOfDay()) / double(kMsPerDay);
-    return days >= 0 ? days + frac : days - frac;
+    return dayCount(dt.date(), dt.time());
 }
 
 QDateTime dateTimeFromDayCount(double dayCount)
@@ -49,11 +60,12 @@ QDateTime dateTimeFromDayCount(double dayCount)
     return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(ms)));
 }
 
-QString formatDateTime(const QString& format, double dayCount, const FormatSettings& fs)
+QString formatDateTime(const QString& format, double days, const FormatSettings& fs)
 {
-    const QDateTime dt = dateTimeFromDayCount(dayCount);
-    const QDate d = dt.date();
-    const QTime t = dt.time();
+    QDate d;
+    qint64 ms = 0;
+    split(days, d, ms);
+    const QTime t = QTime::fromMSecsSinceStartOfDay(int(ms));
     const QLocale loc;
     QString out;
     bool lastWasHour = false;
@@ -158,12 +170,15 @@ std::optional<double> parseDateTime(const QString& text, const FormatSettings& f
         if (!t.isValid())
             return std::nullopt;
     }
-    return dayCountFromDateTime(QDateTime(d, t));
+    return dayCount(d, t);
 }
 
-QString isoTextFromDayCount(double dayCount)
+QString isoTextFromDayCount(double days)
 {
-    return dateTimeFromDayCount(dayCount).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QDate d;
+    qint64 ms = 0;
+    split(days, d, ms);
+    return d.toString(QStringLiteral("yyyy-MM-dd ")) + QTime::fromMSecsSinceStartOfDay(int(ms)).toString(QStringLiteral("HH:mm:ss"));
 }
 
 std::optional<double> dayCountFromIsoText(const QString& text)
@@ -184,7 +199,7 @@ std::optional<double> dayCountFromIsoText(const QString& text)
         if (!t.isValid())
             return std::nullopt;
     }
-    return dayCountFromDateTime(QDateTime(d, t));
+    return dayCount(d, t);
 }
 
 } // namespace db
