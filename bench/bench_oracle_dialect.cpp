@@ -3,6 +3,7 @@
 // Run: build/bench/bench_oracle_dialect
 #include "platform/db/oracle_dialect/oracle_dialect.h"
 #include "platform/db/oracle_dialect/translator.h"
+#include "reports/ph_register/RMapaRegistroPHV6Sql.h"
 
 #include <sqlite3.h>
 
@@ -15,101 +16,10 @@
 namespace {
 
 // The lots statement of one chamber opening: two union branches, outer joins, IN-list filters.
-const char* const kLotes =
-    "SELECT /*PRG#8431*/ DISTINCT T.LOTE\n"
-    "  FROM(\n"
-    "SELECT\n"
-    "       H.ID_CAMARA,\n"
-    "       C.NUMERO_CAMARA,\n"
-    "       C.NUMERO_CAMARA||' - '||C.DESCRICAO DESCRICAO_CAMARA,\n"
-    "       X.LOTE,\n"
-    "       X.SEQUENCIAL,\n"
-    "       X.BANDA,\n"
-    "       X.NUMERO_DIA,\n"
-    "       X.VALOR_PH,\n"
-    "       X.STATUS,\n"
-    "       X.SEQUENCIA_ABATE,\n"
-    "       X.CLASSIFICACAO_RASTREABILIDADE\n"
-    " FROM(\n"
-    "SELECT I.ID_HISTORICO_ABERTURA_CAMARA,\n"
-    "       L.SEQUENCIA NUMERO_LOTE,\n"
-    "       R.SEQUENCIA_ABATE SEQUENCIAL,\n"
-    "       DECODE(I.BANDA,1,'A','B') BANDA,\n"
-    "       D.NUMERO_DIA,\n"
-    "       I.VALOR_PH,\n"
-    "       I.RESULTADO_CLASSIFICACAO STATUS,\n"
-    "       L.SEQUENCIA LOTE,\n"
-    "       R.SEQUENCIA_ABATE ||'-'||DECODE(I.BANDA,1,'A','B')  SEQUENCIA_ABATE,\n"
-    "       DA.CLASSIFICACAO_RASTREABILIDADE,\n"
-    "       DA.SIGLA PROCEDENCIA\n"
-    "  FROM TAVRO_PEC.HISTORICO_ABERTURA_CAMARA_ITEM I,\n"
-    "       TAVRO_PEC.REGISTRO_ABATE R,\n"
-    "       TAVRO_PEC.LOTE_ABATE L,\n"
-    "       TAVRO_PEC.DIA D,\n"
-    "       TAVRO_PEC.DESTINO_ABATE DA\n"
-    " WHERE I.ID_REGISTRO_ABATE = R.ID_REGISTRO_ABATE\n"
-    "   AND R.ID_LOTE_ABATE = L.ID_LOTE_ABATE\n"
-    "   AND (\n"
-    "      ((:SITUACAO = 0) AND (R.RESULTADO_CLASSIFICACAO = 'EX'))\n"
-    "      OR\n"
-    "      ((:SITUACAO = 1) AND (R.RESULTADO_CLASSIFICACAO <> 'EX'))\n"
-    "      OR\n"
-    "      (:SITUACAO = 2)\n"
-    "       )\n"
-    "   AND R.ID_DIA = D.ID_DIA (+)\n"
-    "   AND I.ID_HISTORICO_ABERTURA_CAMARA = :ID_HISTORICO_ABERTURA_CAMARA\n"
-    "   AND DA.ID_DESTINO_ABATE             = NVL(r.procedencia_ph, L.ID_DESTINO_ABATE)\n"
-    "   and i.banda = 1\n"
-    "   AND (((:FILTRARPROCEDENCIA = 1) AND\n"
-    "         (DA.SIGLA IN (SELECT CARACTER FROM TAVRO.CLAUSULA_IN WHERE CHAVE = 3))) OR\n"
-    "        (:FILTRARPROCEDENCIA = 0))\n"
-    "   AND (((:FILTRARLOTE = 1) AND\n"
-    "         (L.SEQUENCIA IN (SELECT NUMERO FROM TAVRO.CLAUSULA_IN WHERE CHAVE = 4))) OR\n"
-    "        (:FILTRARLOTE = 0))\n"
-    "union all\n"
-    "SELECT I.ID_HISTORICO_ABERTURA_CAMARA,\n"
-    "       L.SEQUENCIA NUMERO_LOTE,\n"
-    "       R.SEQUENCIA_ABATE SEQUENCIAL,\n"
-    "       DECODE(I.BANDA,1,'A','B') BANDA,\n"
-    "       D.NUMERO_DIA,\n"
-    "       I.VALOR_PH,\n"
-    "       I.RESULTADO_CLASSIFICACAO STATUS,\n"
-    "       L.SEQUENCIA LOTE,\n"
-    "       R.SEQUENCIA_ABATE ||'-'||DECODE(I.BANDA,1,'A','B')  SEQUENCIA_ABATE,\n"
-    "       DA.CLASSIFICACAO_RASTREABILIDADE,\n"
-    "       DA.SIGLA PROCEDENCIA\n"
-    "  FROM TAVRO_PEC.HISTORICO_ABERTURA_CAMARA_ITEM I,\n"
-    "       TAVRO_PEC.REGISTRO_ABATE R,\n"
-    "       TAVRO_PEC.LOTE_ABATE L,\n"
-    "       TAVRO_PEC.DIA D,\n"
-    "       TAVRO_PEC.DESTINO_ABATE DA\n"
-    " WHERE I.ID_REGISTRO_ABATE = R.ID_REGISTRO_ABATE\n"
-    "   AND R.ID_LOTE_ABATE = L.ID_LOTE_ABATE\n"
-    "   AND (\n"
-    "      ((:SITUACAO = 0) AND (R.RESULTADO_CLASSIFICACAO = 'EX'))\n"
-    "      OR\n"
-    "      ((:SITUACAO = 1) AND (R.RESULTADO_CLASSIFICACAO <> 'EX'))\n"
-    "      OR\n"
-    "      (:SITUACAO = 2)\n"
-    "       )\n"
-    "   AND R.ID_DIA = D.ID_DIA (+)\n"
-    "   AND I.ID_HISTORICO_ABERTURA_CAMARA = :ID_HISTORICO_ABERTURA_CAMARA\n"
-    "   AND DA.ID_DESTINO_ABATE             = NVL(nvl(r.procedencia_ph_b,r.procedencia_ph), L.ID_DESTINO_ABATE)\n"
-    "   and i.banda = 2\n"
-    "   AND (((:FILTRARPROCEDENCIA = 1) AND\n"
-    "         (DA.SIGLA IN (SELECT CARACTER FROM TAVRO.CLAUSULA_IN WHERE CHAVE = 3))) OR\n"
-    "        (:FILTRARPROCEDENCIA = 0))\n"
-    "   AND (((:FILTRARLOTE = 1) AND\n"
-    "         (L.SEQUENCIA IN (SELECT NUMERO FROM TAVRO.CLAUSULA_IN WHERE CHAVE = 4))) OR\n"
-    "        (:FILTRARLOTE = 0))\n"
-    "      )X,\n"
-    "       TAVRO_PEC.HISTORICO_ABERTURA_CAMARA H,\n"
-    "       TAVRO_MAT.CAMARA C\n"
-    " WHERE H.ID_CAMARA = C.ID_CAMARA\n"
-    "   AND H.ID_HISTORICO_ABERTURA_CAMARA = NVL(X.ID_HISTORICO_ABERTURA_CAMARA,H.ID_HISTORICO_ABERTURA_CAMARA)\n"
-    "   AND H.ID_CAMARA = :ID_CAMARA\n"
-    ")T\n"
-    "ORDER BY T.LOTE\n";
+QString lotes()
+{
+    return ph_register::sql::lotes().join(u'\n');
+}
 
 void exec(sqlite3* db, const QString& sql)
 {
@@ -158,7 +68,7 @@ sqlite3* plantDay(int halves)
 void BM_TranslateCold(benchmark::State& state)
 {
     sqlite3* db = plantDay(2);
-    const QString sql = QString::fromUtf8(kLotes);
+    const QString sql = lotes();
     for (auto _ : state)
         benchmark::DoNotOptimize(db::oracle::translateStatement(db, sql));
     sqlite3_close(db);
@@ -168,7 +78,7 @@ BENCHMARK(BM_TranslateCold);
 void BM_TranslateCached(benchmark::State& state)
 {
     sqlite3* db = plantDay(2);
-    const QString sql = QString::fromUtf8(kLotes);
+    const QString sql = lotes();
     db::oracle::OracleTranslator translator;
     for (auto _ : state)
         benchmark::DoNotOptimize(translator.translate(db, sql));
@@ -194,7 +104,7 @@ int runAll(sqlite3* db, const QString& sql, const char* const* binds, int nbinds
 void BM_RunLotes(benchmark::State& state)
 {
     sqlite3* db = plantDay(static_cast<int>(state.range(0)));
-    const QString sql = db::oracle::translateStatement(db, QString::fromUtf8(kLotes)).sql;
+    const QString sql = db::oracle::translateStatement(db, lotes()).sql;
     const char* const binds[] = {":SITUACAO", ":FILTRARPROCEDENCIA", ":FILTRARLOTE", ":ID_HISTORICO_ABERTURA_CAMARA", ":ID_CAMARA"};
     for (auto _ : state)
         benchmark::DoNotOptimize(runAll(db, sql, binds, 5));
