@@ -6,11 +6,11 @@
 // table, opens the chamber openings and their half carcasses, and produces ppRelatorio, whose
 // print-time handlers (the pp... members below) fill in what only the run knows.
 
-#include "Controles.h"
 #include "RMapaRegistroPHV6DataSets.h"
 #include "RMapaRegistroPHV6Layout.h"
 
 #include "forms/C_Print_Form7.h"
+#include "forms/Controles.h"
 
 #include <QStringList>
 

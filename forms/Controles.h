@@ -1,5 +1,5 @@
 #pragma once
-// The controls of the pH register window that Qt has no direct counterpart for: a drop-down
+// Controls of the report windows that Qt has no direct counterpart for: a drop-down
 // list bound to a data set (the key of the chosen row, the data set's cursor following the
 // choice), a date edit that may be empty, a radio group with an item index, and a memo that
 // tells when the focus leaves it.
