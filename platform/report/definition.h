@@ -66,6 +66,12 @@ public:
     QColor color = Qt::black;
     HAlign alignment = HAlign::Left;
     bool wordWrap = false;    // break into lines at the width; the element (and band) grows
+    // Shrink to fit: a one-line text wider than the box is drawn smaller, down to this size in
+    // points, keeping its alignment and centred on the designed line; 0: never shrinks. A text
+    // that fits keeps the designed size.
+    double minFontSize = 0;
+    // A one-line text still wider than its box ends in "…" where it is cut; false: clipped.
+    bool ellipsis = true;
     bool transparent = true;  // otherwise the box is filled with background
     QColor background = Qt::white;
     // Last word on the printed text: gets the text production computed and may change it.

@@ -178,11 +178,28 @@ struct Production::Impl {
         double width = e.width;
         if (width <= 0)
             width = measurer.textWidth(e.font, text);
+        bool pageVariable = false;
+        if (e.kind() == ElementKind::SystemVariable) {
+            const auto v = static_cast<SystemVariable&>(e).variable;
+            pageVariable = v == SystemVariableKind::PageNumber || v == SystemVariableKind::PageCount || v == SystemVariableKind::PageNOfM;
+        }
         QStringList lines;
-        if (e.wordWrap)
+        Font font = e.font;
+        double shift = 0; // a shrunk text is centred on the designed line
+        if (e.wordWrap) {
             lines = measurer.wrap(e.font, text, width);
-        else
-            lines << text;
+        } else {
+            QString line = text;
+            if (e.minFontSize > 0 && e.minFontSize < e.font.size) {
+                font.size = measurer.fittingSize(e.font, line, width, e.minFontSize);
+                if (font.size < e.font.size)
+                    shift = (lh - measurer.lineHeight(font)) / 2;
+            }
+            // (page numbers are written later, into a box sized for them)
+            if (e.ellipsis && !pageVariable && measurer.textWidth(font, line) > width + kEps)
+                line = measurer.elide(font, line, width);
+            lines << line;
+        }
         const double needed = e.wordWrap ? std::max(e.height, lines.size() * lh) : e.height;
         b.neededBottom = e.top + needed;
         if (!e.transparent) {
@@ -199,17 +216,14 @@ struct Production::Impl {
             p.kind = PrimitiveKind::Text;
             // one line in its element's box; wrapped lines one line-height each
             const double boxH = !e.wordWrap && e.height > 0 ? e.height : lh;
-            p.rect = QRectF(e.left, e.top + i * lh, width, boxH);
+            p.rect = QRectF(e.left, e.top + i * lh + shift, width, std::max(0.0, boxH - shift));
             p.text = lines[i];
-            p.font = e.font;
+            p.font = font;
             p.align = e.alignment;
             p.color = e.color;
-            p.clip = measurer.textWidth(e.font, lines[i]) > width + kEps;
-            if (e.kind() == ElementKind::SystemVariable) {
-                auto v = static_cast<SystemVariable&>(e).variable;
-                if (v == SystemVariableKind::PageNumber || v == SystemVariableKind::PageCount || v == SystemVariableKind::PageNOfM)
-                    p.variable = static_cast<int>(v);
-            }
+            p.clip = measurer.textWidth(font, lines[i]) > width + kEps;
+            if (pageVariable)
+                p.variable = static_cast<int>(static_cast<SystemVariable&>(e).variable);
             b.prims.push_back(std::move(p));
         }
     }

@@ -5,6 +5,8 @@
 #include <QFontMetricsF>
 #include <QImage>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace report {
@@ -25,6 +27,45 @@ QStringList TextMeasurer::wrap(const Font& font, const QString& text, double wid
         m_wrapCache.clear();
     m_wrapCache.insert(key, lines);
     return lines;
+}
+
+QString TextMeasurer::elide(const Font& font, const QString& text, double width)
+{
+    if (textWidth(font, text) <= width)
+        return text;
+    const QString mark = QStringLiteral("\u2026");
+    // prefix widths grow with their length: the longest one that fits, by halving
+    int lo = 0, hi = static_cast<int>(text.size()) - 1;
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (textWidth(font, text.left(mid) + mark) <= width)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    int n = lo;
+    if (n > 0 && text.at(n - 1).isLowSurrogate())
+        --n; // never split a character in two
+    while (n > 0 && text.at(n - 1).isSpace())
+        --n;
+    return text.left(n) + mark;
+}
+
+double TextMeasurer::fittingSize(const Font& font, const QString& text, double width, double minSize)
+{
+    const double full = textWidth(font, text);
+    if (full <= width || full <= 0)
+        return font.size;
+    // widths scale with the size; start from the proportional guess and step down to a fit
+    Font f = font;
+    double size = std::floor(font.size * width / full * 10.0) / 10.0;
+    size = std::clamp(size, minSize, font.size);
+    for (;;) {
+        f.size = size;
+        if (size <= minSize || textWidth(f, text) <= width)
+            return size;
+        size = std::max(minSize, std::round((size - 0.1) * 10.0) / 10.0);
+    }
 }
 
 QStringList TextMeasurer::doWrap(const Font& font, const QString& text, double width)

@@ -23,6 +23,12 @@ public:
     // Lines of text broken to fit width (at blanks; a word longer than the width is broken
     // between characters; line feeds always break). Results are cached.
     QStringList wrap(const Font& font, const QString& text, double width);
+    // The longest beginning of text that fits width with "…" after it (blanks before the "…"
+    // dropped); just "…" when no character fits. The text itself when it fits whole.
+    QString elide(const Font& font, const QString& text, double width);
+    // The largest size, in steps of 0.1 point from the font's size down to minSize, at which
+    // text fits width; minSize when none does.
+    double fittingSize(const Font& font, const QString& text, double width, double minSize);
 
 private:
     QStringList doWrap(const Font& font, const QString& text, double width);

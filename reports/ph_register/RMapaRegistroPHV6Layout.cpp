@@ -23,6 +23,10 @@ constexpr double kTopoLotes = 9.8;
 constexpr double kLinhaLote = 4.76;
 constexpr int kColunasLote = 7;
 
+// Numbers that must print whole (identification, lot, sequence, pH) are drawn smaller, down
+// to this size, when they are wider than their cell.
+constexpr double kMenorFonte = 5.0;
+
 Font fonte(double pontos, bool negrito = false, bool italico = false)
 {
     Font f;
@@ -265,7 +269,13 @@ void TRMapaRegistroPHV6Layout::montarCabecalhoCamara()
     lotes.columnTraversal = ColumnTraversal::LeftToRight;
     Band& d = lotes.detail();
     d.height = kLinhaLote;
-    campo(d, QString(), ppBDEPipeline5, QStringLiteral("LOTE"), 0, 0.9, 5.59, fonte(7), HAlign::Right).blankWhenZero = true;
+    // Right-aligned on the column's right edge; the box keeps a blank's room from the number of
+    // the column before, so a lot too wide for it shrinks instead of running into its neighbour.
+    constexpr double larguraColuna = 5.59, espaco = 1.0;
+    DBText& lote = campo(d, QString(), ppBDEPipeline5, QStringLiteral("LOTE"), espaco, 0.9, larguraColuna - espaco, fonte(7),
+                         HAlign::Right);
+    lote.blankWhenZero = true;
+    lote.minFontSize = kMenorFonte;
 }
 
 // Body: the items table of the chamber opening, in two columns down then across, kept together.
@@ -340,6 +350,8 @@ void TRMapaRegistroPHV6Layout::montarItens()
                           c.x1 - c.x0 - 2 * folga, fonte(anomalias ? 6 : 7), c.alinhamento);
         if (nomeCampo == QLatin1String("VALOR_PH"))
             v.displayFormat = QStringLiteral("#,0.00;-#,0.00");
+        if (!anomalias && nomeCampo != QLatin1String("BANDA") && nomeCampo != QLatin1String("PROCEDENCIA"))
+            v.minFontSize = kMenorFonte;
     }
 
     // The end of the table prints nothing; it is there for its event.

@@ -335,6 +335,68 @@ TEST(Production, WrappedCellStretchesItsRow)
     EXPECT_NEAR(frames[1], 4.5 + 3 * lh - 5, 0.01);
 }
 
+// A one-line text wider than its box: with a minimum size it is drawn smaller, down to that size,
+// keeping its alignment and centred on its line; still too wide at the minimum (or with no
+// minimum) it ends in "…"; a text that fits keeps its designed size. Fixed metric: 8 pt is 1.41
+// mm a character, so a 20 mm box holds 14 characters at 8 pt, 15 at 7.5 pt and 22 at 5 pt.
+TEST(Production, TextTooWideShrinksToFitOrEndsInEllipsis)
+{
+    const double em = 25.4 / 72 * 0.5; // mm a character per point
+    const QString ell = QStringLiteral("\u2026");
+    const QString digits15 = QStringLiteral("105350025905011");
+    const QString digits30 = digits15 + digits15;
+    struct Case {
+        const char* what;
+        QString text;
+        double minSize;
+        bool ellipsis;
+        HAlign align;
+        double size;      // drawn size
+        QString printed;  // drawn text
+        bool clipped;
+    };
+    const Case cases[] = {
+        {"fits: designed size", QStringLiteral("12345"), 5, true, HAlign::Center, 8, QStringLiteral("12345"), false},
+        {"fits exactly", QString(14, QLatin1Char('7')), 5, true, HAlign::Right, 8, QString(14, QLatin1Char('7')), false},
+        {"15 digits shrink", digits15, 5, true, HAlign::Center, 7.5, digits15, false},
+        {"shrinks right-aligned", digits15, 5, true, HAlign::Right, 7.5, digits15, false},
+        {"shrinks left-aligned", digits15, 5, true, HAlign::Left, 7.5, digits15, false},
+        {"too wide at the minimum", digits30, 5, true, HAlign::Center, 5, digits30.left(21) + ell, false},
+        {"no minimum: cut at size", digits15, 0, true, HAlign::Left, 8, digits15.left(13) + ell, false},
+        {"blanks before the cut go", QStringLiteral("Conforme para UE e China"), 0, true, HAlign::Left, 8,
+         QStringLiteral("Conforme para") + ell, false},
+        {"clipped when asked", digits15, 0, false, HAlign::Left, 8, digits15, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Report r;
+        pageFrame(r);
+        r.detail().height = 6;
+        auto& t = r.detail().add<Label>("t", 30, 1, 20, 4);
+        t.caption = c.text;
+        t.minFontSize = c.minSize;
+        t.ellipsis = c.ellipsis;
+        t.alignment = c.align;
+        auto doc = produce(r);
+        const Primitive* p = nullptr;
+        for (const auto& prim : doc->pages[0].primitives)
+            if (prim.kind == PrimitiveKind::Text && prim.rect.top() > kBodyTop - 0.01 && prim.rect.top() < kBodyTop + 6)
+                p = &prim;
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->text, c.printed);
+        EXPECT_NEAR(p->font.size, c.size, 1e-9);
+        EXPECT_EQ(p->clip, c.clipped);
+        EXPECT_EQ(p->align, c.align);
+        // the box stays where designed; a smaller text is centred on the designed line
+        EXPECT_NEAR(p->rect.left(), 10 + 30, 1e-9);
+        EXPECT_NEAR(p->rect.width(), 20, 1e-9);
+        EXPECT_NEAR(p->rect.top(), kBodyTop + 1 + (8 - c.size) * 25.4 / 72 * 1.2 / 2, 1e-9);
+        if (!c.clipped) {
+            EXPECT_LE(p->text.size() * c.size * em, 20 + 1e-9); // what is drawn fits the box
+        }
+    }
+}
+
 // Progress whatever the layout: a band taller than the page is cut at the page foot; a new page
 // asked for at the top of a page adds none; a limit of records per page holds.
 TEST(Production, AlwaysProgressesWithoutBlankPages)

@@ -286,8 +286,9 @@ TEST(Layout, ChamberHeaderValuesLotsAndHeight)
             ASSERT_NE(p, nullptr);
             EXPECT_EQ(p->align, report::HAlign::Right);
             EXPECT_EQ(p->font.key(), QStringLiteral("Arial 7"));
-            EXPECT_NEAR(p->rect.left(), kMargem + 231.5 + colunas[k % 7], kTol) << lotes[k];
-            EXPECT_NEAR(p->rect.width(), 5.59, kTol);
+            // right-aligned on the column's right edge, a blank's room kept from the column before
+            EXPECT_NEAR(p->rect.right(), kMargem + 231.5 + colunas[k % 7] + 5.59, kTol) << lotes[k];
+            EXPECT_NEAR(p->rect.width(), 4.59, kTol);
             EXPECT_NEAR(p->rect.top(), kCorpo + 9.8 + 0.9 + (k / 7) * 4.76, kTol) << lotes[k];
         }
         EXPECT_TRUE(texts(pg, "0").empty()); // neither the zero lot nor the zero head count
@@ -386,8 +387,13 @@ TEST(Layout, ItemRowsInTwoColumnsContinuingOnTheNextPage)
 
     // first row: values, formats, alignment
     const double y1 = topoItens();
+    // a pH too wide for its cell is drawn smaller, still ending at the cell's right inset
     const Primitive* ph = so(p1, QStringLiteral("1.234,50"));
-    ateX(ph, 66.3, y1 + 0.2, "Arial 7");
+    ASSERT_NE(ph, nullptr);
+    EXPECT_NEAR(ph->rect.right(), kMargem + 66.3, kTol);
+    EXPECT_LT(ph->font.size, 7);
+    EXPECT_GE(ph->font.size, 5);
+    EXPECT_LE(Dia::medidor().textWidth(ph->font, ph->text), ph->rect.width());
     ateX(p1, QStringLiteral("12"), 6.5, y1 + 0.2, "Arial 7");
     const Primitive* sisbov = so(p1, QStringLiteral("S1A"));
     ASSERT_NE(sisbov, nullptr);
@@ -758,6 +764,186 @@ TEST(Layout, DefinitionAsTheWindowUsesIt)
     EXPECT_EQ(textosCalculados, 2);
 }
 
+namespace {
+
+// Runs a poppler tool and returns what it printed.
+QString rodar(const QString& programa, const QStringList& args)
+{
+    QProcess p;
+    p.start(programa, args);
+    EXPECT_TRUE(p.waitForFinished(30000)) << qPrintable(programa);
+    EXPECT_EQ(p.exitCode(), 0) << qPrintable(programa) << qPrintable(QString::fromUtf8(p.readAllStandardError()));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The words of one PDF page as pdftotext -bbox gives them, boxes in page millimetres.
+struct Palavra {
+    QString texto;
+    QRectF caixa;
+};
+std::vector<Palavra> palavras(const QString& pdf, int pagina)
+{
+    const QString xml = rodar(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(pagina),
+                                                            QStringLiteral("-l"), QString::number(pagina), pdf, QStringLiteral("-")});
+    static const QRegularExpression re(
+        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    std::vector<Palavra> out;
+    const double mm = 25.4 / 72;
+    for (auto it = re.globalMatch(xml); it.hasNext();) {
+        const auto m = it.next();
+        out.push_back({m.captured(5).replace(QStringLiteral("&amp;"), QStringLiteral("&")),
+                       QRectF(QPointF(m.captured(1).toDouble() * mm, m.captured(2).toDouble() * mm),
+                              QPointF(m.captured(3).toDouble() * mm, m.captured(4).toDouble() * mm))});
+    }
+    return out;
+}
+
+std::vector<Palavra> achar(const std::vector<Palavra>& ps, const std::function<bool(const QString&)>& teste)
+{
+    std::vector<Palavra> out;
+    for (const Palavra& p : ps)
+        if (teste(p.texto))
+            out.push_back(p);
+    return out;
+}
+
+} // namespace
+
+// Values wider than their cells. Numbers that must print whole (identification, lots) are drawn
+// smaller, keeping their alignment, and stay inside their cells; one still too wide at 5 pt,
+// and texts that cannot be made whole (lot filter, status, legend description), end in "…"
+// inside their boxes. Values that fit keep their designed size. Checked on the page model and
+// on the PDF's word boxes.
+TEST(Layout, ValuesTooWideForTheirCellsShrinkOrEndInEllipsis)
+{
+    const QString ell = QStringLiteral("\u2026");
+    const QString sisbov15 = QStringLiteral("105350025905011");
+    const QString sisbov20 = QStringLiteral("10535002590501198765");
+    const QString statusLongo = QStringLiteral("UE, CHINA, RUSSIA, HILTON, COTA 481, CHILE, ARABIA SAUDITA, EGITO, ISRAEL, IRA, "
+                                               "JAPAO, COREIA DO SUL, MEXICO, CANADA, ESTADOS UNIDOS, FILIPINAS, VIETNA, TAILANDIA");
+    const QString legendaLonga = QStringLiteral("HABILITACAO PARA PAISES DA UNIAO EUROPEIA E LISTA GERAL DE OUTROS MERCADOS");
+    Dia d;
+    d.abertura({101, 11, QStringLiteral("1 - CÂMARA 01"), 2});
+    d.item(101, 11, {14, 1, "A", sisbov15, 5.8});
+    d.item(101, 11, {1234, 1, "B", sisbov20, 5.9});
+    d.item(101, 11, {15, 2, "A", QStringLiteral("S2A"), 6.0});
+    d.lotes[101] = {14, 15, 16, 17, 1234};
+    d.totais[101] = {{statusLongo, 3}};
+    d.legendas[101] = {{legendaLonga, QStringLiteral("5,40 a 5,80"), QStringLiteral("pH Aceito")}};
+    d.totalGeral({{statusLongo, 3}});
+    d.legendaGeral(legendaLonga + QStringLiteral(" sem Maturação"), QStringLiteral("5,40 a 5,80"));
+    QStringList noventa;
+    for (int l = 1001; l <= 1090; ++l)
+        noventa << QString::number(l);
+    d.layout->ppLblLote->caption = noventa.join(QStringLiteral(", "));
+    auto doc = d.produzir();
+    verificar(*doc);
+    ASSERT_EQ(doc->pageCount(), 2);
+    const Page& p1 = doc->pages[0];
+    auto& medidor = Dia::medidor();
+    auto cabe = [&](const Primitive* p) {
+        ASSERT_NE(p, nullptr);
+        EXPECT_FALSE(p->clip) << qPrintable(p->text);
+        EXPECT_LE(medidor.textWidth(p->font, p->text), p->rect.width() + 1e-6) << qPrintable(p->text);
+    };
+    const double y1 = topoItens();
+
+    // identification: 15 digits smaller but whole, centred in the cell as designed
+    const Primitive* s15 = so(p1, sisbov15);
+    cabe(s15);
+    EXPECT_LT(s15->font.size, 7);
+    EXPECT_GE(s15->font.size, 6);
+    EXPECT_NEAR(s15->rect.center().x(), kMargem + (38.6 + 58.5) / 2, kTol);
+    EXPECT_NEAR(s15->rect.width(), 19.1, kTol);
+    EXPECT_GT(s15->rect.top(), y1 + 0.2); // centred on the designed line
+    EXPECT_LT(s15->rect.top(), y1 + 0.2 + 0.5);
+    // 20 digits do not fit even at 5 pt: cut, and the cut is marked
+    const Primitive* s20 = nullptr;
+    for (const Primitive& p : p1.primitives)
+        if (p.kind == PrimitiveKind::Text && p.text.startsWith(sisbov20.left(12)))
+            s20 = &p;
+    cabe(s20);
+    EXPECT_EQ(s20->font.size, 5);
+    EXPECT_TRUE(s20->text.endsWith(ell)) << qPrintable(s20->text);
+    // a value that fits keeps its size
+    EXPECT_EQ(so(p1, QStringLiteral("S2A"))->font.key(), QStringLiteral("Arial 7"));
+    // the four-digit lot in the items table fits its cell as designed
+    for (const Primitive* p : texts(p1, QStringLiteral("1234"))) {
+        cabe(p);
+    }
+
+    // lots list: the four-digit lot shrinks in its column and keeps its right edge, apart from
+    // the lot before it; the two-digit lots keep 7 pt
+    const Primitive* l17 = perto(p1, QStringLiteral("17"), 231.5 + 20.57 + 5.59, kCorpo + 9.8 + 0.9, true);
+    const Primitive* l1234 = perto(p1, QStringLiteral("1234"), 231.5 + 26.16 + 5.59, kCorpo + 9.8 + 0.9, true);
+    ASSERT_TRUE(l17 && l1234);
+    cabe(l1234);
+    EXPECT_EQ(l17->font.key(), QStringLiteral("Arial 7"));
+    EXPECT_LT(l1234->font.size, 7);
+    EXPECT_NEAR(l1234->rect.right(), kMargem + 231.5 + 26.16 + 5.59, kTol);
+    const double inicio1234 = l1234->rect.right() - medidor.textWidth(l1234->font, l1234->text);
+    EXPECT_GE(inicio1234 - l17->rect.right(), 0.9);
+
+    // texts that cannot be whole end in "…" inside their boxes
+    auto comeca = [&](const Page& pg, const QString& inicio) -> const Primitive* {
+        for (const Primitive& p : pg.primitives)
+            if (p.kind == PrimitiveKind::Text && p.text.startsWith(inicio))
+                return &p;
+        ADD_FAILURE() << "page " << pg.number << ": " << qPrintable(inicio);
+        return nullptr;
+    };
+    const Primitive* filtro = comeca(p1, QStringLiteral("1001, 1002"));
+    cabe(filtro);
+    EXPECT_TRUE(filtro->text.endsWith(ell)) << qPrintable(filtro->text);
+    EXPECT_FALSE(filtro->text.contains(QStringLiteral(", ") + ell)); // no dangling separator blank
+    const Primitive* status = comeca(p1, QStringLiteral("UE, CHINA, RUSSIA, HILTON"));
+    cabe(status);
+    EXPECT_TRUE(status->text.endsWith(ell));
+    EXPECT_NEAR(status->rect.width(), 136.5, kTol);
+    const Primitive* legenda = comeca(p1, QStringLiteral("HABILITACAO PARA"));
+    cabe(legenda);
+    EXPECT_TRUE(legenda->text.endsWith(ell));
+    const Primitive* legendaGeral = comeca(doc->pages[1], QStringLiteral("HABILITACAO PARA"));
+    cabe(legendaGeral);
+    EXPECT_TRUE(legendaGeral->text.endsWith(ell));
+    // the wrapped "Conforme Para" text is never cut
+    for (const Primitive& p : p1.primitives)
+        if (p.kind == PrimitiveKind::Text && p.font.size == 6) {
+            EXPECT_FALSE(p.text.endsWith(ell)) << qPrintable(p.text);
+        }
+
+    // the same in the PDF: every word inside its cell or box
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pdf = dir.filePath(QStringLiteral("R10.pdf"));
+    report::writePdf(*doc, pdf);
+    const auto ps = palavras(pdf, 1);
+    const double celula0 = kMargem + 38.6, celula1 = kMargem + 58.5;
+    const auto ids = achar(ps, [&](const QString& t) { return t.startsWith(sisbov20.left(12)) || t == sisbov15; });
+    ASSERT_EQ(ids.size(), 2u);
+    for (const Palavra& p : ids) {
+        EXPECT_GT(p.caixa.left(), celula0 + 0.2) << qPrintable(p.texto);
+        EXPECT_LT(p.caixa.right(), celula1 - 0.2) << qPrintable(p.texto);
+    }
+    EXPECT_EQ(ids[0].texto, sisbov15);
+    EXPECT_TRUE(ids[1].texto.endsWith(ell)) << qPrintable(ids[1].texto);
+    // lots list: "17" and "1234" are two words with a gap between them
+    const auto lotes = achar(ps, [](const QString& t) { return t == QStringLiteral("17") || t == QStringLiteral("1234"); });
+    const Palavra* p17 = nullptr;
+    const Palavra* p1234 = nullptr;
+    for (const Palavra& p : lotes)
+        if (p.caixa.left() > kMargem + 231.5) // the lots list, not the items table
+            (p.texto == QStringLiteral("17") ? p17 : p1234) = &p;
+    ASSERT_TRUE(p17 && p1234);
+    EXPECT_GE(p1234->caixa.left() - p17->caixa.right(), 0.8);
+    EXPECT_LE(p1234->caixa.right(), kMargem + 231.5 + 26.16 + 5.59 + 0.05);
+    // the lot filter's last word is marked and ends inside the header frame
+    const auto filtroPdf = achar(ps, [&](const QString& t) { return t.endsWith(ell); });
+    ASSERT_FALSE(filtroPdf.empty());
+    for (const Palavra& p : filtroPdf)
+        EXPECT_LT(p.caixa.right(), kMargem + 284.3) << qPrintable(p.texto);
+}
+
 // The form as a PDF file, read back with poppler's tools: A4 landscape pages, the texts of every
 // section, the fonts embedded.
 TEST(Layout, PdfReadBackWithPoppler)
@@ -787,13 +973,6 @@ TEST(Layout, PdfReadBackWithPoppler)
     if (qEnvironmentVariableIsSet("R10_KEEP_PDF"))
         QFile::copy(pdf, qEnvironmentVariable("R10_KEEP_PDF"));
 
-    auto rodar = [](const QString& programa, const QStringList& args) {
-        QProcess p;
-        p.start(programa, args);
-        EXPECT_TRUE(p.waitForFinished(30000)) << qPrintable(programa);
-        EXPECT_EQ(p.exitCode(), 0) << qPrintable(programa) << qPrintable(QString::fromUtf8(p.readAllStandardError()));
-        return QString::fromUtf8(p.readAllStandardOutput());
-    };
     const QString info = rodar(QStringLiteral("pdfinfo"), {pdf});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+4\\b")))) << qPrintable(info);
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+84[12](\\.\\d+)? x 595(\\.\\d+)? pts \\(A4\\)")))) << qPrintable(info);
