@@ -11,6 +11,7 @@ packages=(
   libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-liberation fontconfig poppler-utils
+  libxlsxwriter-dev zlib1g-dev qpdf
 )
 
 missing=()

@@ -1,0 +1,339 @@
+// r10 arquivo: the pH register of every production line and slaughter date of a period, one
+// archival PDF (PDF/A-1b) each, with a manifest of what the folder holds. The reports come from
+// the report window's own run and production; a rerun skips what is archived and unchanged.
+#include "Comandos.h"
+#include "GravacaoArquivo.h"
+#include "SessaoRelatorio.h"
+
+#include "platform/db/date_time.h"
+#include "platform/db/db_error.h"
+#include "platform/db/format_settings.h"
+#include "platform/report/archival_pdf.h"
+#include "platform/report/production.h"
+#include "platform/report/text_measurer.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimeZone>
+
+#include <cmath>
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <unistd.h>
+
+namespace {
+
+const char* const kAjuda =
+    "uso: r10 arquivo --de dd/mm/aaaa --ate dd/mm/aaaa --pasta PASTA\n"
+    "                 [--db ARQUIVO] [--empresa N] [--linhas 11,21] [--refazer]\n"
+    "\n"
+    "Arquiva o R10 - Registro de pH em Meias Carcaças de cada linha de produção e de cada data de\n"
+    "abate do período que tem aberturas de câmara: um PDF/A por linha e data, R10_<linha>_<aaaa-mm-dd>.pdf,\n"
+    "e o manifesto manifesto.csv (arquivo, linha, data, páginas, meias carcaças, SHA-256).\n"
+    "  --linhas    só estas linhas (padrão: todas as que a sessão vê)\n"
+    "  --refazer   refaz todos os arquivos (padrão: pula os já arquivados e inalterados)\n";
+
+const QString kManifesto = QStringLiteral("manifesto.csv");
+const QString kCabecalhoManifesto = QStringLiteral("arquivo;linha;data;paginas;meias_carcacas;sha256");
+
+struct Opcoes {
+    QString db, pasta;
+    double empresa = 1;
+    double de = 0, ate = 0;
+    std::vector<double> linhas;
+    bool refazer = false;
+};
+
+QString leOpcoes(const QStringList& args, Opcoes& o, bool& ajuda)
+{
+    bool temDe = false, temAte = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString a = args[i];
+        QString v;
+        auto valor = [&]() -> bool {
+            if (i + 1 >= args.size())
+                return false;
+            v = args[++i];
+            return true;
+        };
+        auto numero = [](const QString& s, double& n) {
+            bool ok = false;
+            n = s.toDouble(&ok);
+            return ok && std::isfinite(n);
+        };
+        if (a == u"--help" || a == u"-h") {
+            ajuda = true;
+        } else if (a == u"--refazer") {
+            o.refazer = true;
+        } else if (a == u"--db" || a == u"--pasta" || a == u"--empresa" || a == u"--linhas" || a == u"--de" || a == u"--ate") {
+            if (!valor())
+                return QStringLiteral("falta o valor de %1").arg(a);
+            if (a == u"--db") {
+                o.db = v;
+            } else if (a == u"--pasta") {
+                o.pasta = v;
+            } else if (a == u"--empresa") {
+                if (!numero(v, o.empresa))
+                    return QStringLiteral("--empresa: '%1' não é um número").arg(v.left(40));
+            } else if (a == u"--linhas") {
+                o.linhas.clear();
+                for (const QString& t : v.split(u',', Qt::SkipEmptyParts)) {
+                    double id = 0;
+                    if (!numero(t.trimmed(), id))
+                        return QStringLiteral("--linhas: '%1' não é um número").arg(t.left(40));
+                    o.linhas.push_back(id);
+                }
+            } else {
+                const std::optional<double> d = db::parseDateTime(v, db::FormatSettings::current());
+                if (!d || *d != std::floor(*d))
+                    return QStringLiteral("%1: '%2' não é uma data dd/mm/aaaa").arg(a, v.left(40));
+                (a == u"--de" ? o.de : o.ate) = *d;
+                (a == u"--de" ? temDe : temAte) = true;
+            }
+        } else {
+            return QStringLiteral("opção desconhecida: %1").arg(a.left(40));
+        }
+    }
+    if (ajuda)
+        return {};
+    if (!temDe || !temAte)
+        return QStringLiteral("faltam --de e --ate");
+    if (o.pasta.isEmpty())
+        return QStringLiteral("falta --pasta PASTA");
+    if (o.ate < o.de)
+        return QStringLiteral("--ate é anterior a --de");
+    return {};
+}
+
+struct LinhaManifesto {
+    QString linha, data;
+    int paginas = 0;
+    int meiasCarcacas = 0;
+    QString sha256;
+};
+
+// The manifest's rows by file name; rows that cannot be read are left out (their files are
+// then made again).
+std::map<QString, LinhaManifesto> leManifesto(const QString& caminho)
+{
+    std::map<QString, LinhaManifesto> linhas;
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        return linhas;
+    const QStringList texto = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    for (qsizetype i = 1; i < texto.size(); ++i) {
+        const QStringList c = texto[i].trimmed().split(u';');
+        bool ok1 = false, ok2 = false;
+        if (c.size() != 6)
+            continue;
+        LinhaManifesto m{c[1], c[2], c[3].toInt(&ok1), c[4].toInt(&ok2), c[5]};
+        if (ok1 && ok2 && m.sha256.size() == 64)
+            linhas[c[0]] = m;
+    }
+    return linhas;
+}
+
+QByteArray textoManifesto(const std::map<QString, LinhaManifesto>& linhas)
+{
+    QString t = kCabecalhoManifesto + u'\n';
+    for (const auto& [arquivo, m] : linhas)
+        t += QStringLiteral("%1;%2;%3;%4;%5;%6\n").arg(arquivo, m.linha, m.data).arg(m.paginas).arg(m.meiasCarcacas).arg(m.sha256);
+    return t.toUtf8();
+}
+
+QString sha256(const QByteArray& bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+std::optional<QString> sha256DoArquivo(const QString& caminho)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    if (!h.addData(&f))
+        return std::nullopt;
+    return QString::fromLatin1(h.result().toHex());
+}
+
+QString textoLinha(double linha) { return QString::number(linha, 'g', 15); }
+
+QDate dataDe(double dia) { return db::dateTimeFromDayCount(dia).date(); }
+
+// The moment the run's data were complete: the latest closing or end of collection of its
+// chamber openings, else the slaughter date. It stands for the print date in the archive, so
+// the same data give the same pages whenever they are archived.
+double dataDosDados(db::ClientDataSet& mestre, double dataAbate)
+{
+    double d = dataAbate;
+    for (mestre.first(); !mestre.eof(); mestre.next()) {
+        for (const char* campo : {"DATA_FECHAMENTO_CAMARA", "DATA_FIM_COLETA"}) {
+            const db::Field& f = mestre.fieldByName(QLatin1String(campo));
+            if (!f.isNull())
+                d = std::max(d, f.asDateTime());
+        }
+    }
+    mestre.first();
+    return d;
+}
+
+// Progress on a terminal as a bar redrawn in place, elsewhere as one line per item.
+class Progresso {
+public:
+    Progresso(QTextStream& saida, int total) : m_saida(saida), m_total(total), m_terminal(isatty(fileno(stderr)) != 0) { }
+    void item(int feitos, const QString& nome, const QString& situacao)
+    {
+        if (m_terminal) {
+            constexpr int largura = 30;
+            const int cheios = m_total > 0 ? feitos * largura / m_total : largura;
+            m_saida << "\r[" << QString(cheios, u'#') << QString(largura - cheios, u'.') << "] " << feitos << "/" << m_total
+                    << " " << nome.leftJustified(28) << "\x1b[K";
+            if (feitos == m_total)
+                m_saida << "\n";
+        } else {
+            m_saida << feitos << "/" << m_total << " " << nome << ": " << situacao << "\n";
+        }
+        m_saida.flush();
+    }
+
+private:
+    QTextStream& m_saida;
+    int m_total;
+    bool m_terminal;
+};
+
+int executaArquivo(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    Opcoes o;
+    bool ajuda = false;
+    if (const QString erro = leOpcoes(args, o, ajuda); !erro.isEmpty()) {
+        err << "r10 arquivo: " << erro << "\n\n" << kAjuda;
+        return 2;
+    }
+    if (ajuda) {
+        out << kAjuda;
+        return 0;
+    }
+
+    try {
+        SessaoRelatorio sessao(o.db, o.empresa, err);
+        const auto visiveis = sessao.linhas();
+        std::vector<double> linhas;
+        if (o.linhas.empty()) {
+            for (const auto& l : visiveis)
+                linhas.push_back(l.first);
+        } else {
+            for (double id : o.linhas) {
+                if (std::none_of(visiveis.begin(), visiveis.end(), [id](const auto& l) { return l.first == id; })) {
+                    err << "r10 arquivo: a linha de produção " << textoLinha(id) << " não está na lista da janela\n";
+                    return 2;
+                }
+                linhas.push_back(id);
+            }
+        }
+
+        struct Item {
+            double linha, data;
+            QString nome;
+        };
+        std::vector<Item> itens;
+        for (double linha : linhas) {
+            for (double data : datasComAbertura(sessao.conexao(), linha, o.de, o.ate))
+                itens.push_back({linha, data,
+                                 QStringLiteral("R10_%1_%2.pdf").arg(textoLinha(linha), dataDe(data).toString(Qt::ISODate))});
+        }
+
+        const QDir pasta(o.pasta);
+        if (!QDir().mkpath(pasta.absolutePath())) {
+            err << "r10 arquivo: não foi possível criar a pasta " << pasta.absolutePath() << "\n";
+            return 1;
+        }
+        const QString caminhoManifesto = pasta.filePath(kManifesto);
+        std::map<QString, LinhaManifesto> manifesto = leManifesto(caminhoManifesto);
+
+        int feitos = 0, pulados = 0, vazios = 0;
+        std::vector<std::pair<QString, QString>> falhas;
+        Progresso progresso(err, static_cast<int>(itens.size()));
+        report::QtTextMeasurer medidor;
+        for (size_t i = 0; i < itens.size(); ++i) {
+            const Item& it = itens[i];
+            const QString caminho = pasta.filePath(it.nome);
+            QString situacao;
+            try {
+                const auto registrado = manifesto.find(it.nome);
+                if (!o.refazer && registrado != manifesto.end() && sha256DoArquivo(caminho) == registrado->second.sha256) {
+                    ++pulados;
+                    situacao = QStringLiteral("já arquivado");
+                } else {
+                    sessao.mensagens().clear();
+                    if (!sessao.escolheLinha(it.linha))
+                        throw std::runtime_error("a linha de produção não está na lista da janela");
+                    sessao.defineFiltros(it.data, FiltrosRelatorio{});
+                    if (!sessao.consulta()) {
+                        ++vazios;
+                        situacao = QStringLiteral("nada a imprimir");
+                    } else {
+                        TF_RMapaRegistroPHV6& janela = sessao.janela();
+                        db::ClientDataSet& mestre = janela.Dados.cds_Relatorio;
+                        int meias = 0;
+                        for (mestre.first(); !mestre.eof(); mestre.next())
+                            meias += janela.Dados.cds_RelatorioItem.recordCount();
+                        report::ProductionOptions opcoes;
+                        opcoes.printDateTime = dataDosDados(mestre, it.data);
+                        const auto documento = report::Production(janela.ppRelatorio, medidor, opcoes).run();
+                        if (!sessao.mensagens().messages().empty())
+                            throw std::runtime_error(sessao.mensagens().messages().front().text.toStdString());
+                        const QDateTime dataDoc(db::dateTimeFromDayCount(opcoes.printDateTime).date(),
+                                                db::dateTimeFromDayCount(opcoes.printDateTime).time(), QTimeZone::utc());
+                        const QString descricaoLinha = janela.DBLookupComboBoxLinha->currentText();
+                        const report::ArchivalPdfInfo info{
+                            QStringLiteral("R10 - Registro de pH em Meias Carcaças"),
+                            QStringLiteral("Linha %1 - %2; data do abate %3")
+                                .arg(textoLinha(it.linha), descricaoLinha, dataDe(it.data).toString(QStringLiteral("dd/MM/yyyy"))),
+                            dataDoc};
+                        const QByteArray pdf = report::archivalPdf(*documento, info);
+                        gravaArquivo(caminho, pdf);
+                        manifesto[it.nome] = {textoLinha(it.linha), dataDe(it.data).toString(Qt::ISODate), documento->pageCount(), meias,
+                                              sha256(pdf)};
+                        gravaArquivo(caminhoManifesto, textoManifesto(manifesto));
+                        ++feitos;
+                        situacao = QStringLiteral("gravado (%1 páginas)").arg(documento->pageCount());
+                    }
+                }
+            } catch (const db::DatabaseError& e) {
+                falhas.emplace_back(it.nome, e.message());
+                situacao = QStringLiteral("falhou: ") + e.message();
+            } catch (const std::exception& e) {
+                falhas.emplace_back(it.nome, QString::fromUtf8(e.what()));
+                situacao = QStringLiteral("falhou: ") + QString::fromUtf8(e.what());
+            }
+            progresso.item(static_cast<int>(i + 1), it.nome, situacao);
+        }
+
+        out << "Arquivo em " << pasta.absolutePath() << ": " << itens.size() << " linha(s)/data(s); " << feitos << " gravado(s), "
+            << pulados << " já arquivado(s), " << vazios << " sem nada a imprimir, " << falhas.size() << " com falha\n";
+        for (const auto& [nome, motivo] : falhas)
+            out << "  falhou " << nome << ": " << motivo << "\n";
+        return falhas.empty() ? 0 : 1;
+    } catch (const ErroArgumento& e) {
+        err << "r10 arquivo: " << QString::fromUtf8(e.what()) << "\n";
+        return 2;
+    } catch (const db::DatabaseError& e) {
+        err << "r10 arquivo: " << e.message() << "\n";
+    } catch (const std::exception& e) {
+        err << "r10 arquivo: " << QString::fromUtf8(e.what()) << "\n";
+    }
+    return 1;
+}
+
+} // namespace
+
+Comando comandoArquivo()
+{
+    return {"arquivo", "arquiva o R10 de um período em PDF/A, uma linha e data por arquivo", true, executaArquivo};
+}

@@ -1,0 +1,223 @@
+// r10 planilha: the rows of the pH register as a spreadsheet. The command runs the report
+// window's own query steps with the filters of r10 pdf and reads the rows from the data sets the
+// printed form prints: the half carcasses of each chamber opening, the totals of each opening
+// and the grand totals over all of them.
+#include "Comandos.h"
+#include "GravacaoArquivo.h"
+#include "Planilha.h"
+#include "SessaoRelatorio.h"
+
+#include "data/RotinasServidor.h"
+#include "platform/db/date_time.h"
+#include "platform/db/db_error.h"
+#include "platform/db/format_settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+const char* const kAjuda =
+    "uso: r10 planilha [--db ARQUIVO] [--empresa N] [--line ID] [--date dd/mm/aaaa]\n"
+    "                  [--situacao conforme|nao-conforme|todas] [--destinos A,B] [--lotes 1,2] [--camaras 3,4]\n"
+    "                  -o ARQUIVO.xlsx|ARQUIVO.csv\n"
+    "\n"
+    "Grava as linhas do R10 - Registro de pH em Meias Carcaças numa planilha, com os filtros do r10 pdf:\n"
+    "as meias carcaças, os totais de cada abertura de câmara e o total geral.\n"
+    "  .xlsx  uma pasta de trabalho com as três folhas, números e datas como tais\n"
+    "  .csv   UTF-8, separador ';': ARQUIVO.csv com as meias carcaças, ARQUIVO-totais-camaras.csv\n"
+    "         e ARQUIVO-total-geral.csv ao lado\n";
+
+struct Opcoes {
+    QString db, saida;
+    double empresa = 1;
+    std::optional<double> linha;
+    std::optional<double> data;
+    FiltrosRelatorio filtros;
+};
+
+QString leOpcoes(const QStringList& args, Opcoes& o, bool& ajuda)
+{
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString a = args[i];
+        if (a == u"--help" || a == u"-h") {
+            ajuda = true;
+            continue;
+        }
+        const QStringList comValor = {QStringLiteral("--db"), QStringLiteral("-o"), QStringLiteral("--output"),
+                                      QStringLiteral("--empresa"), QStringLiteral("--line"), QStringLiteral("--date"),
+                                      QStringLiteral("--situacao"), QStringLiteral("--destinos"), QStringLiteral("--lotes"),
+                                      QStringLiteral("--camaras")};
+        if (!comValor.contains(a))
+            return QStringLiteral("opção desconhecida: %1").arg(a.left(40));
+        if (i + 1 >= args.size())
+            return QStringLiteral("falta o valor de %1").arg(a);
+        const QString v = args[++i];
+        auto numero = [&](double& n) {
+            bool ok = false;
+            n = v.toDouble(&ok);
+            return ok && std::isfinite(n);
+        };
+        if (a == u"--db") {
+            o.db = v;
+        } else if (a == u"-o" || a == u"--output") {
+            o.saida = v;
+        } else if (a == u"--empresa") {
+            if (!numero(o.empresa))
+                return QStringLiteral("--empresa: '%1' não é um número").arg(v.left(40));
+        } else if (a == u"--line") {
+            double id = 0;
+            if (!numero(id))
+                return QStringLiteral("--line: '%1' não é um número").arg(v.left(40));
+            o.linha = id;
+        } else if (a == u"--date") {
+            o.data = db::parseDateTime(v, db::FormatSettings::current());
+            if (!o.data || *o.data != std::floor(*o.data))
+                return QStringLiteral("--date: '%1' não é uma data dd/mm/aaaa").arg(v.left(40));
+        } else if (a == u"--situacao") {
+            const QStringList itens = {QStringLiteral("conforme"), QStringLiteral("nao-conforme"), QStringLiteral("todas")};
+            o.filtros.situacao = int(itens.indexOf(v));
+            if (o.filtros.situacao < 0)
+                return QStringLiteral("--situacao: use conforme, nao-conforme ou todas");
+        } else {
+            QStringList& lista = a == u"--destinos" ? o.filtros.destinos : (a == u"--lotes" ? o.filtros.lotes : o.filtros.camaras);
+            lista = v.split(u',', Qt::SkipEmptyParts);
+        }
+    }
+    if (ajuda)
+        return {};
+    const QString sufixo = QFileInfo(o.saida).suffix().toLower();
+    if (o.saida.isEmpty() || (sufixo != u"xlsx" && sufixo != u"csv"))
+        return QStringLiteral("falta -o ARQUIVO.xlsx ou -o ARQUIVO.csv");
+    return {};
+}
+
+Celula texto(const db::Field& f) { return Celula::deTexto(f.isNull() ? QString() : f.asString()); }
+Celula numero(const db::Field& f, int casas = -1) { return f.isNull() ? Celula{} : Celula::deNumero(f.asFloat(), casas); }
+Celula dataHora(const db::Field& f) { return f.isNull() ? Celula{} : Celula::deDataHora(f.asDateTime()); }
+
+// The three sheets from the window's data sets, after its run's query steps. Every chamber
+// opening goes under IN-list key 8 as the printed form records it, so the grand totals count
+// the same openings.
+std::vector<Folha> folhasDoRegistro(TF_RMapaRegistroPHV6& j, db::Connection& conexao)
+{
+    Folha itens{QStringLiteral("Meias carcaças"),
+                {QStringLiteral("Câmara"), QStringLiteral("Abertura"), QStringLiteral("Lote"), QStringLiteral("Sequência"),
+                 QStringLiteral("Banda"), QStringLiteral("Habilitação"), QStringLiteral("Identificação"), QStringLiteral("pH"),
+                 QStringLiteral("Conforme Para"), QStringLiteral("Motivos")},
+                {}};
+    Folha totais{QStringLiteral("Totais por câmara"),
+                 {QStringLiteral("Câmara"), QStringLiteral("Abertura"), QStringLiteral("Situação"), QStringLiteral("Status"),
+                  QStringLiteral("Quantidade")},
+                 {}};
+    Folha geral{QStringLiteral("Total geral"), {QStringLiteral("Situação"), QStringLiteral("Status"), QStringLiteral("Quantidade")}, {}};
+
+    const ph_register::Filtros filtros = j.Filtros();
+    auto& d = j.Dados;
+    db::ClientDataSet& mestre = d.cds_Relatorio;
+    db::ClientDataSet& item = d.cds_RelatorioItem;
+    for (mestre.first(); !mestre.eof(); mestre.next()) {
+        const Celula camara = texto(mestre.fieldByName(QStringLiteral("DESCRICAO_CAMARA")));
+        const Celula abertura = dataHora(mestre.fieldByName(QStringLiteral("DATA_ABERTURA_CAMARA")));
+        for (item.first(); !item.eof(); item.next()) {
+            itens.linhas.push_back({camara, abertura, numero(item.fieldByName(QStringLiteral("LOTE"))),
+                                    numero(item.fieldByName(QStringLiteral("SEQUENCIAL"))), texto(item.fieldByName(QStringLiteral("BANDA"))),
+                                    texto(item.fieldByName(QStringLiteral("PROCEDENCIA"))),
+                                    texto(item.fieldByName(QStringLiteral("NUMERO_DIA"))), numero(item.fieldByName(QStringLiteral("VALOR_PH")), 2),
+                                    texto(item.fieldByName(QStringLiteral("STATUS"))), texto(item.fieldByName(QStringLiteral("ANOMALIAS")))});
+        }
+        InsertClausulaIn(conexao, 8, db::Variant::fromDouble(mestre.fieldByName(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA")).asFloat()));
+        d.abrirTotal(filtros);
+        for (d.CDS_Total.first(); !d.CDS_Total.eof(); d.CDS_Total.next())
+            totais.linhas.push_back({camara, abertura, texto(d.CDS_Total.fieldByName(QStringLiteral("SITUACAO"))),
+                                     texto(d.CDS_Total.fieldByName(QStringLiteral("STATUS"))),
+                                     numero(d.CDS_Total.fieldByName(QStringLiteral("QUANTIDADE")), 0)});
+        d.CDS_Total.close();
+    }
+    mestre.first();
+
+    d.abrirTotalGeral(filtros);
+    db::ClientDataSet& tg = d.CDS_TotalGeral;
+    std::optional<Celula> total;
+    for (tg.first(); !tg.eof(); tg.next()) {
+        geral.linhas.push_back({texto(tg.fieldByName(QStringLiteral("SITUACAO"))), texto(tg.fieldByName(QStringLiteral("STATUS"))),
+                                numero(tg.fieldByName(QStringLiteral("QUANTIDADE")), 0)});
+        total = numero(tg.fieldByName(QStringLiteral("QTDE_TOTAL")), 0);
+    }
+    tg.close();
+    geral.linhas.push_back({Celula::deTexto(QStringLiteral("Total")), Celula{}, total ? *total : Celula::deNumero(0, 0)});
+    return {itens, totais, geral};
+}
+
+int executaPlanilha(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    Opcoes o;
+    bool ajuda = false;
+    db::FormatSettings::current().shortDateFormat = QStringLiteral("dd/mm/yyyy");
+    if (const QString erro = leOpcoes(args, o, ajuda); !erro.isEmpty()) {
+        err << "r10 planilha: " << erro << "\n\n" << kAjuda;
+        return 2;
+    }
+    if (ajuda) {
+        out << kAjuda;
+        return 0;
+    }
+    try {
+        SessaoRelatorio sessao(o.db, o.empresa, err);
+        if (o.linha && !sessao.escolheLinha(*o.linha)) {
+            err << "r10 planilha: a linha de produção " << QString::number(*o.linha, 'g', 15) << " não está na lista da janela\n";
+            return 2;
+        }
+        TF_RMapaRegistroPHV6& janela = sessao.janela();
+        const db::Variant chave = janela.DBLookupComboBoxLinha->KeyValue();
+        const double linha = chave.isEmptyOrNull() ? 0.0 : chave.toDouble();
+        const std::optional<double> data = o.data ? o.data : ultimoAbate(sessao.conexao(), linha);
+        sessao.defineFiltros(data.value_or(0), o.filtros);
+        if (!data || !sessao.consulta()) {
+            err << "r10 planilha: Nenhum Mapeamento Encontrado Nesta Data!\n";
+            return 1;
+        }
+        const std::vector<Folha> folhas = folhasDoRegistro(janela, sessao.conexao());
+        const QString saida = QFileInfo(o.saida).absoluteFilePath();
+        if (QFileInfo(saida).suffix().toLower() == u"xlsx") {
+            // libxlsxwriter writes the file by name: into a private folder, then moved in whole.
+            QTemporaryDir temporaria;
+            if (!temporaria.isValid())
+                throw std::runtime_error("Não foi possível criar uma pasta temporária");
+            const QString tmp = temporaria.filePath(QStringLiteral("planilha.xlsx"));
+            gravaXlsx(folhas, tmp, janela.windowTitle(), *data);
+            QFile f(tmp);
+            if (!f.open(QIODevice::ReadOnly))
+                throw std::runtime_error("Não foi possível ler a planilha gerada");
+            gravaArquivo(saida, f.readAll());
+            out << "Planilha gravada em " << saida;
+        } else {
+            const QString base = saida.left(saida.size() - 4);
+            gravaArquivo(saida, textoCsv(folhas[0]));
+            gravaArquivo(base + QStringLiteral("-totais-camaras.csv"), textoCsv(folhas[1]));
+            gravaArquivo(base + QStringLiteral("-total-geral.csv"), textoCsv(folhas[2]));
+            out << "CSV gravado em " << saida << " (e -totais-camaras.csv, -total-geral.csv)";
+        }
+        out << " (" << folhas[0].linhas.size() << " meias carcaças)\n";
+        return 0;
+    } catch (const ErroArgumento& e) {
+        err << "r10 planilha: " << QString::fromUtf8(e.what()) << "\n";
+        return 2;
+    } catch (const db::DatabaseError& e) {
+        err << "r10 planilha: " << e.message() << "\n";
+    } catch (const std::exception& e) {
+        err << "r10 planilha: " << QString::fromUtf8(e.what()) << "\n";
+    }
+    return 1;
+}
+
+} // namespace
+
+Comando comandoPlanilha()
+{
+    return {"planilha", "grava as linhas do R10 numa planilha XLSX ou CSV", true, executaPlanilha};
+}

@@ -1,0 +1,36 @@
+#pragma once
+// A small spreadsheet model and its two file forms: XLSX (through libxlsxwriter, numbers as
+// numbers, dates as dates) and CSV as Brazilian spreadsheet programs read it (UTF-8 with a byte
+// order mark, ";" between fields, decimal comma, dates dd/mm/aaaa).
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+struct Celula {
+    enum class Tipo { Vazia, Texto, Numero, DataHora };
+    Tipo tipo = Tipo::Vazia;
+    QString texto;
+    double numero = 0; // Numero: the value; DataHora: the day count (days since 30/12/1899)
+    int casas = -1;    // Numero: decimal places shown in the XLSX (-1: as the value is)
+
+    static Celula deTexto(const QString& t) { return {Tipo::Texto, t, 0, -1}; }
+    static Celula deNumero(double v, int casas = -1) { return {Tipo::Numero, {}, v, casas}; }
+    static Celula deDataHora(double dia) { return {Tipo::DataHora, {}, dia, -1}; }
+};
+
+struct Folha {
+    QString nome;          // at most 31 characters, none of []:*?/\ .
+    QStringList cabecalho;
+    std::vector<std::vector<Celula>> linhas;
+};
+
+// Writes the sheets as an XLSX file at `caminho` (the file is written by name). `titulo` and
+// `criado` (a day count; 0: now) go into the document's properties. Throws std::runtime_error.
+void gravaXlsx(const std::vector<Folha>& folhas, const QString& caminho, const QString& titulo, double criado);
+
+// One sheet as CSV text.
+QByteArray textoCsv(const Folha& folha);

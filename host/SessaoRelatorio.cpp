@@ -1,0 +1,122 @@
+#include "SessaoRelatorio.h"
+
+#include "data/RotinasServidor.h"
+#include "platform/db/date_time.h"
+#include "platform/db/format_settings.h"
+#include "platform/db/query.h"
+#include "platform/plantdb/demo_plant.h"
+#include "platform/plantdb/embedded_driver.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+SessaoRelatorio::SessaoRelatorio(const QString& db, double empresa, QTextStream& aviso)
+{
+    db::FormatSettings::current().shortDateFormat = QStringLiteral("dd/mm/yyyy");
+    plantdb::embeddedDriver();
+    TConfiguracaoLibrary config = TConfiguracaoLibrary::Carrega();
+    if (!db.isEmpty()) {
+        if (!QFileInfo(db).isFile())
+            throw ErroArgumento(QStringLiteral("banco não encontrado: %1").arg(db).toStdString());
+        config.Driver = QStringLiteral("SQLite");
+        config.Database = db;
+    } else if (config.Driver.compare(u"SQLite", Qt::CaseInsensitive) == 0 && !QFileInfo(config.Database).isFile()) {
+        aviso << "criando o banco de demonstração em " << config.Database << "\n";
+        aviso.flush();
+        plantdb::DemoOptions demo;
+        demo.rolePassword = config.SenhaRole;
+        plantdb::buildDemoPlant(config.Database, demo);
+    }
+    m_biblioteca = std::make_unique<TGlobal_Library>(config);
+    Global_Library = m_biblioteca.get();
+    conexao().setParam(QStringLiteral("DEFAULT COMPANY"), QString::number(empresa, 'g', 15));
+    conexao().open();
+    m_janela = CreateForm<TF_RMapaRegistroPHV6>(nullptr, &conexao());
+    m_janela->show(); // the show step sets the defaults
+    if (!m_mensagens.messages().empty())
+        throw std::runtime_error(m_mensagens.messages().front().text.toStdString());
+}
+
+SessaoRelatorio::~SessaoRelatorio()
+{
+    m_janela.reset();
+    Global_Library = nullptr;
+    m_biblioteca.reset();
+}
+
+std::vector<std::pair<double, QString>> SessaoRelatorio::linhas()
+{
+    std::vector<std::pair<double, QString>> lista;
+    db::ClientDataSet& cds = m_janela->Dados.cds_LinhaProducao;
+    const db::Bookmark atual = cds.bookmark();
+    for (cds.first(); !cds.eof(); cds.next())
+        lista.emplace_back(cds.fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")).asFloat(),
+                           cds.fieldByName(QStringLiteral("DESCRICAO")).asString());
+    if (atual >= 0)
+        cds.gotoBookmark(atual);
+    return lista;
+}
+
+bool SessaoRelatorio::escolheLinha(double linha)
+{
+    TDBLookupComboBox* lista = m_janela->DBLookupComboBoxLinha;
+    lista->SetKeyValue(db::Variant::fromDouble(linha));
+    if (lista->currentIndex() < 0)
+        return false;
+    lista->OnCloseUp(); // what the list does when it closes on the choice
+    return true;
+}
+
+void SessaoRelatorio::defineFiltros(double dataAbate, const FiltrosRelatorio& f)
+{
+    m_janela->cxDateEditDataAbate->SetDate(dataAbate);
+    m_janela->edtDestinos->setPlainText(f.destinos.join(u'\n'));
+    m_janela->edtLote->setPlainText(f.lotes.join(u'\n'));
+    m_janela->edtCamara->setPlainText(f.camaras.join(u'\n'));
+    m_janela->rgSituacao->SetItemIndex(f.situacao);
+}
+
+bool SessaoRelatorio::consulta()
+{
+    TF_RMapaRegistroPHV6& j = *m_janela;
+    DeleteClausulaIn(conexao(), 8);
+    j.MontarFiltroCamara();
+    j.MontarFiltroLote();
+    j.MontarFiltroProcedencia();
+    const db::Variant chave = j.DBLookupComboBoxLinha->KeyValue();
+    const double linha = chave.isEmptyOrNull() ? 0.0 : chave.toDouble();
+    if (!j.Dados.abrirRelatorio(linha, j.cxDateEditDataAbate->Date(), j.Filtros()))
+        return false;
+    j.CarregarItens();
+    return true;
+}
+
+std::vector<double> datasComAbertura(db::Connection& conexao, double linha, double de, double ate)
+{
+    db::Query q(&conexao);
+    q.setSql({QStringLiteral("SELECT DISTINCT TRUNC(DATA_ABATE) DATA_ABATE FROM TAVRO_PEC.HISTORICO_ABERTURA_CAMARA"),
+              QStringLiteral(" WHERE ID_LINHA_PRODUCAO = :LINHA AND DATA_ABATE >= :DE AND DATA_ABATE < :ATE"),
+              QStringLiteral(" ORDER BY 1")});
+    q.paramByName(QStringLiteral("LINHA")).setAsFloat(linha);
+    q.paramByName(QStringLiteral("DE")).setAsDate(std::floor(de));
+    q.paramByName(QStringLiteral("ATE")).setAsDate(std::floor(ate) + 1);
+    q.open();
+    std::vector<double> datas;
+    for (; !q.eof(); q.next())
+        datas.push_back(q.field(0).asDateTime());
+    q.close();
+    return datas;
+}
+
+std::optional<double> ultimoAbate(db::Connection& conexao, double linha)
+{
+    db::Query q(&conexao);
+    q.setSql({QStringLiteral("SELECT MAX(DATA_ABATE) DATA_ABATE FROM TAVRO_PEC.HISTORICO_ABERTURA_CAMARA"),
+              QStringLiteral(" WHERE ID_LINHA_PRODUCAO = :LINHA")});
+    q.paramByName(QStringLiteral("LINHA")).setAsFloat(linha);
+    q.open();
+    if (q.eof() || q.field(0).isNull())
+        return std::nullopt;
+    return std::floor(q.field(0).asDateTime());
+}

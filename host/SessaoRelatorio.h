@@ -1,0 +1,67 @@
+#pragma once
+// What the r10 commands that read the pH register share: the library's session on the plant
+// database, the report window on it (created and shown without a display, its messages
+// recorded instead of shown), and the run's query steps as the window takes them.
+
+#include "data/U_Global_Library.h"
+#include "platform/ui/message_box.h"
+#include "reports/ph_register/U_RMapaRegistroPHV6.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+#include <memory>
+#include <optional>
+#include <vector>
+#include <stdexcept>
+
+// A bad argument found while opening (exit code 2).
+struct ErroArgumento : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The filters of a run as the window's controls take them.
+struct FiltrosRelatorio {
+    int situacao = 2; // 0 Conforme, 1 Não Conforme, 2 Todas
+    QStringList destinos, lotes, camaras;
+};
+
+class SessaoRelatorio {
+public:
+    // Opens the session on `db` (a plant database file; empty: the configured database, the
+    // demo one created on first use) for company `empresa`, and shows the report window.
+    // `aviso` gets the notice when the demo database is created. Throws ErroArgumento for a
+    // database file that does not exist, other exceptions for failures.
+    SessaoRelatorio(const QString& db, double empresa, QTextStream& aviso);
+    ~SessaoRelatorio();
+    SessaoRelatorio(const SessaoRelatorio&) = delete;
+    SessaoRelatorio& operator=(const SessaoRelatorio&) = delete;
+
+    db::Connection& conexao() { return m_biblioteca->DBXConnection; }
+    TF_RMapaRegistroPHV6& janela() { return *m_janela; }
+    ui::MessageRecorder& mensagens() { return m_mensagens; }
+
+    // The production lines of the window's list (the lines the session may see), in its order:
+    // id and description.
+    std::vector<std::pair<double, QString>> linhas();
+    // Picks a line in the list as a person would; false when it is not in the list.
+    bool escolheLinha(double linha);
+    // Sets the slaughter date (day count) and the filters in the window's controls.
+    void defineFiltros(double dataAbate, const FiltrosRelatorio& filtros);
+    // The run's query steps: the IN-list keys from the filters, the chamber openings and their
+    // half carcasses. False when no chamber opening matches (the run would say "Nenhum
+    // Mapeamento Encontrado Nesta Data! ").
+    bool consulta();
+
+private:
+    ui::MessageRecorder m_mensagens;
+    std::unique_ptr<TGlobal_Library> m_biblioteca;
+    std::unique_ptr<TF_RMapaRegistroPHV6> m_janela;
+};
+
+// The dates (day counts) from `de` to `ate` on which the line has chamber openings, ascending.
+std::vector<double> datasComAbertura(db::Connection& conexao, double linha, double de, double ate);
+
+// The last slaughter date (day count) with chamber openings on the line; none without any.
+std::optional<double> ultimoAbate(db::Connection& conexao, double linha);
