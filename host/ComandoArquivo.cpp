@@ -182,26 +182,42 @@ double dataDosDados(db::ClientDataSet& mestre, double dataAbate)
     return d;
 }
 
-// Progress on a terminal as a bar redrawn in place, elsewhere as one line per item.
+// Progress on a terminal as a bar redrawn in place (a failure is printed above it as it
+// happens), elsewhere as one line per item.
 class Progresso {
 public:
     Progresso(QTextStream& saida, int total) : m_saida(saida), m_total(total), m_terminal(isatty(fileno(stderr)) != 0) { }
-    void item(int feitos, const QString& nome, const QString& situacao)
+    // Item `indice` (0-based) starts.
+    void comeca(int indice, const QString& nome)
+    {
+        if (m_terminal)
+            barra(indice, nome);
+    }
+    // Item `indice` ended as `situacao`.
+    void termina(int indice, const QString& nome, const QString& situacao, bool falhou)
     {
         if (m_terminal) {
-            constexpr int largura = 30;
-            const int cheios = m_total > 0 ? feitos * largura / m_total : largura;
-            m_saida << "\r[" << QString(cheios, u'#') << QString(largura - cheios, u'.') << "] " << feitos << "/" << m_total
-                    << " " << nome.leftJustified(28) << "\x1b[K";
-            if (feitos == m_total)
+            if (falhou)
+                m_saida << "\r" << nome << ": " << situacao << "\x1b[K\n";
+            barra(indice + 1, nome);
+            if (indice + 1 == m_total)
                 m_saida << "\n";
         } else {
-            m_saida << feitos << "/" << m_total << " " << nome << ": " << situacao << "\n";
+            m_saida << indice + 1 << "/" << m_total << " " << nome << ": " << situacao << "\n";
         }
         m_saida.flush();
     }
 
 private:
+    void barra(int feitos, const QString& nome)
+    {
+        constexpr int largura = 30;
+        const int cheios = m_total > 0 ? feitos * largura / m_total : largura;
+        m_saida << "\r[" << QString(cheios, u'#') << QString(largura - cheios, u'.') << "] " << feitos << "/" << m_total << " " << nome
+                << "\x1b[K";
+        m_saida.flush();
+    }
+
     QTextStream& m_saida;
     int m_total;
     bool m_terminal;
@@ -264,6 +280,8 @@ int executaArquivo(const QStringList& args, QTextStream& out, QTextStream& err)
             const Item& it = itens[i];
             const QString caminho = pasta.filePath(it.nome);
             QString situacao;
+            bool falhou = false;
+            progresso.comeca(static_cast<int>(i), it.nome);
             try {
                 const auto registrado = manifesto.find(it.nome);
                 if (!o.refazer && registrado != manifesto.end() && sha256DoArquivo(caminho) == registrado->second.sha256) {
@@ -308,11 +326,13 @@ int executaArquivo(const QStringList& args, QTextStream& out, QTextStream& err)
             } catch (const db::DatabaseError& e) {
                 falhas.emplace_back(it.nome, e.message());
                 situacao = QStringLiteral("falhou: ") + e.message();
+                falhou = true;
             } catch (const std::exception& e) {
                 falhas.emplace_back(it.nome, QString::fromUtf8(e.what()));
                 situacao = QStringLiteral("falhou: ") + QString::fromUtf8(e.what());
+                falhou = true;
             }
-            progresso.item(static_cast<int>(i + 1), it.nome, situacao);
+            progresso.termina(static_cast<int>(i), it.nome, situacao, falhou);
         }
 
         out << "Arquivo em " << pasta.absolutePath() << ": " << itens.size() << " linha(s)/data(s); " << feitos << " gravado(s), "
