@@ -135,6 +135,38 @@ TEST_F(Arquivo, OneFailingLineDateIsReportedWhileTheOthersComplete)
     EXPECT_EQ(manifesto(pasta).filter(bloqueado).size(), 0);
 }
 
+TEST_F(Arquivo, AKilledRunLeavesOnlyWholeFilesAndTheRerunCompletes)
+{
+    QProcess p;
+    p.setProgram(QStringLiteral(R10_PROGRAMA));
+    p.setArguments({QStringLiteral("arquivo"), QStringLiteral("--db"), PlantaDemo::instancia().banco(), QStringLiteral("--de"),
+                    QStringLiteral("01/12/2026"), QStringLiteral("--ate"), QStringLiteral("15/12/2026"), QStringLiteral("--pasta"), pasta});
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.start();
+    ASSERT_TRUE(p.waitForStarted());
+    // Killed once the first file is in place, while the next one is being made.
+    const QString manifestoCsv = QDir(pasta).filePath(QStringLiteral("manifesto.csv"));
+    for (int i = 0; i < 600 && !QFileInfo::exists(manifestoCsv) && p.state() == QProcess::Running; ++i)
+        p.waitForFinished(50);
+    p.kill();
+    p.waitForFinished();
+
+    // Every PDF present is whole and listed with its hash.
+    const QStringList m = manifesto(pasta);
+    for (const QString& f : QDir(pasta).entryList({QStringLiteral("*.pdf")}, QDir::Files)) {
+        int codigo = -1;
+        ferramenta(QStringLiteral("qpdf"), {QStringLiteral("--check"), QDir(pasta).filePath(f)}, &codigo);
+        EXPECT_EQ(codigo, 0) << f.toStdString();
+        EXPECT_EQ(m.filter(f).size(), 1) << f.toStdString();
+    }
+    Execucao e;
+    const QStringList arquivos = arquiva(pasta, {}, &e);
+    EXPECT_EQ(e.codigo, 0) << e.saida.toStdString();
+    EXPECT_EQ(manifesto(pasta).size(), arquivos.filter(QRegularExpression(QStringLiteral("^R10_.*\\.pdf$"))).size() + 1);
+}
+
 TEST(ArquivoArgumentos, BadArgumentsAreRefusedWithExitCode2)
 {
     const QString db = PlantaDemo::instancia().banco();
