@@ -1,5 +1,6 @@
 #pragma once
-// Writes bytes to a file that appears whole at its path or not at all.
+// Writes bytes to a file that appears whole at its path or not at all: Qt's QSaveFile writes a
+// temporary file in the target's folder, checks the writes and renames it over the target.
 #include <QByteArray>
 #include <QSaveFile>
 #include <QString>
