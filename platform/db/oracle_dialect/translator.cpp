@@ -915,9 +915,14 @@ private:
         fix(a, b);
         fix(b, a);
         // A number that is not a column (a literal, an expression) compared with text or a
-        // bound value: Oracle converts the text to a number. Columns get SQLite's affinity.
+        // bound value: Oracle converts the text to a number. Columns get SQLite's affinity, but
+        // a column of an inline view computed by an expression has none, so a string literal
+        // compared with any number column is converted too (a text that is not a number then
+        // fails as in Oracle).
         auto toNumber = [&](const Out& number, Out& other) {
-            if (number.type.kind != SType::Number || number.isColumn || other.isColumn || other.isNull)
+            if (number.type.kind != SType::Number || other.isColumn || other.isNull)
+                return;
+            if (number.isColumn && !other.isStringLiteral)
                 return;
             if (other.isParam || other.type.kind == SType::Text) {
                 other.sql = QStringLiteral("ORA_TO_NUMBER(") + other.sql + u')';
