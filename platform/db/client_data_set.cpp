@@ -320,6 +320,13 @@ Variant ClientDataSet::currentValue(int fieldIndex) const
     return currentRow()[size_t(fieldIndex)];
 }
 
+Variant ClientDataSet::valueAt(int recNo, int fieldIndex) const
+{
+    if (!active() || fieldIndex < 0 || fieldIndex >= fieldCount() || recNo < 1 || size_t(recNo) > m_view.size())
+        return Variant::null();
+    return m_rows[size_t(m_view[size_t(recNo - 1)])][size_t(fieldIndex)];
+}
+
 void ClientDataSet::setCurrentValue(int fieldIndex, const Variant& v)
 {
     if (state() != DataSetState::Edit && state() != DataSetState::Insert)

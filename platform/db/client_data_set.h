@@ -60,6 +60,9 @@ public:
     void moveTo(int recNo); // 1-based
 
     Variant currentValue(int fieldIndex) const override;
+    // The stored value of any row of the current view (1-based), without moving to it; null
+    // out of range. A row being edited shows its value as last posted.
+    Variant valueAt(int recNo, int fieldIndex) const;
     void setCurrentValue(int fieldIndex, const Variant& v) override;
 
     Bookmark bookmark() const; // -1 without a current row
