@@ -13,6 +13,7 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/user_action.h"
 #include "platform/ui/wait_cursor.h"
+#include "search/PesquisasGlobais.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -368,7 +369,7 @@ bool TF_RMapaRegistroPHV6::edtLoteKeyDown(QObject*, int Key)
 void TF_RMapaRegistroPHV6::Pesquisa(TMemo* memo, int chave, bool numerico, const QString& sql)
 {
     const TPesquisaMultipla pesquisa = pesquisaInstalada();
-    if (!pesquisa)
+    if (!pesquisa && !F_PesquisaGlobal7Report)
         throw std::runtime_error("A pesquisa não está disponível.");
     DeleteClausulaIn(FConexao, chave);
     for (const QString& linha : memo->Lines()) {
@@ -376,7 +377,15 @@ void TF_RMapaRegistroPHV6::Pesquisa(TMemo* memo, int chave, bool numerico, const
             continue;
         InsertClausulaIn(FConexao, chave, numerico ? db::Variant::fromInt32(ConverteInteiro(linha)) : db::Variant::fromString(linha));
     }
-    const std::optional<QStringList> escolhidos = pesquisa(sql);
+    std::optional<QStringList> escolhidos;
+    if (pesquisa) {
+        escolhidos = pesquisa(sql);
+    } else {
+        TF_PesquisaGlobal7Report& dialogo = *F_PesquisaGlobal7Report;
+        dialogo.parametrosPesquisa.Sql = sql;
+        dialogo.parametrosPesquisa.utilizaMultiplasSelecao = true;
+        escolhidos = dialogo.Open();
+    }
     if (!escolhidos)
         return;
     for (const QString& t : *escolhidos)

@@ -26,11 +26,11 @@ namespace report {
 struct Document;
 }
 
-// The multi-select search dialog as this window calls it: the statement to list, and back the
-// first column after SEL of every row the user marked, or nothing when the user cancelled.
+// The multi-select search as this window calls it: the statement to list, and back the first
+// column after SEL of every row the user marked, or nothing when the user cancelled.
 using TPesquisaMultipla = std::function<std::optional<QStringList>(const QString& Sql)>;
-// Installs the dialog the searches use (empty: no dialog, the search buttons are disabled);
-// returns the previous one.
+// Test hook: installs a function that answers the searches in place of the shared multi-select
+// dialog F_PesquisaGlobal7Report (empty: the dialog answers); returns the previous one.
 TPesquisaMultipla SetPesquisaMultipla(TPesquisaMultipla pesquisa);
 
 class TF_RMapaRegistroPHV6 : public TCF_Print_Form7 {
