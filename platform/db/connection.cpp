@@ -51,6 +51,17 @@ std::shared_ptr<Driver> DriverRegistry::find(const QString& name)
     return nullptr;
 }
 
+long long DriverStatement::executeMany(const std::vector<QString>& names, const std::vector<std::vector<Variant>>& rows)
+{
+    long long affected = 0;
+    for (const auto& row : rows) {
+        for (size_t i = 0; i < names.size() && i < row.size(); ++i)
+            bind(names[i], row[i]);
+        affected += execute();
+    }
+    return affected;
+}
+
 // --- connection -----------------------------------------------------------------------------
 
 Connection::Connection(const QString& name) : m_name(name) { }
@@ -144,6 +155,7 @@ void Connection::open()
         ConnectionParams extra;
         for (const auto& [k, v] : m_params)
             extra[k.toUpper()] = v;
+        extra.try_emplace(QString::fromLatin1(kRowsPerFetchParam), QString::number(m_fetchRows));
         m_session = resolveDriver()->open(m_database, m_userName, m_password, extra);
         if (afterConnect)
             afterConnect(*this);
@@ -233,6 +245,25 @@ Connection::Result Connection::run(const QString& sql, const std::vector<Binding
     // again) and send the statement once more. A second loss is reported.
     close();
     return runOnce(sql, bindings);
+}
+
+long long Connection::runMany(const QString& sql, const std::vector<QString>& names,
+                             const std::vector<std::vector<Variant>>& rows)
+{
+    const auto once = [&] {
+        open();
+        record(sql);
+        checkFault(sql);
+        return m_session->prepare(sql)->executeMany(names, rows);
+    };
+    try {
+        return once();
+    } catch (const DatabaseError& e) {
+        if (e.kind() != DatabaseError::Kind::ConnectionLost || !m_autoReconnect || m_opening)
+            throw;
+    }
+    close();
+    return once();
 }
 
 } // namespace db

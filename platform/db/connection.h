@@ -104,6 +104,12 @@ public:
     };
     Result run(const QString& sql, const std::vector<Binding>& bindings);
 
+    // Runs one data change for many rows of values as one statement (one round trip where the
+    // driver has array DML): each row gives the values of `names` in order. Counted, checked
+    // for injected faults and reconnected like run(). Returns the rows affected in all.
+    long long runMany(const QString& sql, const std::vector<QString>& names,
+                      const std::vector<std::vector<Variant>>& rows);
+
     // Statements sent so far on this connection (after-connect statements included), and the
     // texts of the most recent ones, with secrets masked.
     long long statementCount() const { return m_statementCount; }

@@ -31,6 +31,11 @@ public:
 
     // Fetches the next row into `row` (one value per column). Returns false at the end.
     virtual bool fetch(std::vector<Variant>& row) = 0;
+
+    // Runs a data change once per row of `rows`, each row giving the values of the parameters
+    // `names` in order. Returns the rows affected in all. A driver that can send every row in
+    // one round trip (array DML) overrides this; the default binds and runs row by row.
+    virtual long long executeMany(const std::vector<QString>& names, const std::vector<std::vector<Variant>>& rows);
 };
 
 class DriverSession {
@@ -41,8 +46,10 @@ public:
     virtual QString userName() const = 0;
 };
 
-// Connection parameters, as NAME -> VALUE (names upper-cased).
+// Connection parameters, as NAME -> VALUE (names upper-cased). The connection adds
+// ROWS_PER_FETCH (its rows fetched per round trip) unless the list sets it.
 using ConnectionParams = std::map<QString, QString>;
+inline constexpr const char* kRowsPerFetchParam = "ROWS_PER_FETCH";
 
 class Driver {
 public:

@@ -145,6 +145,7 @@ TEST_F(GlobalLibrary, SecondConnectionCopiesMainParametersWhenOnline)
     ASSERT_EQ(log->opens, 1);
     EXPECT_EQ(log->openParams[0].at("DEFAULT COMPANY"), "5");
     EXPECT_EQ(log->openParams[0].count("DRIVERNAME"), 0u); // the design-time placeholders are gone
+    EXPECT_EQ(log->openParams[0].at("ROWS_PER_FETCH"), "300"); // the rows fetched per round trip reach the driver
 }
 
 TEST_F(GlobalLibrary, SecondConnectionGetsThePointOfSaleAccountWhenOffline)

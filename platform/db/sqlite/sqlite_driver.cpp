@@ -61,6 +61,7 @@ public:
 
     void bind(const QString& name, const Variant& value) override
     {
+        rewind();
         const int n = sqlite3_bind_parameter_count(m_stmt);
         for (int i = 1; i <= n; ++i) {
             const char* pn = sqlite3_bind_parameter_name(m_stmt, i);
@@ -73,6 +74,8 @@ public:
 
     long long execute() override
     {
+        rewind();
+        m_executed = true;
         const int rc = sqlite3_step(m_stmt);
         check(m_db, rc, "step");
         m_pendingRow = rc == SQLITE_ROW;
@@ -104,6 +107,16 @@ public:
     }
 
 private:
+    // A statement that ran is reset before it is bound or run again (executeMany); the
+    // bindings it has are kept.
+    void rewind()
+    {
+        if (m_executed) {
+            sqlite3_reset(m_stmt);
+            m_executed = false;
+        }
+    }
+
     int bindOne(int i, const Variant& v)
     {
         switch (v.type()) {
@@ -218,6 +231,7 @@ private:
     std::vector<ColumnInfo> m_columns;
     bool m_pendingRow = false;
     bool m_done = false;
+    bool m_executed = false;
 };
 
 class SqliteSession final : public DriverSession {

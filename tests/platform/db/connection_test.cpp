@@ -97,6 +97,21 @@ TEST_F(ConnectionTest, LostLinkReconnectsOnceAndRunsTheStatementAgain)
     EXPECT_THROW(countRows(), DatabaseError);
 }
 
+TEST_F(ConnectionTest, RunManyIsOneStatementForAllRowsAndReconnectsLikeRun)
+{
+    conn->open();
+    conn->resetStatementCount();
+    const std::vector<std::vector<Variant>> rows = {{Variant::fromInt32(2)}, {Variant::fromInt32(3)}, {Variant::fromInt32(4)}};
+    EXPECT_EQ(conn->runMany(u"INSERT INTO T (ID) VALUES (:id)"_qs, {u"ID"_qs}, rows), 3);
+    EXPECT_EQ(conn->statementCount(), 1);
+    EXPECT_EQ(countRows(), 4);
+
+    conn->setFaultInjection(FaultInjection{.failNth = 1, .kind = DatabaseError::Kind::ConnectionLost, .times = 1});
+    EXPECT_EQ(conn->runMany(u"INSERT INTO T (ID) VALUES (:id)"_qs, {u"id"_qs}, {{Variant::fromInt32(5)}}), 1);
+    EXPECT_EQ(openings, 2);
+    EXPECT_EQ(countRows(), 5);
+}
+
 TEST_F(ConnectionTest, FailingAfterConnectLeavesTheConnectionClosed)
 {
     conn->afterConnect = [](Connection&) { throw DatabaseError(u"ORA-01031: insufficient privileges"_qs); };
