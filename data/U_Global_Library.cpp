@@ -2,6 +2,9 @@
 
 #include "platform/db/db_error.h"
 #include "platform/db/query.h"
+#ifdef R10_WITH_ORACLE
+#include "platform/db/oracle/oracle_driver.h"
+#endif
 
 #include <QRegularExpression>
 
@@ -72,6 +75,9 @@ TGlobal_Library::TGlobal_Library(const TConfiguracaoLibrary& configuracao, QObje
     , FConfiguracao(configuracao)
 {
     setObjectName(QStringLiteral("Global_Library"));
+#ifdef R10_WITH_ORACLE
+    db::odpi::registerDriver(); // "Ora", for settings that name the plant's Oracle
+#endif
 
     SQLconectionThreads.setParams(ParametrosProjetoThreads());
     SQLconectionThreads.setLoginPrompt(false);

@@ -281,7 +281,7 @@ void printResult(db::DriverStatement& st, long long affected, bool csv, QTextStr
 
 } // namespace
 
-int sqlCommand(const QStringList& args, QTextStream& in, QTextStream& out, QTextStream& err)
+int sqlCommand(const QStringList& args, QTextStream& in, QTextStream& out, QTextStream& err, const ServerSession& server)
 {
     QString file, user = QStringLiteral("R10");
     double company = 0;
@@ -323,7 +323,17 @@ int sqlCommand(const QStringList& args, QTextStream& in, QTextStream& out, QText
             return 2;
         }
     }
-    if (file.isEmpty()) {
+    db::DriverSession* serverSession = nullptr;
+    if (file.isEmpty() && server) {
+        // the configured database (a plant's Oracle), with the data module's session set-up
+        try {
+            serverSession = server(company);
+        } catch (const std::exception& e) {
+            err << "r10 sql: " << QString::fromStdString(e.what()) << "\n";
+            return 1;
+        }
+    }
+    if (file.isEmpty() && !serverSession) {
         err << "r10 sql: falta --db ARQUIVO\n";
         sqlUsage(err);
         return 2;
@@ -331,7 +341,7 @@ int sqlCommand(const QStringList& args, QTextStream& in, QTextStream& out, QText
 
     std::shared_ptr<db::sqlite::SqliteDriver> driver = embeddedDriver();
     std::unique_ptr<db::DriverSession> session;
-    try {
+    if (!serverSession) try {
         session = driver->open(file, user, {}, {{QStringLiteral("CREATE"), QStringLiteral("0")}});
         sqlite3* handle = db::sqlite::sqliteHandle(*session);
         // the role, with its password bound rather than written into a statement text
@@ -358,13 +368,14 @@ int sqlCommand(const QStringList& args, QTextStream& in, QTextStream& out, QText
         return 1;
     }
 
+    db::DriverSession& active = serverSession ? *serverSession : *session;
     const QStringList statements =
         statementWords.isEmpty() ? splitStatements(in.readAll()) : splitStatements(statementWords.join(u' '));
     for (const QString& sql : statements) {
         try {
-            if (explain)
+            if (explain && !serverSession)
                 out << "-- SQLite:\n" << driver->translator()->translate(db::sqlite::sqliteHandle(*session), sql).sql << "\n";
-            auto st = session->prepare(sql);
+            auto st = active.prepare(sql);
             for (const auto& [name, value] : params)
                 st->bind(name, value);
             const long long affected = st->execute();
@@ -382,10 +393,10 @@ int sqlCommand(const QStringList& args, QTextStream& in, QTextStream& out, QText
     return 0;
 }
 
-int sqlCommand(const QStringList& args, QTextStream& out, QTextStream& err)
+int sqlCommand(const QStringList& args, QTextStream& out, QTextStream& err, const ServerSession& server)
 {
     QTextStream in(stdin);
-    return sqlCommand(args, in, out, err);
+    return sqlCommand(args, in, out, err, server);
 }
 
 } // namespace plantdb
