@@ -3,6 +3,7 @@
 // registered in the routine registry, and helpers to run Oracle text through the translator.
 
 #include "platform/db/sqlite/sqlite_driver.h"
+#include "sql_logic_file.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,13 +14,6 @@
 struct sqlite3;
 
 namespace oracle_test {
-
-// A value bound to a named parameter.
-struct Bind {
-    QString name;
-    enum Kind { Int, Float, Text, Date, DayCount, Null } kind = Null;
-    QString value;
-};
 
 struct Result {
     db::sqlite::Translation translation;
