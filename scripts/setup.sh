@@ -3,7 +3,20 @@
 # Idempotent: when every package is present it skips apt entirely.
 #   scripts/setup.sh            install and build (build/)
 #   scripts/setup.sh --no-build install only
+#   scripts/setup.sh --oracle   also ODPI-C (odpic-dev, in Debian's contrib component, which is
+#                               enabled for Debian's own archive only then) and build the Oracle
+#                               driver (-DR10_ORACLE=ON); combines with --no-build
 set -euo pipefail
+
+build=1
+oracle=0
+for arg in "$@"; do
+  case "$arg" in
+    --no-build) build=0 ;;
+    --oracle) oracle=1 ;;
+    *) echo "setup: unknown option $arg (known: --no-build, --oracle)" >&2; exit 2 ;;
+  esac
+done
 
 packages=(
   g++ cmake ninja-build pkg-config
@@ -14,21 +27,45 @@ packages=(
   libxlsxwriter-dev zlib1g-dev qpdf
 )
 
+[ $oracle -eq 1 ] && packages+=(odpic-dev)
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 
+sudo_cmd=""
+[ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+export DEBIAN_FRONTEND=noninteractive
+
+# Debian's contrib component for Debian's own archive (not the security archive, not other
+# sources): a copy of those entries with contrib as their only component, in a file of its own.
+enable_contrib() {
+  local dir=/etc/apt/sources.list.d
+  if [ -f "$dir/debian.sources" ]; then
+    awk 'BEGIN { RS = ""; ORS = "\n\n" }
+         /(^|\n)URIs:[^\n]*:\/\/[^ \n]*debian\.org\/debian\/?([ \n]|$)/ {
+           gsub(/(^|\n)Components:[^\n]*/, "\nComponents: contrib"); sub(/^\n/, ""); print }' \
+      "$dir/debian.sources" | $sudo_cmd tee "$dir/r10-debian-contrib.sources" >/dev/null
+  elif [ -f /etc/apt/sources.list ]; then
+    awk '$1 == "deb" && $2 ~ /:\/\/[^ ]*debian\.org\/debian\/?$/ { print $1, $2, $3, "contrib" }' \
+      /etc/apt/sources.list | $sudo_cmd tee "$dir/r10-debian-contrib.list" >/dev/null
+  fi
+}
+
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
-  sudo_cmd=""
-  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
-  export DEBIAN_FRONTEND=noninteractive
   $sudo_cmd apt-get update -qq
+  if [ $oracle -eq 1 ] && [ -z "$(apt-cache policy odpic-dev 2>/dev/null | awk '/Candidate:/ && $2 != "(none)" { print $2 }')" ]; then
+    echo "setup: enabling Debian's contrib component for odpic-dev"
+    enable_contrib
+    $sudo_cmd apt-get update -qq
+  fi
   $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-[ "${1:-}" = "--no-build" ] && exit 0
+[ $build -eq 0 ] && exit 0
+[ $oracle -eq 1 ] && R10_CMAKE_ARGS="${R10_CMAKE_ARGS:-} -DR10_ORACLE=ON"
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
 cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${R10_CMAKE_ARGS:-} >/dev/null
