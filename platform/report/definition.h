@@ -163,6 +163,9 @@ public:
     Report& report() { return *m_report; }
     // Moved whole to the next page when it does not fit the space left but fits a fresh page.
     bool keepTogether = false;
+    // The title band prints again above the rows on each further page (or column of an outer
+    // flow) the rows continue on, so a table that breaks keeps its heading.
+    bool reprintTitle = false;
 
 private:
     std::unique_ptr<Report> m_report;

@@ -51,6 +51,7 @@ struct Flow {
     std::vector<double> columnLefts; // at least one
     ColumnTraversal traversal = ColumnTraversal::TopToBottom;
     std::optional<Slab> columnHeader, columnFooter;
+    std::optional<Slab> titleAgain; // the title, repeated where the rows continue
     bool keepTogether = false;
     int maxRecordsPerPage = 0;
 };
@@ -69,6 +70,7 @@ struct Ctx {
     double maxY = 0;
     double rowY = 0, rowH = 0; // left-to-right columns
     int details = 0;           // detail records on this page
+    bool continued = false;    // the rows have started: a further reset is a continuation
 };
 
 struct OpenBand {
@@ -476,6 +478,8 @@ struct Production::Impl {
         });
         if (r.afterPrint)
             r.afterPrint();
+        if (s.reprintTitle && flow->lead.size() == 1 && flow->lead.front().kind == Node::SlabNode)
+            flow->titleAgain = flow->lead.front().slab;
         return flow;
     }
 
@@ -678,6 +682,13 @@ struct Production::Impl {
     void resetCtx(size_t i)
     {
         Ctx& c = ctxs[i];
+        if (c.flow && c.phase == Phase::Body) {
+            if (c.continued && c.flow->titleAgain) {
+                emitSlab(*c.flow->titleAgain, ctxBase(i), y);
+                setY(y + c.flow->titleAgain->height);
+            }
+            c.continued = true;
+        }
         c.col = 0;
         c.colTop = y;
         c.maxY = y;
@@ -964,14 +975,26 @@ struct Production::Impl {
         c.colTop = c.maxY = c.rowY = y;
         ctxs.push_back(c);
         const size_t i = ctxs.size() - 1;
+        const double hh = f.columnHeader ? f.columnHeader->height : 0;
+        const double foot = f.columnFooter ? f.columnFooter->height : 0;
+        double firstH = 0;
+        if (!f.body.empty() && f.body.front().kind == Node::SlabNode)
+            firstH = std::max(f.body.front().slab.height, f.body.front().slab.extent);
+        // the title does not stay alone at the foot of a page either: it goes with the first row
+        if (!f.lead.empty() && !f.body.empty() && !atTop()) {
+            double leadH = 0;
+            bool slabs = true;
+            for (const Node& n : f.lead) {
+                slabs = slabs && n.kind == Node::SlabNode;
+                leadH += n.kind == Node::SlabNode ? n.slab.height : 0;
+            }
+            if (slabs && y + leadH + hh + firstH > bodyBottom - foot + kEps)
+                advance();
+        }
         for (const Node& n : f.lead)
             placeNode(n, 0);
         if (!f.body.empty()) {
             // the column heading does not stay alone at the foot of a page
-            const double hh = f.columnHeader ? f.columnHeader->height : 0;
-            const Node& first = f.body.front();
-            const double firstH = first.kind == Node::SlabNode ? std::max(first.slab.height, first.slab.extent) : 0;
-            const double foot = f.columnFooter ? f.columnFooter->height : 0;
             if (y + hh + firstH > bodyBottom - foot + kEps && !atTop())
                 advance();
             ctxs[i].phase = Phase::Body;

@@ -358,13 +358,15 @@ void TRMapaRegistroPHV6Layout::montarItens()
     ppSummaryBand5 = &nomeada(t.summary(), QStringLiteral("ppSummaryBand5"), 0);
 }
 
-// Group footer: the chamber totals, their sum and the chamber legend, kept together.
+// Group footer: the chamber totals, their sum and the chamber legend, kept together. Every table
+// with a title (totals, legends, reasons) repeats it where its rows go on to another page.
 void TRMapaRegistroPHV6Layout::montarTotaisCamara()
 {
     Band& rodapeGrupo = nomeada(ppGroup1->footer, QStringLiteral("ppGroupFooterBand1"), 5.0);
     ppGroupFooterBand1 = &rodapeGrupo;
     ppSubReport1 = &rodapeGrupo.add<SubReport>(QStringLiteral("ppSubReport1"), 0, 0, 159.5, 5.0);
     ppSubReport1->keepTogether = true;
+    ppSubReport1->reprintTitle = true;
     Report& tot = ppSubReport1->report();
     tot.pipeline = &ppBDEPipeline3;
 
@@ -392,6 +394,7 @@ void TRMapaRegistroPHV6Layout::montarTotaisCamara()
     // Chamber legend.
     ppSubReport4 = &fim.add<SubReport>(QStringLiteral("ppSubReport4"), 0, 9.3, 104.0, 8.7);
     ppSubReport4->keepTogether = true;
+    ppSubReport4->reprintTitle = true;
     Report& leg = ppSubReport4->report();
     leg.pipeline = &ppBDEPipeline4;
     Band& tl = nomeada(leg.title(), QString(), 13.2);
@@ -419,6 +422,7 @@ void TRMapaRegistroPHV6Layout::montarResumo()
 
     // Grand totals.
     ppSubReport6 = &resumo.add<SubReport>(QStringLiteral("ppSubReport6"), 0, 0, kLargura, 5.0);
+    ppSubReport6->reprintTitle = true;
     Report& tg = ppSubReport6->report();
     tg.pipeline = &ppBDEPipeline7;
     Band& titulo = nomeada(tg.title(), QString(), 19.3);
@@ -445,6 +449,7 @@ void TRMapaRegistroPHV6Layout::montarResumo()
 
     // General legend.
     ppSubReport7 = &fim.add<SubReport>(QStringLiteral("ppSubReport7"), 0, 7.1, 110.4, 5.1);
+    ppSubReport7->reprintTitle = true; // a long legend keeps its title and heading on the next page
     Report& lg = ppSubReport7->report();
     lg.pipeline = &ppBDEPipeline8;
     Band& tl = nomeada(lg.title(), QStringLiteral("ppTitleBand5"), 9.3);
@@ -467,6 +472,7 @@ void TRMapaRegistroPHV6Layout::montarResumo()
     // Reasons table.
     ppSubReport5 = &resumo.add<SubReport>(QStringLiteral("ppSubReport5"), 0, 5.8, 166.4, 5.0);
     ppSubReport5->keepTogether = true;
+    ppSubReport5->reprintTitle = true;
     Report& mot = ppSubReport5->report();
     mot.pipeline = &ppBDEPipeline6;
     Band& tm = nomeada(mot.title(), QString(), 14.6);

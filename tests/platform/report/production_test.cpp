@@ -106,6 +106,71 @@ TEST(Production, LongTableBreaksAtRowsAndRepeatsHeading)
     }
 }
 
+// A table with a title (a legend: caption and heading row) that breaks across pages: with
+// reprintTitle the title prints again above the rows on the next page; and a title never stays
+// alone at the foot of a page, it goes with its first row.
+TEST(Production, TableTitleRepeatedWhereItsRowsContinue)
+{
+    struct Case {
+        bool reprint;
+        double before; // room taken above the table on page 1
+        int titlesOnPage1;
+    };
+    for (Case c : {Case{true, 20, 1}, Case{false, 20, 1}, Case{true, 247 - 12, 0}}) {
+        SCOPED_TRACE(testing::Message() << "reprint " << c.reprint << ", " << c.before << " mm before");
+        auto ds = numbers(60);
+        Pipeline pipe(ds.get());
+        Report r;
+        pageFrame(r);
+        r.detail().height = c.before + 1;
+        r.detail().add<Label>("before", 0, 0, 40, 4).caption = "before";
+        auto& sub = r.detail().add<SubReport>("legend", 0, c.before, 100, 1);
+        sub.reprintTitle = c.reprint;
+        Report& t = sub.report();
+        t.pipeline = &pipe;
+        int titlePrints = 0;
+        t.title().height = 10;
+        t.title().beforePrint = [&](Band&) { ++titlePrints; };
+        t.title().add<Label>("caption", 0, 1, 40, 4).caption = "Legenda";
+        t.title().add<Label>("heading", 0, 6, 40, 4).caption = QStringLiteral("Descrição");
+        t.detail().height = 5;
+        t.detail().add<DBText>("t", 0, 0, 40, 4).fieldName = "T";
+        auto doc = produce(r);
+        ASSERT_GE(doc->pageCount(), 2);
+        EXPECT_EQ(titlePrints, 1); // its event runs once, before the first row
+        EXPECT_EQ(static_cast<int>(texts(doc->pages[0], "Legenda").size()), c.titlesOnPage1);
+        for (int i = 1; i <= 60; ++i)
+            ASSERT_EQ(countText(*doc, QStringLiteral("row %1").arg(i)), 1) << i;
+        for (const Page& pg : doc->pages) {
+            // the first row on each page, and whether the title stands right above it
+            const Primitive* first = nullptr;
+            for (const auto& p : pg.primitives)
+                if (p.kind == PrimitiveKind::Text && p.text.startsWith("row ") && (!first || p.rect.top() < first->rect.top()))
+                    first = &p;
+            if (!first)
+                continue;
+            const auto caption = texts(pg, "Legenda");
+            const auto heading = texts(pg, QStringLiteral("Descrição"));
+            if (pg.number == 1 || c.reprint) {
+                ASSERT_EQ(caption.size(), 1u) << "page " << pg.number;
+                ASSERT_EQ(heading.size(), 1u) << "page " << pg.number;
+                EXPECT_NEAR(first->rect.top() - caption[0]->rect.top(), 9, 0.01) << "page " << pg.number;
+                if (pg.number > 1) {
+                    EXPECT_NEAR(caption[0]->rect.top(), kBodyTop + 1, 0.01);
+                }
+            } else {
+                EXPECT_TRUE(caption.empty()) << "page " << pg.number;
+                EXPECT_NEAR(first->rect.top(), kBodyTop, 0.01) << "page " << pg.number;
+            }
+        }
+        if (c.titlesOnPage1 == 0) {
+            // 12 mm left on page 1: the 10 mm title would fit but not with a row
+            EXPECT_EQ(pageOf(*doc, "before"), 1);
+            EXPECT_EQ(pageOf(*doc, "Legenda"), 2);
+        }
+    }
+}
+
 // Keep-together: a block that fits a fresh page moves there whole; a block longer than any page
 // starts where it is and breaks between rows (no blank page, no endless loop).
 TEST(Production, KeepTogetherMovesBlockOrBreaksLongOne)

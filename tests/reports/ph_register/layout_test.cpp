@@ -152,6 +152,47 @@ double topoItens(double alturaCabecalho = kCabCamara)
     return kCorpo + alturaCabecalho + kCabItens; // first item row
 }
 
+// Runs a poppler tool and returns what it printed.
+QString rodar(const QString& programa, const QStringList& args)
+{
+    QProcess p;
+    p.start(programa, args);
+    EXPECT_TRUE(p.waitForFinished(30000)) << qPrintable(programa);
+    EXPECT_EQ(p.exitCode(), 0) << qPrintable(programa) << qPrintable(QString::fromUtf8(p.readAllStandardError()));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The words of one PDF page as pdftotext -bbox gives them, boxes in page millimetres.
+struct Palavra {
+    QString texto;
+    QRectF caixa;
+};
+std::vector<Palavra> palavras(const QString& pdf, int pagina)
+{
+    const QString xml = rodar(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(pagina),
+                                                            QStringLiteral("-l"), QString::number(pagina), pdf, QStringLiteral("-")});
+    static const QRegularExpression re(
+        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    std::vector<Palavra> out;
+    const double mm = 25.4 / 72;
+    for (auto it = re.globalMatch(xml); it.hasNext();) {
+        const auto m = it.next();
+        out.push_back({m.captured(5).replace(QStringLiteral("&amp;"), QStringLiteral("&")),
+                       QRectF(QPointF(m.captured(1).toDouble() * mm, m.captured(2).toDouble() * mm),
+                              QPointF(m.captured(3).toDouble() * mm, m.captured(4).toDouble() * mm))});
+    }
+    return out;
+}
+
+std::vector<Palavra> achar(const std::vector<Palavra>& ps, const std::function<bool(const QString&)>& teste)
+{
+    std::vector<Palavra> out;
+    for (const Palavra& p : ps)
+        if (teste(p.texto))
+            out.push_back(p);
+    return out;
+}
+
 } // namespace
 
 // Page header (logo box, title, filter block in its frame, inspection line, form code) and page
@@ -594,6 +635,87 @@ TEST(Layout, SummaryPageWithOrWithoutReasons)
     }
 }
 
+// A general legend and a reasons table longer than the room left: each page their rows go on to
+// starts with their title and heading row again; no rows start a page without them. Checked on
+// the page model and in the PDF's text.
+TEST(Layout, LegendAndReasonsBreakingKeepTheirHeading)
+{
+    Dia d;
+    umaCamara(d, 4);
+    for (int k = 1; k <= 40; ++k)
+        d.legendaGeral(QStringLiteral("DESTINO %1 sem Maturação").arg(k, 2, 10, QLatin1Char('0')), QStringLiteral("5,40 a 5,80"));
+    for (int k = 1; k <= 40; ++k)
+        d.motivo(100 + k, QStringLiteral("MOTIVO %1").arg(100 + k), 1);
+    auto doc = d.produzir();
+    verificar(*doc);
+    ASSERT_GE(doc->pageCount(), 4);
+    const int resumo = pageOf(*doc, QStringLiteral("Total Geral"));
+    ASSERT_EQ(resumo, 2);
+
+    // the first primitive of rows matching `linha` on a page, and the title above it
+    auto primeira = [](const Page& pg, const QString& prefixo) -> const Primitive* {
+        const Primitive* melhor = nullptr;
+        for (const Primitive& p : pg.primitives)
+            if (p.kind == PrimitiveKind::Text && p.text.startsWith(prefixo) && (!melhor || p.rect.top() < melhor->rect.top()))
+                melhor = &p;
+        return melhor;
+    };
+    int paginasLegenda = 0, paginasMotivos = 0;
+    for (const Page& pg : doc->pages) {
+        if (pg.number < resumo)
+            continue;
+        SCOPED_TRACE(testing::Message() << "page " << pg.number);
+        if (const Primitive* l = primeira(pg, QStringLiteral("DESTINO "))) {
+            ++paginasLegenda;
+            const Primitive* titulo = so(pg, QStringLiteral("Legenda"));
+            const Primitive* cab = so(pg, QStringLiteral("Descrição ph Aceito"));
+            ASSERT_TRUE(titulo && cab);
+            EXPECT_LT(cab->rect.top(), l->rect.top());
+            if (pg.number > resumo) {
+                // at the top of the body: title band 9.3 mm, then the row (text 0.7 mm into it)
+                EXPECT_NEAR(titulo->rect.top(), kCorpo + 0.35, kTol);
+                EXPECT_NEAR(l->rect.top() - (titulo->rect.top() - 0.35), 9.3 + 0.7, kTol);
+            }
+        }
+        if (const Primitive* m = primeira(pg, QStringLiteral("MOTIVO "))) {
+            ++paginasMotivos;
+            const Primitive* titulo = so(pg, QStringLiteral("Motivo Desclassificações"));
+            ASSERT_NE(titulo, nullptr);
+            EXPECT_NEAR(m->rect.top() - (titulo->rect.top() - 1.9), 14.6 + 0.8, kTol);
+            if (pg.number > resumo && !primeira(pg, QStringLiteral("DESTINO "))) {
+                EXPECT_NEAR(titulo->rect.top(), kCorpo + 1.9, kTol);
+            }
+            EXPECT_EQ(texts(pg, QStringLiteral("Código")).size(), 1u);
+        }
+    }
+    EXPECT_GE(paginasLegenda, 2);
+    EXPECT_GE(paginasMotivos, 2);
+    for (int k = 1; k <= 40; ++k) {
+        EXPECT_EQ(countText(*doc, QStringLiteral("DESTINO %1 sem Maturação").arg(k, 2, 10, QLatin1Char('0'))), 1) << k;
+        EXPECT_EQ(countText(*doc, QStringLiteral("MOTIVO %1").arg(100 + k)), 1) << k;
+    }
+
+    // the PDF's text: on every page with legend or reasons rows, the heading comes first
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pdf = dir.filePath(QStringLiteral("R10.pdf"));
+    report::writePdf(*doc, pdf);
+    for (int p = resumo; p <= doc->pageCount(); ++p) {
+        const QString texto = rodar(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(p), QStringLiteral("-l"),
+                                                                 QString::number(p), QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        const auto linha = texto.indexOf(QStringLiteral("DESTINO "));
+        if (linha >= 0) {
+            const auto cab = texto.indexOf(QStringLiteral("Descrição ph Aceito"));
+            EXPECT_TRUE(cab >= 0 && cab < linha) << "page " << p << "\n" << qPrintable(texto);
+        }
+        const auto motivo = texto.indexOf(QStringLiteral("MOTIVO "));
+        if (motivo >= 0) {
+            const auto cab = texto.indexOf(QStringLiteral("Motivo Desclassificações"));
+            EXPECT_TRUE(cab >= 0 && cab < motivo) << "page " << p << "\n" << qPrintable(texto);
+        }
+    }
+}
+
 // An items table that does not fit the space left on the page but fits a fresh one starts on
 // the next page, under the chamber header; one longer than a page starts where it is.
 TEST(Layout, ItemsTableKeptTogetherWhenItFitsAPage)
@@ -763,51 +885,6 @@ TEST(Layout, DefinitionAsTheWindowUsesIt)
     EXPECT_EQ(molduras, 1);
     EXPECT_EQ(textosCalculados, 2);
 }
-
-namespace {
-
-// Runs a poppler tool and returns what it printed.
-QString rodar(const QString& programa, const QStringList& args)
-{
-    QProcess p;
-    p.start(programa, args);
-    EXPECT_TRUE(p.waitForFinished(30000)) << qPrintable(programa);
-    EXPECT_EQ(p.exitCode(), 0) << qPrintable(programa) << qPrintable(QString::fromUtf8(p.readAllStandardError()));
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// The words of one PDF page as pdftotext -bbox gives them, boxes in page millimetres.
-struct Palavra {
-    QString texto;
-    QRectF caixa;
-};
-std::vector<Palavra> palavras(const QString& pdf, int pagina)
-{
-    const QString xml = rodar(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(pagina),
-                                                            QStringLiteral("-l"), QString::number(pagina), pdf, QStringLiteral("-")});
-    static const QRegularExpression re(
-        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
-    std::vector<Palavra> out;
-    const double mm = 25.4 / 72;
-    for (auto it = re.globalMatch(xml); it.hasNext();) {
-        const auto m = it.next();
-        out.push_back({m.captured(5).replace(QStringLiteral("&amp;"), QStringLiteral("&")),
-                       QRectF(QPointF(m.captured(1).toDouble() * mm, m.captured(2).toDouble() * mm),
-                              QPointF(m.captured(3).toDouble() * mm, m.captured(4).toDouble() * mm))});
-    }
-    return out;
-}
-
-std::vector<Palavra> achar(const std::vector<Palavra>& ps, const std::function<bool(const QString&)>& teste)
-{
-    std::vector<Palavra> out;
-    for (const Palavra& p : ps)
-        if (teste(p.texto))
-            out.push_back(p);
-    return out;
-}
-
-} // namespace
 
 // Values wider than their cells. Numbers that must print whole (identification, lots) are drawn
 // smaller, keeping their alignment, and stay inside their cells; one still too wide at 5 pt,
