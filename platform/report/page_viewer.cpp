@@ -205,33 +205,66 @@ void PageViewer::paintEvent(QPaintEvent*)
     p.drawRect(QRect(QPoint(x - 1, y - 1), size + QSize(1, 1)));
 }
 
+bool PageViewer::scrollKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    const bool ctrlOnly = (modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) == Qt::ControlModifier;
+    QScrollBar* v = verticalScrollBar();
+    QScrollBar* h = horizontalScrollBar();
+    const int bottom = verticalScrollRange() - clientHeight();
+    switch (key) {
+    case Qt::Key_PageUp:
+        if (v->value() <= 0) {
+            if (m_page > 1) {
+                priorPage();
+                v->setValue(verticalScrollRange() - clientHeight());
+            }
+        } else {
+            v->setValue(v->value() - 10 * v->singleStep());
+        }
+        return true;
+    case Qt::Key_PageDown:
+        if (v->value() >= bottom) {
+            if (m_page < pageCount()) {
+                nextPage();
+                v->setValue(0);
+            }
+        } else {
+            v->setValue(v->value() + 10 * v->singleStep());
+        }
+        return true;
+    case Qt::Key_Home:
+        if (ctrlOnly)
+            firstPage();
+        else
+            v->setValue(0);
+        return true;
+    case Qt::Key_End:
+        if (ctrlOnly)
+            lastPage();
+        else
+            v->setValue(bottom);
+        return true;
+    case Qt::Key_Up:
+        v->setValue(v->value() - v->singleStep());
+        return true;
+    case Qt::Key_Down:
+        v->setValue(v->value() + v->singleStep());
+        return true;
+    case Qt::Key_Left:
+        h->setValue(h->value() - h->singleStep());
+        return true;
+    case Qt::Key_Right:
+        h->setValue(h->value() + h->singleStep());
+        return true;
+    default:
+        return false;
+    }
+}
+
 void PageViewer::keyPressEvent(QKeyEvent* e)
 {
-    const bool ctrlOnly = (e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) == Qt::ControlModifier;
-    switch (e->key()) {
-    case Qt::Key_Home:
-        if (ctrlOnly) firstPage(); else verticalScrollBar()->setValue(0);
-        return;
-    case Qt::Key_End:
-        if (ctrlOnly) lastPage(); else verticalScrollBar()->setValue(verticalScrollBar()->maximum());
-        return;
-    case Qt::Key_PageDown:
-        if (verticalScrollBar()->value() >= verticalScrollBar()->maximum() && m_page < pageCount()) {
-            nextPage();
-            return;
-        }
-        break;
-    case Qt::Key_PageUp:
-        if (verticalScrollBar()->value() <= 0 && m_page > 1) {
-            priorPage();
-            verticalScrollBar()->setValue(verticalScrollBar()->maximum());
-            return;
-        }
-        break;
-    default:
-        break;
-    }
-    QAbstractScrollArea::keyPressEvent(e);
+    if (!scrollKey(e->key(), e->modifiers()))
+        QAbstractScrollArea::keyPressEvent(e);
 }
 
 bool PageViewer::print()

@@ -65,6 +65,12 @@ public:
     int clientWidth() const;
     int horizontalScrollStep() const;
 
+    // The viewer's keys, also for a page field beside it: Page Up/Down scroll by ten steps
+    // and, at the top/bottom edge, move to the prior page's bottom / the next page's top;
+    // Home/End scroll to the top/bottom, with Ctrl alone the first/last page; the arrows scroll
+    // one step. Returns whether the key is one of these.
+    bool scrollKey(int key, Qt::KeyboardModifiers modifiers);
+
     QString statusText() const { return m_status; }
 
     // Prints: asks the print dialog (page range, the current page offered), produces the report
