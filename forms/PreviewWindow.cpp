@@ -1,25 +1,12 @@
 #include "PreviewWindow.h"
 
-#include "platform/ui/application.h"
-#include "platform/ui/modal.h"
+#include "U_Preview7.h"
 
-#include <QDialog>
+#include "platform/ui/application.h"
 
 TPreviewWindow* CF_Preview7 = nullptr;
 
 namespace {
-
-// Stands in for the preview window until it is registered: a modal window of the same title.
-class TStandInPreview : public QDialog, public TPreviewWindow {
-public:
-    explicit TStandInPreview(QWidget* Owner) : QDialog(Owner)
-    {
-        setObjectName(QStringLiteral("CF_Preview7"));
-        setWindowTitle(QStringLiteral("Visualização"));
-    }
-    QWidget* Window() override { return this; }
-    void Execute(report::Report*) override { ui::execModal(*this); }
-};
 
 TPreviewFactory& Factory()
 {
@@ -38,7 +25,7 @@ TPreviewFactory SetPreviewFactory(TPreviewFactory NewFactory)
 
 TPreviewWindow* CreatePreviewWindow(QWidget* Owner)
 {
-    TPreviewWindow* window = Factory() ? Factory()(Owner) : new TStandInPreview(Owner);
+    TPreviewWindow* window = Factory() ? Factory()(Owner) : new TCF_Preview7(Owner);
     if (!Owner)
         ui::adoptWindow(window->Window());
     return window;

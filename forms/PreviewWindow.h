@@ -1,8 +1,8 @@
 #pragma once
 // The preview window as the report windows use it: created per preview, Execute binds the
 // report and shows the window modally, returning when the user closes it; the caller then
-// releases the window, also when Execute failed. The preview window registers its factory;
-// until one is registered a plain modal window stands in for it.
+// releases the window, also when Execute failed. The factory makes TCF_Preview7 unless another
+// one is installed (tests install their own).
 
 #include <QWidget>
 
@@ -23,7 +23,7 @@ public:
 // object).
 using TPreviewFactory = std::function<TPreviewWindow*(QWidget* Owner)>;
 
-// Installs the factory (empty restores the stand-in); returns the previous one.
+// Installs the factory (empty restores TCF_Preview7); returns the previous one.
 TPreviewFactory SetPreviewFactory(TPreviewFactory Factory);
 
 // Creates a preview window through the installed factory and hands it to its owner.

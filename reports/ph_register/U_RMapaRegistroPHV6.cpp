@@ -454,7 +454,7 @@ void TF_RMapaRegistroPHV6::CarregarItens()
 
 void TF_RMapaRegistroPHV6::B_VisualizaClick(QObject* Sender)
 {
-    ui::WaitCursor ampulheta;
+    std::optional<ui::WaitCursor> ampulheta(std::in_place);
     DeleteClausulaIn(FConexao, 8);
     MontarFiltroCamara();
     MontarFiltroLote();
@@ -465,10 +465,12 @@ void TF_RMapaRegistroPHV6::B_VisualizaClick(QObject* Sender)
         return;
     }
     CarregarItens();
-    if (Sender == B_Imprime)
+    if (Sender == B_Imprime) {
         ImprimirRelatorio();
-    else
+    } else {
+        ampulheta.reset(); // the preview is a window to work in, not a wait
         Preview(Sender, &ppRelatorio);
+    }
 }
 
 void TF_RMapaRegistroPHV6::ImprimirRelatorio()

@@ -3,16 +3,20 @@
 #include "planta_teste.h"
 #include "tests/qt_printers.h"
 
+#include "forms/U_Preview7.h"
 #include "platform/report/page_model.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/modal.h"
 #include "reports/ph_register/U_RMapaRegistroPHV6.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -329,4 +333,96 @@ TEST_F(Janela, NoReasonsTableWithoutReasons)
     EXPECT_TRUE(resumo.contains(u"Total Geral"_qs));
     EXPECT_FALSE(resumo.contains(u"Motivo Desclassificações"_qs));
     EXPECT_FALSE(report::dumpPage(w->UltimoDocumento()->pages[0]).contains(u"fill #ff0000"_qs));
+}
+
+// The pages of a PDF as text, the print date and time masked (two runs may fall in different
+// minutes).
+static QStringList paginasSemHorario(const QString& pdf)
+{
+    QString texto = pdftotext(pdf);
+    texto.replace(QRegularExpression(QStringLiteral("\\d\\d/\\d\\d/\\d\\d\\d\\d \\d\\d:\\d\\d(:\\d\\d)?")), QStringLiteral("<emissão>"));
+    QStringList paginas = texto.split(u'\f');
+    if (!paginas.isEmpty() && paginas.last().trimmed().isEmpty())
+        paginas.removeLast();
+    return paginas;
+}
+
+TEST_F(Janela, VisualizaShowsTheRegisterAndPrintsTheSamePagesAsImprime)
+{
+    auto w = abreJanela();
+    ASSERT_TRUE(imprime(*w));
+    const QString doPreview = dir.filePath(QStringLiteral("preview.pdf"));
+    int paginas = 0;
+    ui::ModalAnswerer resposta([&](QWidget& janela) {
+        auto* p = dynamic_cast<TCF_Preview7*>(&janela);
+        EXPECT_TRUE(p);
+        if (!p)
+            return 0;
+        EXPECT_EQ(p->parentWidget(), w.get());
+        p->show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(p));
+        QApplication::processEvents();
+        EXPECT_TRUE(p->Executed());
+        paginas = p->ppViewer1->pageCount();
+        EXPECT_EQ(p->NumEdit1->Value(), 1);
+        QTest::keyClick(p->NumEdit1, Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(p->NumEdit1->Value(), 3);
+        p->ppViewer1->printDialog = [&](QPrinter& impressora, int atual, int) {
+            EXPECT_EQ(atual, 3);
+            impressora.setOutputFormat(QPrinter::PdfFormat);
+            impressora.setOutputFileName(doPreview);
+            return true;
+        };
+        QTest::keyClick(p->NumEdit1, Qt::Key_P, Qt::ControlModifier);
+        QTest::keyClick(p->NumEdit1, Qt::Key_Escape);
+        EXPECT_FALSE(p->isVisible());
+        return 0;
+    });
+    QTest::mouseClick(w->B_Visualiza, Qt::LeftButton);
+    ASSERT_TRUE(mensagens.messages().empty()) << mensagens.messages().front().text;
+    EXPECT_EQ(resposta.windows(), (std::vector<QString>{u"Visualização"_qs}));
+    EXPECT_EQ(paginas, 3);
+    const QStringList impresso = paginasSemHorario(pdf());
+    ASSERT_EQ(impresso.size(), 3);
+    EXPECT_EQ(paginasSemHorario(doPreview), impresso);
+    EXPECT_TRUE(impresso.join(QString()).contains(u"<emissão>"_qs)); // the mask met the print date
+}
+
+TEST_F(Janela, AStatementFailingWhileThePreviewProduces)
+{
+    auto w = abreJanela();
+    // The lots of each chamber are read while the report is produced.
+    lib->DBXConnection.setFaultInjection(
+        db::FaultInjection{.matchText = u"DISTINCT T.LOTE"_qs, .message = u"ORA-01013: usuário solicitou cancelamento"_qs});
+    QTimer seguranca; // closes a preview that would stay open, so the test cannot hang
+    seguranca.setSingleShot(true);
+    QObject::connect(&seguranca, &QTimer::timeout, [&] {
+        for (TCF_Preview7* p : w->findChildren<TCF_Preview7*>())
+            p->close();
+    });
+    seguranca.start(30000);
+    QTest::mouseClick(w->B_Visualiza, Qt::LeftButton); // the real modal loop
+    EXPECT_TRUE(seguranca.isActive());
+    ASSERT_EQ(mensagens.messages().size(), 1u);
+    EXPECT_EQ(mensagens.messages()[0].kind, ui::MessageKind::Error);
+    EXPECT_TRUE(mensagens.messages()[0].text.contains(u"ORA-01013"_qs)) << mensagens.messages()[0].text;
+    EXPECT_FALSE(w->BotaoClicado());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w->findChildren<TCF_Preview7*>().isEmpty());
+
+    // The guard is free: the next Visualiza shows the register.
+    lib->DBXConnection.setFaultInjection(std::nullopt);
+    mensagens.clear();
+    int paginas = 0;
+    ui::ModalAnswerer resposta([&](QWidget& janela) {
+        auto& p = dynamic_cast<TCF_Preview7&>(janela);
+        p.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&p));
+        QApplication::processEvents();
+        paginas = p.ppViewer1->pageCount();
+        return 0;
+    });
+    QTest::mouseClick(w->B_Visualiza, Qt::LeftButton);
+    EXPECT_TRUE(mensagens.messages().empty());
+    EXPECT_EQ(paginas, 3);
 }
