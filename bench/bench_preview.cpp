@@ -1,0 +1,124 @@
+// The preview window over a big pH register (about 500 pages, held in memory, real fonts):
+// time from showing the window to its first page painted (production included), time of one
+// page change and of one zoom change painted, and the peak memory of the process.
+//   build/bench/bench_preview
+#include "tests/reports/ph_register/layout_fixture.h"
+
+#include "forms/U_Preview7.h"
+
+#include <QApplication>
+#include <QComboBox>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+namespace {
+
+using namespace layout_test;
+
+// A day of `camaras` chambers, one opening each, `meias` half carcasses per opening.
+std::unique_ptr<Dia> diaDe(int camaras, int meias)
+{
+    auto d = std::make_unique<Dia>();
+    for (int c = 1; c <= camaras; ++c) {
+        const double id = 100.0 + c;
+        d->abertura({id, double(c), QStringLiteral("%1 - CÂMARA %1").arg(c), meias / 2.0});
+        d->itens(id, c, meias);
+        d->lotes[id] = {907, 908, 912};
+        d->totais[id] = {{QStringLiteral("UE, CHINA, RUSSIA"), double(meias)}};
+        d->legendas[id] = {{QStringLiteral("UE"), QStringLiteral("5,40 a 5,80"), QStringLiteral("pH Aceito Maturacao")}};
+    }
+    d->totalGeral({{QStringLiteral("UE, CHINA, RUSSIA"), double(camaras * meias)}});
+    d->legendaGeral(QStringLiteral("UE com Maturação"), QStringLiteral("5,40 a 5,80"));
+    d->layout->ppSubReport5->visible = false;
+    d->produzir(); // links the detail to the master as a run does
+    return d;
+}
+
+Dia& registro500()
+{
+    static std::unique_ptr<Dia> d = diaDe(25, 1000);
+    return *d;
+}
+
+double picoMemoriaMb()
+{
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    return double(uso.ru_maxrss) / 1024.0;
+}
+
+// Shows the preview as Execute does and waits until the report is produced.
+void mostra(TCF_Preview7& p, report::Report& r)
+{
+    p.ppViewer1->setReport(&r);
+    p.resize(1280, 900);
+    p.show();
+    while (!p.Executed())
+        QApplication::processEvents();
+    p.ppViewer1->viewport()->repaint();
+}
+
+void BM_PrimeiraPagina(benchmark::State& state)
+{
+    Dia& d = registro500();
+    int paginas = 0;
+    for (auto _ : state) {
+        TCF_Preview7 p;
+        mostra(p, d.layout->ppRelatorio);
+        paginas = p.ppViewer1->pageCount();
+    }
+    state.counters["pages"] = paginas;
+    state.counters["peak_MB"] = picoMemoriaMb();
+}
+BENCHMARK(BM_PrimeiraPagina)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One page change painted: the pages visited jump across the register.
+void BM_TrocaDePagina(benchmark::State& state)
+{
+    Dia& d = registro500();
+    TCF_Preview7 p;
+    mostra(p, d.layout->ppRelatorio);
+    report::PageViewer* v = p.ppViewer1;
+    const int paginas = v->pageCount();
+    int pagina = 1;
+    for (auto _ : state) {
+        pagina = (pagina + 137) % paginas + 1;
+        v->gotoPage(pagina);
+        v->viewport()->repaint();
+    }
+    state.counters["pages"] = paginas;
+    state.counters["peak_MB"] = picoMemoriaMb();
+}
+BENCHMARK(BM_TrocaDePagina)->Unit(benchmark::kMillisecond);
+
+// One zoom change painted, through the zoom list, cycling over its items.
+void BM_TrocaDeZoom(benchmark::State& state)
+{
+    Dia& d = registro500();
+    TCF_Preview7 p;
+    mostra(p, d.layout->ppRelatorio);
+    p.ppViewer1->gotoPage(250);
+    int item = 0;
+    for (auto _ : state) {
+        item = (item + 1) % p.AdrockComboBox1->count();
+        p.AdrockComboBox1->setCurrentIndex(item);
+        p.ppViewer1->viewport()->repaint();
+    }
+    state.counters["peak_MB"] = picoMemoriaMb();
+}
+BENCHMARK(BM_TrocaDeZoom)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
