@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include <QtMath>
+
 #include <cmath>
 
 namespace report {
@@ -194,13 +196,31 @@ void PageViewer::paintEvent(QPaintEvent*)
     if (size.width() + 2 * kPageSpacing < viewport()->width())
         x = (viewport()->width() - size.width()) / 2;
     const int y = kPageSpacing - verticalScrollBar()->value();
-    if (m_cachePage != m_page || m_cacheScale != k || m_cache.isNull()) {
-        m_cache = renderPageImage(page, k * 25.4);
-        m_cachePage = m_page;
-        m_cacheScale = k;
+    const QRect pageRect(QPoint(x, y), size);
+    p.fillRect(pageRect, palette().color(QPalette::Base));
+
+    // Drawn with the screen's own pixels (sharp on high-density screens). A page too large to
+    // draw whole at once is drawn around the part in view, again when scrolling leaves it.
+    const qreal dpr = viewport()->devicePixelRatioF();
+    const QRect visible = pageRect.intersected(viewport()->rect()).translated(-pageRect.topLeft());
+    if (!visible.isEmpty()) {
+        if (m_cache.isNull() || m_cachePage != m_page || m_cacheScale != k || m_cacheDpr != dpr || !m_cacheRect.contains(visible)) {
+            QRect region(QPoint(0, 0), size);
+            if (double(size.width()) * size.height() * dpr * dpr > kWholePagePixels) {
+                const int mx = viewport()->width() / 2, my = viewport()->height() / 2;
+                region = visible.adjusted(-mx, -my, mx, my).intersected(region);
+            }
+            const QRect device(QPoint(qFloor(region.x() * dpr), qFloor(region.y() * dpr)),
+                               QSize(qCeil(region.width() * dpr), qCeil(region.height() * dpr)));
+            m_cache = renderPageRegion(page, k * 25.4 * dpr, device);
+            m_cache.setDevicePixelRatio(dpr);
+            m_cachePage = m_page;
+            m_cacheScale = k;
+            m_cacheDpr = dpr;
+            m_cacheRect = region;
+        }
+        p.drawImage(pageRect.topLeft() + m_cacheRect.topLeft(), m_cache);
     }
-    p.fillRect(QRect(QPoint(x, y), size), palette().color(QPalette::Base));
-    p.drawImage(QPoint(x, y), m_cache);
     p.setPen(palette().color(QPalette::Shadow));
     p.drawRect(QRect(QPoint(x - 1, y - 1), size + QSize(1, 1)));
 }

@@ -82,6 +82,8 @@ public:
     PrintDialogFunction printDialog;
 
     static constexpr int kPageSpacing = 30; // pixels round the page
+    // Above this many screen pixels a page is drawn around the part in view only.
+    static constexpr double kWholePagePixels = 6e6;
 
 signals:
     void pageChanged(int page);
@@ -110,10 +112,13 @@ private:
     int m_percent = 100;
     bool m_busy = false;
     QString m_status;
-    // the current page drawn at the current zoom
+    // the current page (or the part of it around the view) drawn at the current zoom and the
+    // screen's pixel ratio; m_cacheRect is that part in page pixels
     QImage m_cache;
     int m_cachePage = 0;
     double m_cacheScale = 0;
+    qreal m_cacheDpr = 0;
+    QRect m_cacheRect;
 };
 
 } // namespace report

@@ -163,7 +163,12 @@ void printDocument(const Document& doc, QPrinter& printer, int from, int to, con
 QImage renderPageImage(const Page& page, double dpi)
 {
     const double pxPerMm = dpi / 25.4;
-    QImage img(qMax(1, qRound(page.width * pxPerMm)), qMax(1, qRound(page.height * pxPerMm)), QImage::Format_ARGB32_Premultiplied);
+    return renderPageRegion(page, dpi, QRect(0, 0, qMax(1, qRound(page.width * pxPerMm)), qMax(1, qRound(page.height * pxPerMm))));
+}
+
+QImage renderPageRegion(const Page& page, double dpi, const QRect& region)
+{
+    QImage img(region.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::white);
     // Text is laid out at 1200 dpi and the drawing scaled down, so widths match the PDF.
     const int refDpm = qRound(kRasterDpi / 0.0254);
@@ -171,6 +176,7 @@ QImage renderPageImage(const Page& page, double dpi)
     img.setDotsPerMeterY(refDpm);
     {
         QPainter p(&img);
+        p.translate(-region.x(), -region.y());
         p.scale(dpi / kRasterDpi, dpi / kRasterDpi);
         paintPage(p, page, kRasterDpi / 25.4);
     }

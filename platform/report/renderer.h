@@ -7,6 +7,7 @@
 #include "page_model.h"
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 #include <functional>
@@ -35,6 +36,9 @@ void printDocument(const Document& doc, QPrinter& printer, int fromPage = 0, int
 
 // One page as an image at the given resolution, white background.
 QImage renderPageImage(const Page& page, double dpi);
+
+// The part `region` of that image (in its pixels) alone: the screen draws what is in view.
+QImage renderPageRegion(const Page& page, double dpi, const QRect& region);
 
 // Writes one PNG per page: fileNamePattern with "%1" replaced by the page number.
 // Returns the files written. Throws std::runtime_error when a file cannot be written.

@@ -4,6 +4,7 @@
 #include "report_fixture.h"
 
 #include "platform/report/page_viewer.h"
+#include "platform/report/renderer.h"
 
 #include <QApplication>
 #include <QPrintDialog>
@@ -263,4 +264,75 @@ TEST_F(ViewerFixture, RealPrintDialogOffersRangeAndCurrentPage)
     EXPECT_FALSE(viewer.print());
     EXPECT_TRUE(sawDialog);
     EXPECT_FALSE(viewer.busy());
+}
+
+// A page too large to draw whole is drawn around the part in view; what shows is the page as
+// drawn whole, pixel for pixel, also after scrolling away from the first part drawn.
+TEST_F(ViewerFixture, DrawsALargePageAroundTheView)
+{
+    viewer.produce();
+    viewer.setZoomPercentage(300);
+    const QImage whole = renderPageImage(viewer.document()->pages[0], 3 * viewer.logicalDpiX());
+    ASSERT_GT(double(whole.width()) * whole.height(), PageViewer::kWholePagePixels);
+    for (const QPoint scroll : {QPoint(0, 0), QPoint(0, viewer.verticalScrollRange() - viewer.clientHeight())}) {
+        viewer.setHorizontalScrollPosition(scroll.x());
+        viewer.setVerticalScrollPosition(scroll.y());
+        const QImage shot = viewer.viewport()->grab().toImage();
+        const QPoint origin(PageViewer::kPageSpacing - viewer.horizontalScrollPosition(),
+                            PageViewer::kPageSpacing - viewer.verticalScrollPosition());
+        int compared = 0, differing = 0, inked = 0;
+        for (int y = 0; y < shot.height(); y += 3) {
+            for (int x = 0; x < shot.width(); x += 3) {
+                const QPoint onPage = QPoint(x, y) - origin;
+                if (!whole.rect().adjusted(1, 1, -1, -1).contains(onPage))
+                    continue;
+                ++compared;
+                inked += qGray(whole.pixel(onPage)) < 128;
+                differing += qAbs(qGray(shot.pixel(x, y)) - qGray(whole.pixel(onPage))) > 8;
+            }
+        }
+        EXPECT_GT(compared, 10000) << scroll.y();
+        EXPECT_GT(inked, 20) << scroll.y(); // text in view
+        EXPECT_LT(differing, compared / 200) << scroll.y();
+    }
+}
+
+// On a screen of pixel ratio 2 the page is drawn with the screen's own pixels, not drawn for
+// ratio 1 and enlarged: inked 2x2 blocks of the shot are not uniform. The binary runs itself
+// again under QT_SCALE_FACTOR=2 for this.
+TEST_F(ViewerFixture, DrawsWithTheScreensPixelsAtRatioTwo)
+{
+    if (qEnvironmentVariableIsEmpty("R10_VIEWER_RATIO_TWO")) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("R10_VIEWER_RATIO_TWO"), QStringLiteral("1"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ViewerFixture.DrawsWithTheScreensPixelsAtRatioTwo")});
+        ASSERT_TRUE(child.waitForFinished(180000));
+        const QString out = QString::fromUtf8(child.readAll());
+        EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
+        return;
+    }
+    ASSERT_EQ(viewer.viewport()->devicePixelRatioF(), 2.0);
+    viewer.produce();
+    viewer.setZoomSetting(ZoomSetting::WholePage);
+    const QPixmap shot = viewer.viewport()->grab();
+    ASSERT_EQ(shot.devicePixelRatio(), 2.0);
+    const QImage img = shot.toImage();
+    int inked = 0, mixed = 0;
+    for (int y = 0; y + 1 < img.height(); y += 2) {
+        for (int x = 0; x + 1 < img.width(); x += 2) {
+            const QRgb a = img.pixel(x, y), b = img.pixel(x + 1, y), c = img.pixel(x, y + 1), d = img.pixel(x + 1, y + 1);
+            if (qGray(a) > 100 && qGray(b) > 100 && qGray(c) > 100 && qGray(d) > 100)
+                continue;
+            ++inked;
+            mixed += !(a == b && b == c && c == d);
+        }
+    }
+    EXPECT_GT(inked, 50);
+    EXPECT_GT(mixed, inked / 2) << mixed << " of " << inked;
 }
