@@ -178,6 +178,10 @@ TEST_F(Preview7, ThePageFieldFollowsEveryWayOfChangingPage)
         // Left and Right scroll sideways when the page is wider than the window.
         p.AdrockComboBox1->setCurrentText(QStringLiteral("150%"));
         ASSERT_EQ(QApplication::focusWidget(), p.NumEdit1);
+        p.setWindowState(Qt::WindowNoState);
+        p.resize(700, 500); // narrower than the page at 150 % on any screen
+        QApplication::processEvents();
+        ASSERT_GT(v->horizontalScrollRange(), v->clientWidth());
         key(p, Qt::Key_Right);
         EXPECT_EQ(v->horizontalScrollPosition(), v->horizontalScrollStep());
         key(p, Qt::Key_Left);
