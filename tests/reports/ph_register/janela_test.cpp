@@ -350,42 +350,50 @@ static QStringList paginasSemHorario(const QString& pdf)
 TEST_F(Janela, VisualizaShowsTheRegisterAndPrintsTheSamePagesAsImprime)
 {
     auto w = abreJanela();
-    ASSERT_TRUE(imprime(*w));
-    const QString doPreview = dir.filePath(QStringLiteral("preview.pdf"));
-    int paginas = 0;
-    ui::ModalAnswerer resposta([&](QWidget& janela) {
-        auto* p = dynamic_cast<TCF_Preview7*>(&janela);
-        EXPECT_TRUE(p);
-        if (!p)
+    // Signatures on every page, then on the last page only (a two-pass run, for the screen and
+    // again for the printer).
+    for (const bool ultimaPagina : {false, true}) {
+        SCOPED_TRACE(ultimaPagina ? "two passes" : "one pass");
+        w->ckbImprimirAssinatura->setChecked(ultimaPagina);
+        ASSERT_TRUE(imprime(*w));
+        const QString doPreview = dir.filePath(QStringLiteral("preview.pdf"));
+        int paginas = 0;
+        ui::ModalAnswerer resposta([&](QWidget& janela) {
+            auto* p = dynamic_cast<TCF_Preview7*>(&janela);
+            EXPECT_TRUE(p);
+            if (!p)
+                return 0;
+            EXPECT_EQ(p->parentWidget(), w.get());
+            p->show();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(p));
+            QApplication::processEvents();
+            EXPECT_TRUE(p->Executed());
+            paginas = p->ppViewer1->pageCount();
+            EXPECT_EQ(p->NumEdit1->Value(), 1);
+            QTest::keyClick(p->NumEdit1, Qt::Key_End, Qt::ControlModifier);
+            EXPECT_EQ(p->NumEdit1->Value(), 3);
+            p->ppViewer1->printDialog = [&](QPrinter& impressora, int atual, int) {
+                EXPECT_EQ(atual, 3);
+                impressora.setOutputFormat(QPrinter::PdfFormat);
+                impressora.setOutputFileName(doPreview);
+                return true;
+            };
+            QTest::keyClick(p->NumEdit1, Qt::Key_P, Qt::ControlModifier);
+            QTest::keyClick(p->NumEdit1, Qt::Key_Escape);
+            EXPECT_FALSE(p->isVisible());
             return 0;
-        EXPECT_EQ(p->parentWidget(), w.get());
-        p->show();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(p));
-        QApplication::processEvents();
-        EXPECT_TRUE(p->Executed());
-        paginas = p->ppViewer1->pageCount();
-        EXPECT_EQ(p->NumEdit1->Value(), 1);
-        QTest::keyClick(p->NumEdit1, Qt::Key_End, Qt::ControlModifier);
-        EXPECT_EQ(p->NumEdit1->Value(), 3);
-        p->ppViewer1->printDialog = [&](QPrinter& impressora, int atual, int) {
-            EXPECT_EQ(atual, 3);
-            impressora.setOutputFormat(QPrinter::PdfFormat);
-            impressora.setOutputFileName(doPreview);
-            return true;
-        };
-        QTest::keyClick(p->NumEdit1, Qt::Key_P, Qt::ControlModifier);
-        QTest::keyClick(p->NumEdit1, Qt::Key_Escape);
-        EXPECT_FALSE(p->isVisible());
-        return 0;
-    });
-    QTest::mouseClick(w->B_Visualiza, Qt::LeftButton);
-    ASSERT_TRUE(mensagens.messages().empty()) << mensagens.messages().front().text;
-    EXPECT_EQ(resposta.windows(), (std::vector<QString>{u"Visualização"_qs}));
-    EXPECT_EQ(paginas, 3);
-    const QStringList impresso = paginasSemHorario(pdf());
-    ASSERT_EQ(impresso.size(), 3);
-    EXPECT_EQ(paginasSemHorario(doPreview), impresso);
-    EXPECT_TRUE(impresso.join(QString()).contains(u"<emissão>"_qs)); // the mask met the print date
+        });
+        QTest::mouseClick(w->B_Visualiza, Qt::LeftButton);
+        ASSERT_TRUE(mensagens.messages().empty()) << mensagens.messages().front().text;
+        EXPECT_EQ(resposta.windows(), (std::vector<QString>{u"Visualização"_qs}));
+        EXPECT_EQ(paginas, 3);
+        const QStringList impresso = paginasSemHorario(pdf());
+        ASSERT_EQ(impresso.size(), 3);
+        EXPECT_EQ(paginasSemHorario(doPreview), impresso);
+        EXPECT_TRUE(impresso.join(QString()).contains(u"<emissão>"_qs)); // the mask met the print date
+        EXPECT_EQ(impresso[0].contains(u"Supervisor de Qualidade"_qs), !ultimaPagina);
+        EXPECT_TRUE(impresso[2].contains(u"Supervisor de Qualidade"_qs));
+    }
 }
 
 TEST_F(Janela, AStatementFailingWhileThePreviewProduces)
