@@ -1,4 +1,5 @@
 #include "C_PesquisaGlobal7.h"
+#include "PesquisasGlobais.h"
 
 #include "platform/ui/modal.h"
 #include "platform/ui/user_action.h"
@@ -52,7 +53,12 @@ TF_PesquisaGlobal7::TF_PesquisaGlobal7(QWidget* Owner, db::Connection* conexao)
     Dispoe();
 }
 
-TF_PesquisaGlobal7::~TF_PesquisaGlobal7() = default;
+TF_PesquisaGlobal7::~TF_PesquisaGlobal7()
+{
+    // Destroyed by its owner first: the shared reference must not outlive it.
+    if (F_PesquisaGlobal7 == this)
+        F_PesquisaGlobal7 = nullptr;
+}
 
 void TF_PesquisaGlobal7::Dispoe()
 {

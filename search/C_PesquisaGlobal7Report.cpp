@@ -1,4 +1,5 @@
 #include "C_PesquisaGlobal7Report.h"
+#include "PesquisasGlobais.h"
 
 #include "platform/ui/message_box.h"
 #include "platform/ui/modal.h"
@@ -83,13 +84,6 @@ public:
         }
         if (event->type() == QEvent::MouseButtonDblClick)
             return false; // the grid's double-click (mark and confirm) takes it
-        if (event->type() == QEvent::KeyPress) {
-            const int k = static_cast<QKeyEvent*>(event)->key();
-            if (k == Qt::Key_Space || k == Qt::Key_Select) {
-                const bool marcado = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
-                return model->setData(index, marcado ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
-            }
-        }
         return false;
     }
 };
@@ -166,7 +160,12 @@ TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(QWidget* Owner, db::Connectio
     FormCreate(this);
 }
 
-TF_PesquisaGlobal7Report::~TF_PesquisaGlobal7Report() = default;
+TF_PesquisaGlobal7Report::~TF_PesquisaGlobal7Report()
+{
+    // Destroyed by its owner first: the shared reference must not outlive it.
+    if (F_PesquisaGlobal7Report == this)
+        F_PesquisaGlobal7Report = nullptr;
+}
 
 void TF_PesquisaGlobal7Report::FormCreate(QObject*) { LimparParametros(); }
 
@@ -239,11 +238,8 @@ std::optional<QStringList> TF_PesquisaGlobal7Report::Open()
         if (FMultipla)
             Modelo()->SetTitulo(0, QString());
         Dispoe();
-        AjustaColunas(1, entradas <= 3);
-        if (FMultipla)
-            cxGrid1->horizontalHeader()->resizeSection(0, 41);
-        if (campos.size() > 1 && cxGrid1->horizontalHeader()->sectionSize(1) < 50)
-            cxGrid1->horizontalHeader()->resizeSection(1, 50);
+        cxGrid1->horizontalHeader()->resizeSection(0, 41);
+        AjustaColunas(1, entradas <= 3, 50);
 
         const auto posicao = [](const db::Variant& v, int quantos) {
             try {
@@ -400,6 +396,18 @@ void TF_PesquisaGlobal7Report::Marca(Marcacao m)
     }
     if (atual > 0)
         cdsMain.moveTo(atual);
+}
+
+bool TF_PesquisaGlobal7Report::TeclaGrade(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Space || event->modifiers() != Qt::NoModifier || !FMultipla || !TemLinhas() || FCampoMarca < 0)
+        return false;
+    const int r = cdsMain.recNo();
+    if (r < 1)
+        return true;
+    const db::Variant v = cdsMain.valueAt(r, FCampoMarca);
+    Modelo()->Marca(r, !v.isEmptyOrNull() && v.toInt64() == 1 ? 0 : 1);
+    return true;
 }
 
 void TF_PesquisaGlobal7Report::b_SelecionarTodosClick(QObject*) { Marca(Marcacao::Todos); }

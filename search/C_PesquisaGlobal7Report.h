@@ -81,6 +81,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void Dispoe() override;
+    // The space bar marks or unmarks the current row, whichever cell is current.
+    bool TeclaGrade(QKeyEvent* event) override;
 
 private:
     enum class Marcacao { Todos, Nenhum, Inverte };

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QHeaderView>
@@ -20,7 +21,9 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QTableView>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -293,10 +296,6 @@ QRadioButton* Radio(QWidget* parent, const char* name, const QString& texto)
 {
     auto* r = new QRadioButton(texto, parent);
     r->setObjectName(QLatin1String(name));
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPixelSize(9);
-    f.setBold(true);
-    r->setFont(f);
     return r;
 }
 
@@ -321,7 +320,9 @@ TPesquisaBase::TPesquisaBase(QWidget* Owner, db::Connection& conexao, int largur
     cdsMain.setProvider(&dspMain);
     setWindowTitle(QStringLiteral("Pesquisa "));
     setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    QFont fonte(QStringLiteral("MS Sans Serif"));
+    // MS Sans Serif where it exists; else a font of Arial's metrics, so the bar's fixed widths hold.
+    QFont fonte;
+    fonte.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")});
     fonte.setPixelSize(11);
     setFont(fonte);
     setFixedSize(largura, altura);
@@ -361,20 +362,25 @@ TPesquisaBase::TPesquisaBase(QWidget* Owner, db::Connection& conexao, int largur
     Panel1->setObjectName(QStringLiteral("Panel1"));
     ComboBox1 = new QComboBox(Panel1);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setGeometry(6, 8, 145, 21);
+    ComboBox1->setGeometry(2, 8, 145, 21);
     ComboBox2 = new QComboBox(Panel1);
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->setGeometry(155, 8, 81, 21);
+    ComboBox2->setGeometry(149, 8, 81, 21);
     ComboBox2->addItems(pesquisa::Operadores());
     ComboBox2->setCurrentIndex(-1);
     Word_Search = new QLineEdit(Panel1);
     Word_Search->setObjectName(QStringLiteral("Word_Search"));
-    Word_Search->setGeometry(240, 8, 196, 21);
+    Word_Search->setGeometry(232, 8, 196, 21);
     Word_Search->setContextMenuPolicy(Qt::CustomContextMenu);
     RadioMaiuscula = Radio(Panel1, "RadioMaiuscula", QStringLiteral("&Maiúsculas"));
     RadioMinuscula = Radio(Panel1, "RadioMinuscula", QStringLiteral("Mi&núsculas"));
     RadioIdentico = Radio(Panel1, "RadioIdentico", QStringLiteral("&Idêntico"));
     RadioMaiuscula->setChecked(true);
+    QFont tahoma;
+    tahoma.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans")});
+    tahoma.setPixelSize(9); // 7 points
+    tahoma.setBold(true);
+    RadioMaiuscula->setFont(tahoma);
     setTabOrder(ComboBox1, ComboBox2);
     setTabOrder(ComboBox2, Word_Search);
     setTabOrder(Word_Search, RadioMaiuscula);
@@ -414,6 +420,7 @@ TPesquisaBase::TPesquisaBase(QWidget* Owner, db::Connection& conexao, int largur
     connect(Word_Search, &QLineEdit::textChanged, this, [this] { Word_SearchChange(Word_Search); });
     connect(Word_Search, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { PopupMenu2->popup(Word_Search->mapToGlobal(p)); });
+    Word_Search->installEventFilter(this);
     new ui::KeyPreview(this, [this](QWidget* alvo, QKeyEvent* e) { return PreviewKey(alvo, e); });
 
     Dispoe();
@@ -486,11 +493,21 @@ void TPesquisaBase::Dispoe()
     Bevel_Panel->raise();
     Panel1->setGeometry(0, 37, w, FAlturaBarra);
     // The case options stand at the right of the bar, one under the other.
-    const int x = Word_Search->geometry().right() + 6;
-    const int rw = std::max(40, w - x - 2);
+    const int x = Word_Search->geometry().right() + 4;
+    const int rw = std::max(40, w - x - 1);
     RadioMaiuscula->setGeometry(x, 3, rw, 15);
     RadioMinuscula->setGeometry(x, 18, rw, 15);
     RadioIdentico->setGeometry(x, 33, rw, 15);
+}
+
+void TPesquisaBase::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (FAjuste && !event->spontaneous())
+        QTimer::singleShot(0, this, [this] {
+            if (FAjuste && isVisible())
+                FAjuste();
+        });
 }
 
 void TPesquisaBase::resizeEvent(QResizeEvent* event)
@@ -499,8 +516,10 @@ void TPesquisaBase::resizeEvent(QResizeEvent* event)
     Dispoe();
 }
 
-void TPesquisaBase::AjustaColunas(int fixas, bool repartir)
+void TPesquisaBase::AjustaColunas(int fixas, bool repartir, int minimo)
 {
+    // Fitted again once the window is up, when the grid's header and scroll bar are known.
+    FAjuste = [this, fixas, repartir, minimo] { AjustaColunas(fixas, repartir, minimo); };
     if (!FGrade)
         return;
     QHeaderView* h = FGrade->horizontalHeader();
@@ -515,16 +534,15 @@ void TPesquisaBase::AjustaColunas(int fixas, bool repartir)
         if (c >= fixas) {
             FGrade->resizeColumnToContents(c);
             // Titles are bold; the header's own hint already measures them so.
-            h->resizeSection(c, std::max(h->sectionSize(c), h->sectionSizeHint(c)) + 8);
+            h->resizeSection(c, std::max({h->sectionSize(c) + 8, h->sectionSizeHint(c) + 8, visiveis.empty() ? minimo : 0}));
             visiveis.push_back(c);
         }
         total += h->sectionSize(c);
     }
     if (!repartir || visiveis.empty())
         return;
-    const int disponivel = FGrade->viewport()->width() > 0 ? FGrade->width() - 2 * FGrade->frameWidth() - FGrade->verticalHeader()->width()
-                                                            - (FGrade->verticalScrollBar()->isVisible() ? FGrade->verticalScrollBar()->width() : 0)
-                                                            : 0;
+    const int disponivel = FGrade->isVisible() ? FGrade->viewport()->width()
+                                               : FGrade->width() - 2 * FGrade->frameWidth() - FGrade->verticalHeader()->sizeHint().width();
     const int sobra = disponivel - total;
     if (sobra <= 0)
         return;
@@ -625,6 +643,8 @@ bool TPesquisaBase::PreviewKey(QWidget* alvo, QKeyEvent* event)
         return false;
     const int key = event->key();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (FGrade && alvo == FGrade && TeclaGrade(event))
+        return true;
     if (enter && alvo == Word_Search) {
         if (Localizar1->isEnabled())
             Localizar1->trigger();
@@ -642,6 +662,26 @@ bool TPesquisaBase::PreviewKey(QWidget* alvo, QKeyEvent* event)
     if (acao->isEnabled())
         acao->trigger();
     return true;
+}
+
+bool TPesquisaBase::TeclaGrade(QKeyEvent*) { return false; }
+
+bool TPesquisaBase::eventFilter(QObject* watched, QEvent* event)
+{
+    // The search box's own key handler sees the keys the window's commands left to it.
+    if (watched == Word_Search && event->type() == QEvent::KeyPress) {
+        bool tomada = false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        ui::runUserAction(this, [&] { tomada = Word_SearchKeyDown(Word_Search, key); });
+        return tomada;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TPesquisaBase::contextMenuEvent(QContextMenuEvent* event)
+{
+    PopupMenu1->popup(event->globalPos());
+    event->accept();
 }
 
 void TPesquisaBase::keyPressEvent(QKeyEvent* event)

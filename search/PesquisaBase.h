@@ -171,12 +171,19 @@ protected:
 
     // Lays the grid (and the derived window's other panels) out; called on every resize.
     virtual void Dispoe();
-    // Fits the columns to their titles and values; spreads what is left of the grid's width
-    // over the visible columns other than the first `fixas`.
-    void AjustaColunas(int fixas, bool repartir);
+    // Fits the visible columns from `fixas` on to their titles and values (the first of them at
+    // least `minimo` wide); with `repartir`, spreads what is left of the grid's width over them.
+    // Runs again once the window is shown.
+    void AjustaColunas(int fixas, bool repartir, int minimo = 0);
+
+    // A key pressed in the grid, before the window's commands: true when taken.
+    virtual bool TeclaGrade(QKeyEvent* event);
 
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
     db::Connection& FConexao;
@@ -189,6 +196,7 @@ private:
     pesquisa::ModeloGrade* FModelo = nullptr;
     int FAlturaBarra;
     int FOuvinte = 0;
+    std::function<void()> FAjuste;
 };
 
 // The connection the dialogs use: the given one, else Global_Library->DBXConnection (which must

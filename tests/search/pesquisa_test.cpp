@@ -250,10 +250,13 @@ TEST_F(Pesquisa, MarksAndDoubleClick)
     // Marks by mouse on the check boxes, then Enter in the grid confirms: the marked rows.
     auto r = abreMultipla([&](TF_PesquisaGlobal7Report& d) {
         EXPECT_EQ(d.cxGrid1->model()->headerData(0, Qt::Horizontal).toString(), QString());
-        for (int linha : {2, 0}) {
-            const QRect celula = d.cxGrid1->visualRect(d.cxGrid1->model()->index(linha, 0));
-            QTest::mouseClick(d.cxGrid1->viewport(), Qt::LeftButton, {}, celula.center());
-        }
+        // The mark of the third row by mouse, of the first by the space bar on another cell.
+        const QRect celula = d.cxGrid1->visualRect(d.cxGrid1->model()->index(2, 0));
+        QTest::mouseClick(d.cxGrid1->viewport(), Qt::LeftButton, {}, celula.center());
+        d.cxGrid1->setCurrentIndex(d.cxGrid1->model()->index(0, 2));
+        tecla(d.cxGrid1, Qt::Key_Space);
+        tecla(d.cxGrid1, Qt::Key_Space);
+        tecla(d.cxGrid1, Qt::Key_Space);
         tecla(d.cxGrid1, Qt::Key_Return);
     });
     ASSERT_TRUE(r.has_value());
@@ -306,6 +309,36 @@ TEST_F(Pesquisa, MarksAndDoubleClick)
         false);
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(*r, QStringList{"RUS"});
+}
+
+// Every column shown is at least as wide as its bold title and its widest value; the mark
+// column keeps its 41 pixels.
+static void colunasCabem(QTableView* g, int primeira)
+{
+    QHeaderView* h = g->horizontalHeader();
+    for (int c = primeira; c < g->model()->columnCount(); ++c) {
+        if (g->isColumnHidden(c))
+            continue;
+        EXPECT_GE(h->sectionSize(c), h->sectionSizeHint(c)) << "title of column " << c;
+        EXPECT_GE(h->sectionSize(c), static_cast<QAbstractItemView*>(g)->sizeHintForColumn(c)) << "values of column " << c;
+    }
+}
+
+TEST_F(Pesquisa, ColumnsFitTheirTitlesAndValues)
+{
+    destino(6, "LONGO", "Destino de nome muito comprido para caber na coluna sem ajuste algum", 1);
+    abreMultipla([&](TF_PesquisaGlobal7Report& d) {
+        EXPECT_EQ(d.size(), QSize(526, 380));
+        EXPECT_EQ(d.cxGrid1->horizontalHeader()->sectionSize(0), 41);
+        colunasCabem(d.cxGrid1, 1);
+        d.B_Cancela->click();
+    });
+    abreUnica(
+        [&](TF_PesquisaGlobal7& d) {
+            colunasCabem(d.DBGrid1, 0);
+            d.B_Cancela->click();
+        },
+        QStringLiteral("select d.sigla \"Destino\", d.descricao \"Descrição do destino\", d.prioridade, d.tipo_destino \"t\" from tavro_pec.destino_abate d"));
 }
 
 TEST_F(Pesquisa, ActiveAndInactiveBoxes)
@@ -535,6 +568,15 @@ TEST(PesquisasGlobais, CreatedAfterTheDataModuleAndDestroyedInOrder)
     EXPECT_TRUE(unica.isNull());
     EXPECT_TRUE(multipla.isNull());
     DestroiPesquisasGlobais(); // twice is harmless
+
+    // An owner that goes first takes the dialogs and their references with it.
+    auto dono = std::make_unique<QWidget>();
+    CriaPesquisasGlobais(dono.get());
+    EXPECT_EQ(F_PesquisaGlobal7->parentWidget(), dono.get());
+    dono.reset();
+    EXPECT_EQ(F_PesquisaGlobal7, nullptr);
+    EXPECT_EQ(F_PesquisaGlobal7Report, nullptr);
+    DestroiPesquisasGlobais();
     Global_Library = anterior;
 }
 
