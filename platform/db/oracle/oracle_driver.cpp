@@ -219,13 +219,7 @@ private:
             break;
         }
         if (plan.oracleType == DPI_ORACLE_TYPE_NUMBER) {
-            // whole numbers as their digits, others as the shortest exact decimal
-            if (v.isInteger())
-                setBytes(v.toText().toLatin1());
-            else if (v.type() == VarType::Boolean)
-                setBytes(v.toBool() ? "1" : "0");
-            else
-                setBytes(decimalText(v.toDouble()));
+            setBytes(numberText(v));
         } else if (plan.oracleType == DPI_ORACLE_TYPE_RAW || plan.oracleType == DPI_ORACLE_TYPE_LONG_RAW) {
             setBytes(v.toBytes());
         } else {

@@ -403,6 +403,23 @@ QByteArray decimalText(double v)
     return QByteArray(buf.data(), r.ptr - buf.data());
 }
 
+QByteArray numberText(const Variant& v)
+{
+    if (v.type() == VarType::Boolean)
+        return v.toBool() ? "1" : "0";
+    if (v.isInteger())
+        return v.toText().toLatin1();
+    if (v.type() == VarType::Single) {
+        const float f = float(v.toDouble());
+        if (!std::isfinite(f))
+            return decimalText(double(f)); // refused there
+        std::array<char, 64> buf{};
+        const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), f);
+        return QByteArray(buf.data(), r.ptr - buf.data());
+    }
+    return decimalText(v.toDouble());
+}
+
 dpiTimestamp timestampFromDayCount(double dayCount)
 {
     // The platform's rule: the integral part is the day, the absolute fraction the time.

@@ -68,6 +68,9 @@ BindPlan planBind(const QString& name, const std::vector<const Variant*>& values
 // A number as the shortest decimal text that reads back as the same double ("5.62", "1e+20").
 // Throws DatabaseError (Usage) for infinities and NaN, which NUMBER cannot hold.
 QByteArray decimalText(double v);
+// A bound number as NUMBER text: whole kinds by their digits, a single-precision value by its
+// own shortest form (5.62f is "5.62", not the double nearest to it), others by decimalText.
+QByteArray numberText(const Variant& v);
 
 // Day counts and Oracle's date fields.
 dpiTimestamp timestampFromDayCount(double dayCount);

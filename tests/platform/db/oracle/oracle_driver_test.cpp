@@ -93,9 +93,8 @@ namespace {
 // named there and no client library, both stop with the message and a failure exit code.
 TEST_F(OracleWithoutClient, TheCommandsReachOracleThroughTheSettings)
 {
-    const QString r10 = qEnvironmentVariable("R10_BINARY_DIR") + u"/host/r10"_qs;
-    if (!QFileInfo(r10).isExecutable())
-        GTEST_SKIP() << "r10 not built at " << r10.toStdString();
+    const QString r10 = QStringLiteral(R10_PROGRAM);
+    ASSERT_TRUE(QFileInfo(r10).isExecutable()) << r10.toStdString();
     QTemporaryDir work;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"R10_DB_DRIVER"_qs, u"Ora"_qs);

@@ -210,6 +210,12 @@ TEST(OracleValues, BoundValuesTravelByFamily)
     EXPECT_EQ(decimalText(1e20), "1e+20");
     EXPECT_THROW(decimalText(std::numeric_limits<double>::quiet_NaN()), DatabaseError);
     EXPECT_THROW(decimalText(std::numeric_limits<double>::infinity()), DatabaseError);
+
+    EXPECT_EQ(numberText(Variant::fromSingle(5.62f)), "5.62");
+    EXPECT_EQ(numberText(Variant::fromBool(true)), "1");
+    EXPECT_EQ(numberText(Variant::fromUInt64(18446744073709551615ull)), "18446744073709551615");
+    EXPECT_EQ(numberText(Variant::fromCurrency(12.3456)), "12.3456");
+    EXPECT_EQ(numberText(Variant::fromDouble(-0.5)), "-0.5");
 }
 
 dpiErrorInfo errorInfo(int code, const char* message)
