@@ -226,6 +226,7 @@ struct PageSetup {
     Orientation orientation = Orientation::Portrait;
     double marginLeft = 6.35, marginTop = 6.35, marginRight = 6.35, marginBottom = 6.35;
     QString printJobName = QStringLiteral("Report");
+    QString documentTitle; // the title in a PDF's metadata; empty: the print job name
 
     double pageWidth() const { return orientation == Orientation::Portrait ? paperWidth : paperHeight; }
     double pageHeight() const { return orientation == Orientation::Portrait ? paperHeight : paperWidth; }

@@ -51,6 +51,7 @@ struct Page {
 
 struct Document {
     QString name;         // the print job name
+    QString title;        // the document's title (PDF metadata); empty: the name
     PageSetup setup;
     std::vector<Page> pages;
     int pageCount() const { return static_cast<int>(pages.size()); }

@@ -306,7 +306,7 @@ struct Production::Impl {
                 cb.stretcher = c->stretchWithParent;
                 cb.bottomInset = e.height - cb.designBottom;
                 if (rg.stretch)
-                    needed = std::max(needed, cb.neededBottom);
+                    needed = std::max(needed, reach(cb, e.height));
                 children.push_back(std::move(cb));
             }
             const double growth = needed - e.height;
@@ -325,6 +325,16 @@ struct Production::Impl {
             break;
         }
         return b;
+    }
+
+    // How far down a stretching container must reach for an element: one that grew keeps the
+    // room its design leaves between it and the container's bottom edge (a wrapped text keeps its
+    // cell's inner margin, a grown cell its gap to the next row).
+    static double reach(const Bound& b, double containerHeight)
+    {
+        if (b.neededBottom <= b.designBottom + kEps)
+            return b.neededBottom;
+        return b.neededBottom + std::max(0.0, containerHeight - b.designBottom);
     }
 
     static void stretchPrim(Primitive& p, double growth)
@@ -379,7 +389,7 @@ struct Production::Impl {
             double h = band.height;
             if (band.stretch)
                 for (const Bound& b : bounds)
-                    h = std::max(h, b.neededBottom);
+                    h = std::max(h, reach(b, band.height));
             const double growth = h - band.height;
             node.kind = Node::SlabNode;
             node.slab.band = band.name;
@@ -420,7 +430,7 @@ struct Production::Impl {
             const double start = k == 0 ? 0 : subBottom(k - 1);
             Slab& s = slabs[k];
             if (k == n && band.stretch)
-                s.height = std::max(s.height, b.neededBottom - start);
+                s.height = std::max(s.height, reach(b, band.height) - start);
             for (Primitive& p : b.prims) {
                 p.rect.translate(0, -start);
                 s.extent = std::max(s.extent, p.rect.bottom());
@@ -1157,6 +1167,7 @@ std::shared_ptr<Document> Production::run()
         d.secondPass = true;
     }
     d.runPass();
+    d.doc->title = d.report.page.documentTitle; // the events may have set it during the run
     setRunState(d.report, d.report.m_pageNo, d.doc->pageCount(), d.secondPass, d.printDateTime);
     if (d.report.afterPrint)
         d.report.afterPrint();

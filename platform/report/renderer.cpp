@@ -124,7 +124,7 @@ void writePdf(const Document& doc, const QString& fileName, int from, int to)
     pageRange(doc, from, to);
     QPdfWriter writer(fileName);
     writer.setResolution(static_cast<int>(kRasterDpi));
-    writer.setTitle(doc.name);
+    writer.setTitle(doc.title.isEmpty() ? doc.name : doc.title);
     writer.setCreator(QStringLiteral("R10"));
     applyPageLayout(writer, doc.setup);
     QPainter painter;

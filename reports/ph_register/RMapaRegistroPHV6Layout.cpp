@@ -204,6 +204,22 @@ void TRMapaRegistroPHV6Layout::montarCabecalhoPagina()
     campoAte(b, QString(), ppBDEPipeline1, QStringLiteral("SIF"), 271.5, 42.3, 140.0, fonte(8, false, true));
     caixa(b, 273.6, 41.0, 10.6, 6.35, kCinzaClaro, QColor());
     rotuloAte(b, QString(), QStringLiteral("R10"), 282.8, 41.9, 9.2, fonte(11, true));
+
+    // The document's title (a PDF's metadata) names the form, the line and the date printed
+    // (every chamber opening of a run has the same; the summary page, past the last one, keeps it).
+    ppRelatorio.page.documentTitle = QStringLiteral("R10 - Registro de pH em Meias Carcaças");
+    b.afterPrint = [this](Band&) {
+        if (!ppBDEPipeline1.active() || ppBDEPipeline1.eof())
+            return;
+        QString titulo = QStringLiteral("R10 - Registro de pH em Meias Carcaças");
+        const QString linha = ppBDEPipeline1.value(QStringLiteral("DESCRICAO_LINHA")).toText().trimmed();
+        const QString data = formatValue(ppBDEPipeline1.value(QStringLiteral("DATA_ABATE")), QStringLiteral("dd/mm/yyyy"), false,
+                                         true, db::FormatSettings::current());
+        for (const QString& parte : {linha, data})
+            if (!parte.isEmpty())
+                titulo += QStringLiteral(" - ") + parte;
+        ppRelatorio.page.documentTitle = titulo;
+    };
 }
 
 // Chamber group: a new page for every chamber, the header again on each further page of it.
@@ -335,7 +351,9 @@ void TRMapaRegistroPHV6Layout::montarItens()
             ppShape18->stretchWithParent = true;
             ppDBText24 = &campo(reg, QStringLiteral("ppDBText24"), ppBDEPipeline2, QStringLiteral("STATUS"), folga, 0.4,
                                 c.x1 - c.x0 - 2 * folga, fonte(6), HAlign::Center);
-            ppDBText24->height = 2.8;
+            // one line high: the text keeps the cell's inner margin below its last line when it
+            // wraps, and the cell its gap to the next row
+            ppDBText24->height = alturaTexto(ppDBText24->font);
             ppDBText24->wordWrap = true;
             continue;
         }

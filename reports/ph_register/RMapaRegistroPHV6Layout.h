@@ -8,10 +8,11 @@
 //
 // The layout carries no print-time logic: the window binds its handlers to the events of the
 // bands and elements exposed below (logo, filter captions, visibility switches, header height,
-// status-cell colours, reopening of the per-chamber data sets). Two callbacks are the layout's
+// status-cell colours, reopening of the per-chamber data sets). Three callbacks are the layout's
 // own and must be left in place: the chamber header frame's onPrint, which keeps the frame
-// flush with the header's current height, and the onGetText of the two sums (chamber totals,
-// reasons table), which add up their column over the table's rows.
+// flush with the header's current height, the onGetText of the two sums (chamber totals,
+// reasons table), which add up their column over the table's rows, and the page header's
+// afterPrint, which names the document after the form, line and date.
 
 #include "RMapaRegistroPHV6DataSets.h"
 

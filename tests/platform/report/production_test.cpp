@@ -362,8 +362,8 @@ TEST(Production, PageNumberWithCountInOneAndTwoPasses)
     }
 }
 
-// A wrapped cell makes its row taller (and a frame in a region grows with it); the next row
-// starts below; a row never splits across pages.
+// A wrapped cell makes its row taller (and a frame in a region grows with it), keeping the room
+// its design leaves below the text (1 mm here); the next row starts below.
 TEST(Production, WrappedCellStretchesItsRow)
 {
     auto ds = table({{"T", db::FieldType::WideString}},
@@ -390,14 +390,15 @@ TEST(Production, WrappedCellStretchesItsRow)
     EXPECT_NEAR(yOf(*doc, "short"), kBodyTop, 0.01);
     EXPECT_NEAR(yOf(*doc, "alpha beta"), kBodyTop + 5, 0.01);
     EXPECT_NEAR(yOf(*doc, "epsilon zeta"), kBodyTop + 5 + 2 * lh, 0.01);
-    EXPECT_NEAR(yOf(*doc, "after"), kBodyTop + 5 + 3 * lh, 0.01);
+    EXPECT_NEAR(yOf(*doc, "after"), kBodyTop + 5 + 3 * lh + 1, 0.01);
     std::vector<double> frames;
     for (const auto& p : doc->pages[0].primitives)
         if (p.kind == PrimitiveKind::Rect)
             frames.push_back(p.rect.height());
     ASSERT_EQ(frames.size(), 3u);
     EXPECT_NEAR(frames[0], 4.5, 0.01);
-    EXPECT_NEAR(frames[1], 4.5 + 3 * lh - 5, 0.01);
+    EXPECT_NEAR(frames[1], 4.5 + 3 * lh + 1 - 5, 0.01);
+    EXPECT_NEAR(frames[2], 4.5, 0.01);
 }
 
 // A one-line text wider than its box: with a minimum size it is drawn smaller, down to that size,

@@ -112,6 +112,13 @@ TEST(Pdf, TextExtractableFontsEmbeddedA4Landscape)
     const QString info = run("pdfinfo", {file});
     EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+84[12][.0-9]* x 595[.0-9]* pts \\(A4\\)"))) << qPrintable(info);
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+2\\n"))) << qPrintable(info);
+    // the title in the metadata: the document's title, or the print job name without one
+    EXPECT_TRUE(info.contains(QRegularExpression("Title:\\s+" + QRegularExpression::escape(doc->name) + "\\n"))) << qPrintable(info);
+    doc->title = QStringLiteral("R10 - Registro de pH em Meias Carcaças - Linha 1 - 15/12/2025");
+    const QString titled = dir.filePath("titled.pdf");
+    writePdf(*doc, titled);
+    EXPECT_TRUE(run("pdfinfo", {titled}).contains(QRegularExpression("Title:\\s+R10 - Registro de pH em Meias Carcaças - Linha 1 - 15/12/2025\\n")))
+        << qPrintable(run("pdfinfo", {titled}));
 
     const QString text = run("pdftotext", {"-layout", file, "-"});
     EXPECT_EQ(text.count("Registro de pH em Meias Carcaças"), 2) << qPrintable(text);

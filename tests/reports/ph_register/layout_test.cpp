@@ -461,19 +461,26 @@ TEST(Layout, ItemRowsInTwoColumnsContinuingOnTheNextPage)
     ASSERT_EQ(partes.size(), 2u);
     const double lh6 = Dia::medidor().lineHeight(report::Font{QStringLiteral("Arial"), 6});
     EXPECT_NEAR(partes[1]->rect.top() - partes[0]->rect.top(), lh6, kTol);
-    const double fimStatus = y1 + kLinha + 0.4 + 2 * lh6;
+    // the wrapped text keeps the one-line cell's inner margins (0.4 above and below), the cell
+    // its 0.5 mm gap to the next row; every frame of the row grows alike
+    EXPECT_NEAR(partes[0]->rect.top(), y1 + kLinha + 0.4, kTol);
+    const double fimCelula = y1 + kLinha + 0.4 + 2 * lh6 + 0.4;
     auto cell = retangulos(p1, [&](const QRectF& r) { return perto(r.left(), kMargem + 66.4) && perto(r.top(), y1 + kLinha); });
     ASSERT_EQ(cell.size(), 1u);
-    EXPECT_NEAR(cell[0]->rect.bottom(), fimStatus, kTol);
+    EXPECT_NEAR(cell[0]->rect.bottom(), fimCelula, kTol);
+    EXPECT_LE(partes[1]->rect.top() + lh6, cell[0]->rect.bottom() - 0.35);
     auto lote = retangulos(p1, [&](const QRectF& r) { return perto(r.left(), kMargem) && perto(r.top(), y1 + kLinha); });
     ASSERT_EQ(lote.size(), 1u);
-    EXPECT_NEAR(lote[0]->rect.bottom(), fimStatus - 0.5, kTol); // the other frames grow with the row
+    EXPECT_NEAR(lote[0]->rect.bottom(), fimCelula, kTol);
     const Primitive* terceira = so(p1, QStringLiteral("S2A"));
     ASSERT_NE(terceira, nullptr);
-    EXPECT_NEAR(terceira->rect.top(), fimStatus + 0.2, kTol);
+    EXPECT_NEAR(terceira->rect.top(), fimCelula + 0.5 + 0.2, kTol);
+    auto proxima = retangulos(p1, [&](const QRectF& r) { return perto(r.left(), kMargem + 66.4) && r.top() > y1 + kLinha + 0.1; });
+    ASSERT_FALSE(proxima.empty());
+    EXPECT_NEAR(proxima.front()->rect.top() - cell[0]->rect.bottom(), 0.5, kTol);
 
     // as many rows as fit the column (the second is taller), then column 2 from the top
-    const double crescimento = fimStatus - (y1 + 2 * kLinha);
+    const double crescimento = fimCelula + 0.5 - (y1 + 2 * kLinha);
     const int porColuna = static_cast<int>((kFimCorpo - y1 - crescimento) / kLinha + 1e-9);
     EXPECT_EQ(texts(p1, QStringLiteral("A")).size() + texts(p1, QStringLiteral("B")).size(), static_cast<size_t>(porColuna + 26));
     // row r (0-based) of the day, sequence 2 + (r - 2) / 2
@@ -864,7 +871,8 @@ TEST(Layout, DefinitionAsTheWindowUsesIt)
     int textosCalculados = 0, molduras = 0;
     for (report::Band* b : todas) {
         EXPECT_FALSE(b->beforePrint) << qPrintable(b->name);
-        EXPECT_FALSE(b->afterPrint) << qPrintable(b->name);
+        // the page header's names the document
+        EXPECT_EQ(static_cast<bool>(b->afterPrint), b == l.ppHeaderBand1) << qPrintable(b->name);
         std::vector<report::Element*> es;
         elementos(b->elements, es);
         for (report::Element* e : es) {
@@ -1051,6 +1059,11 @@ TEST(Layout, PdfReadBackWithPoppler)
         QFile::copy(pdf, qEnvironmentVariable("R10_KEEP_PDF"));
 
     const QString info = rodar(QStringLiteral("pdfinfo"), {pdf});
+    // the document is named after the form, line and date; the print job keeps its name
+    EXPECT_EQ(doc->title, QStringLiteral("R10 - Registro de pH em Meias Carcaças - ABATE BOVINOS - 12/12/2025"));
+    EXPECT_TRUE(info.contains(QRegularExpression(
+        QStringLiteral("Title:\\s+R10 - Registro de pH em Meias Carcaças - ABATE BOVINOS - 12/12/2025\\n"))))
+        << qPrintable(info);
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+4\\b")))) << qPrintable(info);
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+84[12](\\.\\d+)? x 595(\\.\\d+)? pts \\(A4\\)")))) << qPrintable(info);
     const QString fontes = rodar(QStringLiteral("pdffonts"), {pdf});
