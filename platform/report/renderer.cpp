@@ -143,7 +143,10 @@ void writePdf(const Document& doc, const QString& fileName, int from, int to)
 void printDocument(const Document& doc, QPrinter& printer, int from, int to, const std::function<void(int, int)>& progress)
 {
     pageRange(doc, from, to);
-    printer.setDocName(doc.name);
+    // A printer prints a job named as the report's; printed to a PDF file, the job's name becomes
+    // the file's title, so the document's own title goes there.
+    const bool toPdf = printer.outputFormat() == QPrinter::PdfFormat;
+    printer.setDocName(toPdf && !doc.title.isEmpty() ? doc.title : doc.name);
     applyPageLayout(printer, doc.setup);
     printer.setFullPage(true);
     QPainter painter;

@@ -209,6 +209,16 @@ TEST(Printer, PrintsPageRange)
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << qPrintable(info);
     EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+84[12][.0-9]* x 595[.0-9]* pts"))) << qPrintable(info);
     EXPECT_TRUE(run("pdftotext", {dir.filePath("printed.pdf"), "-"}).contains("Page 2 of 2"));
+    // printed to a PDF file, the document's title becomes the file's title; to a printer the
+    // job keeps the report's name
+    doc->title = QStringLiteral("R10 - Registro de pH em Meias Carcaças - Linha 1");
+    QPrinter toFile(QPrinter::HighResolution);
+    toFile.setOutputFormat(QPrinter::PdfFormat);
+    toFile.setOutputFileName(dir.filePath("titled.pdf"));
+    printDocument(*doc, toFile, 1, 1);
+    EXPECT_TRUE(run("pdfinfo", {dir.filePath("titled.pdf")}).contains(QRegularExpression("Title:\\s+R10 - Registro de pH em Meias Carcaças - Linha 1\\n")))
+        << qPrintable(run("pdfinfo", {dir.filePath("titled.pdf")}));
+    EXPECT_EQ(toFile.docName(), doc->title);
 }
 
 // Printing without a preview: the dialog gets no current page and no known count; the report is
