@@ -72,7 +72,9 @@ QString leOpcoes(const QStringList& args, Opcoes& o, bool& ajuda)
         } else if (a == u"--db" || a == u"--pasta" || a == u"--empresa" || a == u"--linhas" || a == u"--de" || a == u"--ate") {
             if (!valor())
                 return QStringLiteral("falta o valor de %1").arg(a);
-            if (a == u"--db") {
+            if (v.isEmpty()) {
+                return QStringLiteral("%1: falta o valor").arg(a);
+            } else if (a == u"--db") {
                 o.db = v;
             } else if (a == u"--pasta") {
                 o.pasta = v;

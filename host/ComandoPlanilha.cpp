@@ -57,6 +57,8 @@ QString leOpcoes(const QStringList& args, Opcoes& o, bool& ajuda)
         if (i + 1 >= args.size())
             return QStringLiteral("falta o valor de %1").arg(a);
         const QString v = args[++i];
+        if (v.isEmpty())
+            return QStringLiteral("%1: falta o valor").arg(a);
         auto numero = [&](double& n) {
             bool ok = false;
             n = v.toDouble(&ok);

@@ -192,6 +192,8 @@ TEST(ArquivoArgumentos, BadArgumentsAreRefusedWithExitCode2)
           dir.filePath(QStringLiteral("nao-existe.db"))},
          "banco não encontrado"},
         {{QStringLiteral("--bobagem")}, "opção desconhecida"},
+        {{QStringLiteral("--de"), QStringLiteral("01/12/2026"), QStringLiteral("--ate"), QStringLiteral("15/12/2026"), QStringLiteral("--db"), QString()},
+         "--db: falta o valor"},
     };
     for (const auto& c : casos) {
         const Execucao e = r10(base + c.args);

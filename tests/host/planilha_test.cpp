@@ -251,6 +251,7 @@ TEST(PlanilhaArgumentos, BadArgumentsAreRefusedWithExitCode2)
         {{QStringLiteral("-o"), QStringLiteral("x.csv"), QStringLiteral("--date"), QStringLiteral("31/02/2026")}, "não é uma data"},
         {{QStringLiteral("-o"), QStringLiteral("x.csv"), QStringLiteral("--situacao"), QStringLiteral("boa")}, "--situacao"},
         {{QStringLiteral("-o"), QStringLiteral("x.csv"), QStringLiteral("--line"), QStringLiteral("nan")}, "não é um número"},
+        {{QStringLiteral("-o"), QStringLiteral("x.csv"), QStringLiteral("--db"), QString()}, "--db: falta o valor"},
     };
     for (const auto& c : casos) {
         const Execucao e = r10(QStringList{QStringLiteral("planilha")} + c.args);
