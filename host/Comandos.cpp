@@ -8,6 +8,7 @@
 Comando comandoPdf(); // ComandoPdf.cpp
 Comando comandoArquivo(); // ComandoArquivo.cpp
 Comando comandoPlanilha(); // ComandoPlanilha.cpp
+Comando comandoJanela(); // ComandoJanela.cpp
 
 const std::vector<Comando>& comandos()
 {
@@ -15,6 +16,7 @@ const std::vector<Comando>& comandos()
         comandoPdf(),
         comandoArquivo(),
         comandoPlanilha(),
+        comandoJanela(),
         {"demo-db", "cria um banco da planta de demonstração", false, plantdb::demoDbCommand},
         {"sql", "executa SQL Oracle num banco da planta", false,
          [](const QStringList& args, QTextStream& out, QTextStream& err) {

@@ -12,6 +12,7 @@ struct Comando {
     const char* resumo;
     bool precisaJanelas; // runs the report window (offscreen when there is no display)
     std::function<int(const QStringList& args, QTextStream& out, QTextStream& err)> executa;
+    bool mostraJanelas = false; // shows windows to a person: needs a display, never offscreen
 };
 
 const std::vector<Comando>& comandos();

@@ -1,5 +1,6 @@
 // r10: the command line of the R10 report library.
 //   r10 pdf ...      writes the pH register as a PDF through the report window
+//   r10 janela ...   opens the R10 window for a person through the shared library
 //   r10 demo-db ...  builds an embedded demo plant database
 //   r10 sql ...      runs Oracle SQL on an embedded plant database
 // Each subcommand lives in a file of its own and is listed in kComandos.
@@ -34,7 +35,13 @@ int main(int argc, char** argv)
     const QString nome = QString::fromLocal8Bit(argv[1]);
     for (const Comando& c : comandos()) {
         if (nome == c.nome) {
-            if (c.precisaJanelas && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            const bool semPlataforma = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+            if (c.mostraJanelas && semPlataforma && qEnvironmentVariableIsEmpty("DISPLAY")
+                && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+                err << "r10 " << nome << ": não há tela para mostrar a janela (DISPLAY não definido)\n";
+                return 1;
+            }
+            if (c.precisaJanelas && !c.mostraJanelas && semPlataforma)
                 qputenv("QT_QPA_PLATFORM", "offscreen"); // the report window runs without a display
             // Only the commands that run the window need the GUI application object.
             std::unique_ptr<QCoreApplication> app = c.precisaJanelas ? std::make_unique<QApplication>(argc, argv)

@@ -1,6 +1,10 @@
 #include "application.h"
 
 #include <QCoreApplication>
+#include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include <algorithm>
 
@@ -13,13 +17,35 @@ Application* g_current = nullptr;
 Application::Application(const QString& title) : m_title(title), m_previous(g_current)
 {
     g_current = this;
+    QFont::insertSubstitution(platformFontFamily(), windowFontFamily());
+    if (QCoreApplication::instance()) {
+        auto translator = std::make_unique<QTranslator>();
+        // Debian's qt6-translations-l10n; without it Qt's texts stay English.
+        if (translator->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+            && QCoreApplication::installTranslator(translator.get()))
+            m_translator = std::move(translator);
+    }
 }
 
 Application::~Application()
 {
     destroyWindows();
+    finalize();
     if (g_current == this)
         g_current = m_previous;
+}
+
+void Application::finalize()
+{
+    if (m_finalized)
+        return;
+    m_finalized = true;
+    if (m_translator && QCoreApplication::instance())
+        QCoreApplication::removeTranslator(m_translator.get());
+    m_translator.reset();
+    if (!m_previous) // an enclosing application object still wants the substitution
+        QFont::removeSubstitutions(platformFontFamily());
 }
 
 Application* Application::current() { return g_current; }

@@ -1,0 +1,239 @@
+// r10 janela: opens the R10 window for a person, as the plant system does it. The command loads
+// the report library (libr10_registro_ph.so) with dlopen, resolves its four exports, hands it
+// the connection settings and the company, opens the report window, and calls LibExit before
+// unloading it. Modal: returns when the user closes the window. Modeless: a small panel of this
+// program keeps the event loop running and opens further report windows on request.
+#include "Comandos.h"
+
+#include "data/Configuracao.h"
+#include "library/R10RegistroPH.h"
+#include "platform/plantdb/demo_plant.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <dlfcn.h>
+
+#include <optional>
+
+namespace {
+
+const char* const kAjuda =
+    "uso: r10 janela [--settings ARQUIVO] [--empresa N] [--modeless] [--biblioteca ARQUIVO.so]\n"
+    "\n"
+    "Abre a janela do R10 - Registro de pH em Meias Carcaças pela biblioteca de relatórios,\n"
+    "como o sistema da planta a abre.\n"
+    "  --settings    texto de conexão entregue a DBSyncXE: linhas NOME=VALOR com SERVER NAME,\n"
+    "                USER NAME, PASSWORD e DEFAULT COMPANY; sem ele, o banco de demonstração\n"
+    "                (criado no primeiro uso), empresa 1\n"
+    "  --empresa     empresa da sessão, passada a SetEmpresa depois da conexão\n"
+    "  --modeless    abre a janela sem modo; um painel deste programa abre outras e encerra\n"
+    "  --biblioteca  a biblioteca compartilhada (padrão: libr10_registro_ph.so ao lado do r10)\n";
+
+using TDBSyncXE = void R10_CONVENCAO (*)(int32_t, int32_t, const char*);
+using TSetEmpresa = void R10_CONVENCAO (*)(double);
+using TEx_F_RMapaRegistroPHV6 = void R10_CONVENCAO (*)(int32_t, uint8_t);
+using TLibExit = void R10_CONVENCAO (*)();
+using TR10UltimoErro = const char* R10_CONVENCAO (*)();
+
+struct Opcoes {
+    QString settings, biblioteca;
+    std::optional<double> empresa;
+    bool modeless = false;
+};
+
+QString leOpcoes(const QStringList& args, Opcoes& o, bool& ajuda)
+{
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString a = args[i];
+        auto valor = [&](QString& destino) -> QString {
+            if (i + 1 >= args.size())
+                return QStringLiteral("falta o valor de %1").arg(a);
+            destino = args[++i];
+            return {};
+        };
+        QString v, erro;
+        if (a == u"--help" || a == u"-h") {
+            ajuda = true;
+        } else if (a == u"--settings") {
+            erro = valor(o.settings);
+        } else if (a == u"--biblioteca") {
+            erro = valor(o.biblioteca);
+        } else if (a == u"--empresa") {
+            if ((erro = valor(v)).isEmpty()) {
+                bool ok = false;
+                o.empresa = v.toDouble(&ok);
+                if (!ok)
+                    erro = QStringLiteral("--empresa: '%1' não é um número").arg(v);
+            }
+        } else if (a == u"--modeless") {
+            o.modeless = true;
+        } else {
+            erro = QStringLiteral("opção desconhecida: %1").arg(a);
+        }
+        if (!erro.isEmpty())
+            return erro;
+    }
+    return {};
+}
+
+// The library beside the program, or where the build puts it.
+QString bibliotecaPadrao()
+{
+    const QString pasta = QCoreApplication::applicationDirPath();
+    const QString ao_lado = pasta + QStringLiteral("/libr10_registro_ph.so");
+    if (QFileInfo::exists(ao_lado))
+        return ao_lado;
+    return pasta + QStringLiteral("/../library/libr10_registro_ph.so");
+}
+
+// The settings text of the embedded demo database (built on first use).
+QByteArray textoDemonstracao(QTextStream& err)
+{
+    const TConfiguracaoLibrary config = TConfiguracaoLibrary::Carrega();
+    if (config.Driver.compare(u"SQLite", Qt::CaseInsensitive) == 0 && !QFileInfo(config.Database).isFile()) {
+        err << "r10 janela: criando o banco de demonstração em " << config.Database << "\n";
+        err.flush();
+        plantdb::DemoOptions demo;
+        demo.rolePassword = config.SenhaRole;
+        plantdb::buildDemoPlant(config.Database, demo);
+    }
+    return "SERVER NAME=" + config.Database.toLocal8Bit() + "\r\nUSER NAME=" + config.UserName.toLocal8Bit()
+         + "\r\nPASSWORD=" + config.Password.toLocal8Bit() + "\r\nDEFAULT COMPANY=1\r\n";
+}
+
+// The loaded library: unloaded when it goes.
+class Biblioteca {
+public:
+    explicit Biblioteca(const QString& caminho) : m_handle(dlopen(QFile::encodeName(caminho).constData(), RTLD_NOW | RTLD_LOCAL)) { }
+    ~Biblioteca()
+    {
+        if (m_handle)
+            dlclose(m_handle);
+    }
+    Biblioteca(const Biblioteca&) = delete;
+    Biblioteca& operator=(const Biblioteca&) = delete;
+
+    bool carregada() const { return m_handle != nullptr; }
+    template <typename F>
+    F funcao(const char* nome) const
+    {
+        return reinterpret_cast<F>(dlsym(m_handle, nome));
+    }
+
+private:
+    void* m_handle;
+};
+
+int executaJanela(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    Opcoes o;
+    bool ajuda = false;
+    if (const QString erro = leOpcoes(args, o, ajuda); !erro.isEmpty()) {
+        err << "r10 janela: " << erro << "\n\n" << kAjuda;
+        return 2;
+    }
+    if (ajuda) {
+        out << kAjuda;
+        return 0;
+    }
+
+    QByteArray texto;
+    if (!o.settings.isEmpty()) {
+        QFile f(o.settings);
+        if (!f.open(QIODevice::ReadOnly)) {
+            err << "r10 janela: não foi possível ler " << o.settings << ": " << f.errorString() << "\n";
+            return 2;
+        }
+        texto = f.readAll(); // handed over as it is, in the system's 8-bit encoding
+    } else {
+        try {
+            texto = textoDemonstracao(err);
+        } catch (const std::exception& e) {
+            err << "r10 janela: " << QString::fromUtf8(e.what()) << "\n";
+            return 1;
+        }
+    }
+
+    const QString caminho = o.biblioteca.isEmpty() ? bibliotecaPadrao() : o.biblioteca;
+    Biblioteca biblioteca(caminho);
+    if (!biblioteca.carregada()) {
+        err << "r10 janela: não foi possível carregar " << caminho << ": " << QString::fromLocal8Bit(dlerror()) << "\n";
+        return 1;
+    }
+    const auto dbSync = biblioteca.funcao<TDBSyncXE>("DBSyncXE");
+    const auto setEmpresa = biblioteca.funcao<TSetEmpresa>("SetEmpresa");
+    const auto abre = biblioteca.funcao<TEx_F_RMapaRegistroPHV6>("Ex_F_RMapaRegistroPHV6");
+    const auto libExit = biblioteca.funcao<TLibExit>("LibExit");
+    const auto ultimoErro = biblioteca.funcao<TR10UltimoErro>("R10UltimoErro"); // optional
+    if (!dbSync || !setEmpresa || !abre || !libExit) {
+        err << "r10 janela: " << caminho << " não exporta DBSyncXE, SetEmpresa, Ex_F_RMapaRegistroPHV6 e LibExit\n";
+        return 1;
+    }
+    // The library has shown its error box already; the message goes to the terminal as well.
+    auto falhou = [&](const char* chamada) {
+        const char* e = ultimoErro ? ultimoErro() : nullptr;
+        if (e)
+            err << "r10 janela: " << chamada << ": " << QString::fromUtf8(e) << "\n";
+        return e != nullptr;
+    };
+
+    int codigo = 0;
+    texto.append('\0');
+    dbSync(0, 0, texto.constData());
+    texto.fill('\0'); // the password does not stay in memory longer than needed
+    if (falhou("DBSyncXE")) {
+        codigo = 1;
+    } else if (o.empresa && (setEmpresa(*o.empresa), falhou("SetEmpresa"))) {
+        codigo = 1;
+    } else if (!o.modeless) {
+        abre(0, 1);
+        codigo = falhou("Ex_F_RMapaRegistroPHV6") ? 1 : 0;
+    } else {
+        // The host's own window keeps the event loop running while report windows are open.
+        QDialog painel;
+        painel.setWindowTitle(QStringLiteral("R10 - programa hospedeiro"));
+        auto* layout = new QVBoxLayout(&painel);
+        layout->addWidget(new QLabel(QStringLiteral("Janelas do R10 abertas sem modo."), &painel));
+        auto* outra = new QPushButton(QStringLiteral("&Abrir outra janela do R10"), &painel);
+        outra->setObjectName(QStringLiteral("abrirOutra"));
+        auto* sair = new QPushButton(QStringLiteral("&Sair"), &painel);
+        sair->setObjectName(QStringLiteral("sair"));
+        layout->addWidget(outra);
+        layout->addWidget(sair);
+        QObject::connect(outra, &QPushButton::clicked, &painel, [&] {
+            abre(0, 0);
+            if (falhou("Ex_F_RMapaRegistroPHV6"))
+                codigo = 1;
+        });
+        QObject::connect(sair, &QPushButton::clicked, &painel, &QDialog::accept);
+        // Not modal: the report windows must take input too. The loop ends when the panel closes.
+        QEventLoop laco;
+        QObject::connect(&painel, &QDialog::finished, &laco, &QEventLoop::quit);
+        painel.show();
+        abre(0, 0);
+        if (falhou("Ex_F_RMapaRegistroPHV6"))
+            codigo = 1;
+        else
+            laco.exec();
+    }
+    libExit();
+    if (falhou("LibExit"))
+        codigo = 1;
+    return codigo; // the library is unloaded here; it destroys report windows still open
+}
+
+} // namespace
+
+Comando comandoJanela()
+{
+    Comando c{"janela", "abre a janela do R10 pela biblioteca compartilhada", true, executaJanela};
+    c.mostraJanelas = true;
+    return c;
+}
