@@ -122,6 +122,18 @@ TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, int c
         FGroup->addButton(b, i);
         grid->addWidget(b, i % qMax(1, rows), i / qMax(1, rows));
     }
+    connect(FGroup, &QButtonGroup::buttonToggled, this, [this] { AtualizaParadaTab(); });
+    AtualizaParadaTab();
+}
+
+void TRadioGroup::AtualizaParadaTab()
+{
+    const QList<QAbstractButton*> botoes = FGroup->buttons();
+    QAbstractButton* parada = FGroup->checkedButton();
+    if (!parada && !botoes.isEmpty())
+        parada = botoes.front();
+    for (QAbstractButton* b : botoes)
+        b->setFocusPolicy(b == parada ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 int TRadioGroup::ItemIndex() const

@@ -69,6 +69,10 @@ public:
     QStringList Items() const { return FItems; }
 
 private:
+    // Tab enters the group at its checked item (the first one when none is checked); the arrow
+    // keys move among the items.
+    void AtualizaParadaTab();
+
     QStringList FItems;
     QButtonGroup* FGroup;
 };

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPrinter>
 #include <QProcess>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -163,6 +164,27 @@ TEST_F(Janela, ShowsItsControlsAndDefaults)
     }
     EXPECT_EQ(ordem.mid(0, 5), (QStringList{"DBLookupComboBoxLinha", "cxDateEditDataAbate", "edtDestinos", "edtLote", "edtCamara"}));
     EXPECT_TRUE(mensagens.messages().empty());
+
+    // A radio group is entered at its checked item, "Todas"; an arrow key checks the item it
+    // moves to, which is then the group's tab stop.
+    auto radioComFoco = [] {
+        auto* r = qobject_cast<QRadioButton*>(QApplication::focusWidget());
+        return r ? r->text() : QString();
+    };
+    w->edtCamara->setFocus();
+    QTest::keyClick(w->edtCamara, Qt::Key_Tab);
+    EXPECT_EQ(radioComFoco(), u"Todas"_qs);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(radioComFoco(), u"Não Conforme"_qs);
+    EXPECT_EQ(w->rgSituacao->ItemIndex(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(radioComFoco(), u"Supervisor de Qualidade"_qs);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(radioComFoco(), u"Não Conforme"_qs);
+    w->rgSituacao->SetItemIndex(0); // set by the program: the tab stop follows
+    w->edtCamara->setFocus();
+    QTest::keyClick(w->edtCamara, Qt::Key_Tab);
+    EXPECT_EQ(radioComFoco(), u"Conforme"_qs);
 
     // Destroying the window with the list open and a memo focused calls no handler of it.
     w->edtLote->setFocus();
