@@ -309,12 +309,12 @@ private:
         // production lines: process type "M" is slaughter; one of another type, one inactive
         Insert linha(m_db, "TAVRO_PCP__LINHA_PRODUCAO",
                      {"ID_LINHA_PRODUCAO", "CODIGO_EMPRESA", "DESCRICAO", "ATIVA", "TIPO_PROCESSO", "SIF", "LOCAL_PRODUCAO"});
-        linha({num(11), num(1), txt("ABATE DE BOVINOS"), num(1), txt("M"), txt("2543"), txt("Barra do Garças - MT")});
+        linha({num(11), num(1), txt("ABATE DE BOVINOS - BARRA DO GARÇAS"), num(1), txt("M"), txt("2543"), txt("Barra do Garças - MT")});
         linha({num(12), num(1), txt("DESOSSA"), num(1), txt("D"), txt("2543"), txt("Barra do Garças - MT")});
-        linha({num(13), num(1), txt("ABATE DE BOVINOS - LINHA 2"), num(0), txt("M"), txt("2543"), kNull});
-        linha({num(21), num(2), txt("ABATE DE BOVINOS"), num(1), txt("M"), kNull, kNull});
+        linha({num(13), num(1), txt("ABATE DE BOVINOS - BARRA DO GARÇAS - LINHA 2"), num(0), txt("M"), txt("2543"), kNull});
+        linha({num(21), num(2), txt("ABATE DE BOVINOS - CAMPO GRANDE"), num(1), txt("M"), kNull, kNull});
         linha({num(22), num(2), txt("MIÚDOS"), num(1), txt("D"), kNull, kNull});
-        linha({num(31), num(3), txt("ABATE DE BOVINOS"), num(1), txt("M"), txt("3307"), txt("Goiânia - GO")});
+        linha({num(31), num(3), txt("ABATE DE BOVINOS - GOIÂNIA"), num(1), txt("M"), txt("3307"), txt("Goiânia - GO")});
 
         // chambers: cooling chambers (type "C"), some inactive, tunnels and a store of another type
         Insert camara(m_db, "TAVRO_MAT__CAMARA",
