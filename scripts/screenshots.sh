@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# Pictures of what a person sees: runs the host program under a virtual X server (Xvfb), opens
+# the R10 window through the shared library, runs the report into the preview and opens a
+# search dialog, with real key presses and clicks (xdotool), and saves PNG pictures to
+# out/telas/. Fails when a window does not appear or the program does not end cleanly.
+#   scripts/screenshots.sh             uses build/ (R10_BUILD names another build folder)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ -z "${R10_TELAS_DENTRO:-}" ]; then
+  for p in xvfb-run xdotool; do
+    command -v "$p" >/dev/null || { echo "screenshots: $p is missing (bash scripts/setup.sh --no-build installs it)"; exit 1; }
+  done
+  export R10_TELAS_DENTRO=1
+  # A display of its own, without a window manager: the windows have no title bar.
+  exec xvfb-run -a -s "-screen 0 2560x1600x24 -nolisten tcp" bash "$0" "$@"
+fi
+
+build="${R10_BUILD:-build}"
+r10="$build/host/r10"
+captura="$build/host/r10-captura-tela"
+out=out/telas
+for f in "$r10" "$captura"; do
+  [ -x "$f" ] || { echo "screenshots: $f is not built"; exit 1; }
+done
+rm -rf "$out"
+mkdir -p "$out"
+work="$(mktemp -d)"
+host_pid=""
+cleanup() {
+  [ -n "$host_pid" ] && kill "$host_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A small demo plant slaughtering today, so the window's default date has a report.
+"$r10" demo-db "$work/planta.db" --heads 120 --date "$(date +%d/%m/%Y)" --force >/dev/null
+printf 'SERVER NAME=%s\r\nUSER NAME=TAVRO\r\nPASSWORD=\r\nDEFAULT COMPANY=1\r\n' "$work/planta.db" > "$work/conexao.txt"
+
+titulo='R10 - Registro de pH em Meias Carcaças'
+
+# Waits for a visible window whose name matches, prints its id.
+espera_janela() {
+  local nome="$1" id
+  for _ in $(seq 1 150); do
+    id="$(xdotool search --onlyvisible --name "$nome" 2>/dev/null | head -1 || true)"
+    if [ -n "$id" ]; then echo "$id"; return 0; fi
+    sleep 0.2
+  done
+  echo "screenshots: no window named '$nome' appeared" >&2
+  return 1
+}
+
+# Waits for a visible window that is none of the given ids, prints its id.
+espera_nova_janela() {
+  local id
+  for _ in $(seq 1 150); do
+    for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null || true); do
+      case " $* " in *" $id "*) ;; *) echo "$id"; return 0 ;; esac
+    done
+    sleep 0.2
+  done
+  echo "screenshots: no new window appeared" >&2
+  return 1
+}
+
+captura() {
+  local nome="$1"
+  shift
+  sleep 0.5 # let the window finish painting
+  "$captura" "$out/$nome.png" "$@"
+  echo "screenshots: $out/$nome.png"
+}
+
+# Starts the host, which runs until the person closes the report window; sets win.
+janela() {
+  local nome="$1" escala="$2"
+  QT_SCALE_FACTOR="$escala" "$r10" janela --settings "$work/conexao.txt" > "$work/janela.out" 2>&1 &
+  host_pid=$!
+  win="$(espera_janela "^$titulo\$")"
+  captura "$nome" "$win"
+}
+
+# Waits until a window is gone.
+espera_fechar() {
+  for _ in $(seq 1 50); do
+    xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$1" || return 0
+    sleep 0.2
+  done
+  echo "screenshots: window $1 did not close" >&2
+  return 1
+}
+
+encerra() {
+  xdotool windowfocus --sync "$win" key ctrl+F4 # Sair
+  if ! wait "$host_pid"; then
+    host_pid=""
+    echo "screenshots: r10 janela failed:"; cat "$work/janela.out"; return 1
+  fi
+  host_pid=""
+}
+
+# 1x: the filter window, the preview of its report, a search dialog.
+janela 01-filtro 1
+# The line list open: the lines the user may see.
+xdotool windowfocus --sync "$win" key alt+Down
+eval "$(xdotool getwindowgeometry --shell "$win")"
+captura 05-lista-linhas 0 "$X" "$Y" "$WIDTH" "$HEIGHT"
+xdotool key Escape
+# A memo's context menu: Qt's own texts in Portuguese.
+xdotool mousemove --window "$win" 170 170 click 3
+captura 06-menu-memo 0 "$X" "$Y" "$WIDTH" "$HEIGHT"
+xdotool key Escape
+xdotool windowfocus --sync "$win" key ctrl+i # Visualiza
+prev="$(espera_nova_janela "$win")"
+captura 02-visualizacao "$prev"
+xdotool windowfocus --sync "$prev" key Escape
+espera_fechar "$prev"
+# The destination search: Tab to the destinations memo (line, date, destinations), then F3.
+xdotool windowfocus --sync "$win" key Tab Tab F3
+if pesq="$(espera_nova_janela "$win" 2>/dev/null)"; then
+  captura 03-pesquisa "$pesq"
+  xdotool windowfocus --sync "$pesq" key Escape
+  espera_fechar "$pesq"
+else
+  echo "screenshots: the destination search opened no dialog"
+  [ -n "${R10_TELAS_EXIGE_PESQUISA:-}" ] && exit 1
+fi
+encerra
+
+# 2x: the filter window as a high-density screen shows it.
+janela 04-filtro-2x 2
+encerra
+
+echo "screenshots: $(ls "$out" | wc -l) pictures in $out"
