@@ -16,7 +16,10 @@
 #include "platform/ui/modal.h"
 #include "reports/ph_register/U_RMapaRegistroPHV6.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QFontInfo>
+#include <QLabel>
 #include <QTest>
 
 using biblioteca_teste::PlantaDemo;
@@ -332,6 +335,35 @@ TEST_F(Biblioteca, DuasChamadasModelessDuasJanelas)
     QTRY_VERIFY(!primeira);
     EXPECT_TRUE(segunda && segunda->isVisible());
     EXPECT_TRUE(mensagens.messages().empty());
+}
+
+TEST_F(Biblioteca, JanelaComFonteMetricaDoArialETextosQueCabem)
+{
+    inicia();
+    conecta(1);
+    Ex_F_RMapaRegistroPHV6(0, 0);
+    ASSERT_TRUE(F_RMapaRegistroPHV6);
+    QWidget* janela = F_RMapaRegistroPHV6.data();
+    // "MS Sans Serif" does not exist here: the windows draw it with Liberation Sans.
+    EXPECT_EQ(QFontInfo(janela->font()).family().toStdString(), ui::Application::windowFontFamily().toStdString());
+    // Every caption fits its place: a label's text ends before the next control begins, and a
+    // radio button or check box shows its whole text.
+    const QList<QWidget*> filhos = janela->findChildren<QWidget*>();
+    for (QWidget* w : filhos) {
+        if (!w->isVisibleTo(janela))
+            continue;
+        if (auto* l = qobject_cast<QLabel*>(w); l && !l->text().isEmpty()) {
+            const QRect texto(l->mapTo(janela, QPoint(0, 0)), QSize(l->fontMetrics().horizontalAdvance(l->text()), l->height()));
+            for (QWidget* outro : filhos) {
+                if (outro == l || qobject_cast<QLabel*>(outro) || !outro->isVisibleTo(janela) || outro->isAncestorOf(l)
+                    || outro->parentWidget() != l->parentWidget())
+                    continue;
+                EXPECT_FALSE(texto.intersects(outro->geometry())) << l->text().toStdString() << " runs under " << outro->objectName().toStdString();
+            }
+        } else if (auto* b = qobject_cast<QAbstractButton*>(w); b && !b->text().isEmpty()) {
+            EXPECT_LE(b->sizeHint().width(), b->width()) << b->text().toStdString();
+        }
+    }
 }
 
 } // namespace
