@@ -10,6 +10,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/modal.h"
 #include "reports/ph_register/U_RMapaRegistroPHV6.h"
+#include "search/PesquisasGlobais.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -71,8 +72,8 @@ void exigeCarregada()
 // The LibExit steps on whatever exists (also after a start-up that stopped half-way).
 void finalizaObjetos()
 {
-    etapa("F_PesquisaGlobal7");
-    etapa("F_PesquisaGlobal7Report");
+    etapa("PesquisasGlobais");
+    DestroiPesquisasGlobais(); // F_PesquisaGlobal7, then F_PesquisaGlobal7Report
     etapa("Global_Library");
     destroi(Global_Library);
     etapa("Plataforma");
@@ -166,8 +167,9 @@ void Inicia(const TConfiguracaoLibrary& configuracao)
         etapa("Global_Library");
         Global_Library = new TGlobal_Library(configuracao);
 
-        etapa("F_PesquisaGlobal7");
-        etapa("F_PesquisaGlobal7Report");
+        // F_PesquisaGlobal7, then F_PesquisaGlobal7Report, owned by the application object.
+        etapa("PesquisasGlobais");
+        CriaPesquisasGlobais(nullptr);
 
         // The library's own formatting settings: the system locale's, with the short date
         // format "dd/mm/yyyy".

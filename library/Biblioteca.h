@@ -1,9 +1,9 @@
 #pragma once
 // The library's lifetime and the work behind its exports. Start-up runs once when the library is
 // loaded: it builds the field maps, sets up the library's application object, creates the data
-// module Global_Library and then the two search dialogs (their queries find the main connection
-// through the data module), and sets the short date format "dd/mm/yyyy". No database work
-// happens at load. LibExit destroys the dialogs and the data module, in that order, and
+// module Global_Library and then the two search dialogs F_PesquisaGlobal7 and
+// F_PesquisaGlobal7Report (their queries find the main connection through the data module), and
+// sets the short date format "dd/mm/yyyy". No database work happens at load. LibExit destroys the dialogs and the data module, in that order, and
 // finalises the application object; report windows left open in modeless mode are not touched
 // until the library is unloaded.
 //

@@ -118,14 +118,10 @@ xdotool windowfocus --sync "$prev" key Escape
 espera_fechar "$prev"
 # The destination search: Tab to the destinations memo (line, date, destinations), then F3.
 xdotool windowfocus --sync "$win" key Tab Tab F3
-if pesq="$(espera_nova_janela "$win" 2>/dev/null)"; then
-  captura 03-pesquisa "$pesq"
-  xdotool windowfocus --sync "$pesq" key Escape
-  espera_fechar "$pesq"
-else
-  echo "screenshots: the destination search opened no dialog"
-  [ -n "${R10_TELAS_EXIGE_PESQUISA:-}" ] && exit 1
-fi
+pesq="$(espera_janela '^Pesquisa')"
+captura 03-pesquisa "$pesq"
+xdotool windowfocus --sync "$pesq" key Escape
+espera_fechar "$pesq"
 encerra
 
 # 2x: the filter window as a high-density screen shows it.

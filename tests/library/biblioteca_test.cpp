@@ -15,6 +15,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/modal.h"
 #include "reports/ph_register/U_RMapaRegistroPHV6.h"
+#include "search/PesquisasGlobais.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -120,11 +121,15 @@ protected:
 TEST_F(Biblioteca, InicioELibExitNaOrdemSemBancoAberto)
 {
     QStringList etapas;
-    biblioteca::SetObservadorEtapas([&](const QString& e) { etapas << e + (Global_Library ? "+" : ""); });
+    // Each step with what exists when it begins: + the data module, * both search dialogs.
+    biblioteca::SetObservadorEtapas([&](const QString& e) {
+        etapas << e + (Global_Library ? "+" : "") + (F_PesquisaGlobal7 && F_PesquisaGlobal7Report ? "*" : "");
+    });
     inicia();
     // The data module exists before the search dialogs; the date format comes last.
-    EXPECT_EQ(etapas, QStringList({"MapeamentosJSON", "Plataforma", "Global_Library", "F_PesquisaGlobal7+",
-                                   "F_PesquisaGlobal7Report+", "FormatoData+"}));
+    EXPECT_EQ(etapas, QStringList({"MapeamentosJSON", "Plataforma", "Global_Library", "PesquisasGlobais+", "FormatoData+*"}));
+    EXPECT_TRUE(ui::Application::current()->owns(F_PesquisaGlobal7));
+    EXPECT_TRUE(ui::Application::current()->owns(F_PesquisaGlobal7Report));
     EXPECT_NE(MapeamentoEscalaAbate, nullptr);
     EXPECT_NE(ui::Application::current(), nullptr);
     EXPECT_FALSE(Global_Library->DBXConnection.isOpen());
@@ -139,8 +144,10 @@ TEST_F(Biblioteca, InicioELibExitNaOrdemSemBancoAberto)
     etapas.clear();
     LibExit();
     EXPECT_EQ(R10UltimoErro(), nullptr);
-    EXPECT_EQ(etapas, QStringList({"F_PesquisaGlobal7+", "F_PesquisaGlobal7Report+", "Global_Library+", "Plataforma"}));
+    EXPECT_EQ(etapas, QStringList({"PesquisasGlobais+*", "Global_Library+", "Plataforma"}));
     EXPECT_EQ(Global_Library, nullptr);
+    EXPECT_EQ(F_PesquisaGlobal7, nullptr);
+    EXPECT_EQ(F_PesquisaGlobal7Report, nullptr);
     EXPECT_EQ(biblioteca::Estado(), biblioteca::TEstado::Finalizada);
     ASSERT_TRUE(modeless);
     EXPECT_TRUE(modeless->isVisible());
@@ -325,7 +332,7 @@ TEST_F(Biblioteca, DuasChamadasModelessDuasJanelas)
     ASSERT_TRUE(primeira && segunda);
     EXPECT_NE(primeira, segunda);
     EXPECT_EQ(janelasVisiveis().size(), 2u);
-    EXPECT_EQ(ui::Application::current()->windows().size(), 2u);
+    EXPECT_TRUE(ui::Application::current()->owns(primeira) && ui::Application::current()->owns(segunda));
     // Each window shows the host's data: the lines of the plant.
     EXPECT_GT(primeira->DBLookupComboBoxLinha->count(), 0);
     EXPECT_EQ(primeira->rgSituacao->ItemIndex(), 2);
