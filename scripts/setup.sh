@@ -25,7 +25,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-liberation fontconfig poppler-utils
   libxlsxwriter-dev zlib1g-dev qpdf
-  qt6-translations-l10n xvfb xdotool
+  qt6-translations-l10n xvfb xauth xdotool
 )
 
 [ $oracle -eq 1 ] && packages+=(odpic-dev)
