@@ -51,19 +51,6 @@ espera_janela() {
   return 1
 }
 
-# Waits for a visible window that is none of the given ids, prints its id.
-espera_nova_janela() {
-  local id
-  for _ in $(seq 1 150); do
-    for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null || true); do
-      case " $* " in *" $id "*) ;; *) echo "$id"; return 0 ;; esac
-    done
-    sleep 0.2
-  done
-  echo "screenshots: no new window appeared" >&2
-  return 1
-}
-
 captura() {
   local nome="$1"
   shift
@@ -112,7 +99,7 @@ xdotool mousemove --window "$win" 170 170 click 3
 captura 06-menu-memo 0 "$X" "$Y" "$WIDTH" "$HEIGHT"
 xdotool key Escape
 xdotool windowfocus --sync "$win" key ctrl+i # Visualiza
-prev="$(espera_nova_janela "$win")"
+prev="$(espera_janela '^Visualização$')"
 captura 02-visualizacao "$prev"
 xdotool windowfocus --sync "$prev" key Escape
 espera_fechar "$prev"
