@@ -36,12 +36,15 @@ int main(int argc, char** argv)
     for (const Comando& c : comandos()) {
         if (nome == c.nome) {
             const bool semPlataforma = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
-            if (c.mostraJanelas && semPlataforma && qEnvironmentVariableIsEmpty("DISPLAY")
+            bool ajuda = false;
+            for (int i = 2; i < argc; ++i)
+                ajuda = ajuda || std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0;
+            if (c.mostraJanelas && !ajuda && semPlataforma && qEnvironmentVariableIsEmpty("DISPLAY")
                 && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
                 err << "r10 " << nome << ": não há tela para mostrar a janela (DISPLAY não definido)\n";
                 return 1;
             }
-            if (c.precisaJanelas && !c.mostraJanelas && semPlataforma)
+            if (c.precisaJanelas && (!c.mostraJanelas || ajuda) && semPlataforma)
                 qputenv("QT_QPA_PLATFORM", "offscreen"); // the report window runs without a display
             // Only the commands that run the window need the GUI application object.
             std::unique_ptr<QCoreApplication> app = c.precisaJanelas ? std::make_unique<QApplication>(argc, argv)
