@@ -219,11 +219,8 @@ TEST_F(Biblioteca, EmpresaDaSessaoDefaultCompanyESetEmpresa)
 
 TEST_F(Biblioteca, FalhaChegaAoHospedeiroEABibliotecaContinuaUsavel)
 {
-    TConfiguracaoLibrary c = PlantaDemo::instancia().configuracao();
-    c.SenhaRole = QStringLiteral("SENHAERRADA123");
-    inicia(c);
-
-    // Database missing.
+    inicia();
+    // Database missing: an error for the host, nothing created, the connection closed.
     const QString faltando = PlantaDemo::instancia().pasta() + QStringLiteral("/nao-existe.db");
     const std::string t = PlantaDemo::instancia().textoConexao(1, faltando);
     DBSyncXE(0, 0, t.c_str());
@@ -231,23 +228,32 @@ TEST_F(Biblioteca, FalhaChegaAoHospedeiroEABibliotecaContinuaUsavel)
     const std::string erroBanco = R10UltimoErro();
     EXPECT_FALSE(Global_Library->DBXConnection.isOpen());
     EXPECT_FALSE(QFileInfo::exists(faltando));
+    ASSERT_EQ(mensagens.messages().size(), 1u);
+    EXPECT_EQ(mensagens.messages()[0].kind, ui::MessageKind::Error);
+    EXPECT_EQ(mensagens.messages()[0].text.toStdString(), erroBanco);
 
-    // The session set-up rejected (wrong role password): the password is not in the message.
+    // The same library then connects with the right settings and opens a report.
+    conecta(1);
+    EXPECT_EQ(empresaDaSessao(), QVariant(1.0));
+    Ex_F_RMapaRegistroPHV6(0, 0);
+    EXPECT_EQ(R10UltimoErro(), nullptr);
+    EXPECT_TRUE(F_RMapaRegistroPHV6);
+}
+
+TEST_F(Biblioteca, SessaoRecusadaNaoMostraASenha)
+{
+    // The session set-up rejected (the library's role password is wrong): the error reaches the
+    // host without the password in it.
+    TConfiguracaoLibrary c = PlantaDemo::instancia().configuracao();
+    c.SenhaRole = QStringLiteral("SENHAERRADA123");
+    inicia(c);
     const std::string bom = PlantaDemo::instancia().textoConexao(1);
     DBSyncXE(0, 0, bom.c_str());
     ASSERT_NE(R10UltimoErro(), nullptr);
     EXPECT_EQ(std::string(R10UltimoErro()).find("SENHAERRADA123"), std::string::npos) << R10UltimoErro();
     EXPECT_FALSE(Global_Library->DBXConnection.isOpen());
-
-    ASSERT_EQ(mensagens.messages().size(), 2u);
-    EXPECT_EQ(mensagens.messages()[0].kind, ui::MessageKind::Error);
-    EXPECT_EQ(mensagens.messages()[0].text.toStdString(), erroBanco);
-
-    // Still usable: with the right role password the same library connects.
-    biblioteca::Descarrega();
-    inicia();
-    conecta(1);
-    EXPECT_EQ(empresaDaSessao(), QVariant(1.0));
+    ASSERT_EQ(mensagens.messages().size(), 1u);
+    EXPECT_FALSE(mensagens.messages()[0].text.contains(QStringLiteral("SENHAERRADA123")));
 }
 
 TEST_F(Biblioteca, VerificacaoDoRelogioNoModal)
