@@ -185,6 +185,14 @@ int executaPlanilha(const QStringList& args, QTextStream& out, QTextStream& err)
         }
         const std::vector<Folha> folhas = folhasDoRegistro(janela, sessao.conexao());
         const QString saida = QFileInfo(o.saida).absoluteFilePath();
+        const QString base = saida.left(saida.size() - 4);
+        const QString banco = QFileInfo(sessao.banco()).canonicalFilePath();
+        for (const QString& nome : {saida, base + QStringLiteral("-totais-camaras.csv"), base + QStringLiteral("-total-geral.csv")}) {
+            if (!banco.isEmpty() && QFileInfo(nome).canonicalFilePath() == banco) {
+                err << "r10 planilha: a saída " << nome << " é o próprio banco de dados; escolha outro arquivo\n";
+                return 2;
+            }
+        }
         if (QFileInfo(saida).suffix().toLower() == u"xlsx") {
             // libxlsxwriter writes the file by name: into a private folder, then moved in whole.
             QTemporaryDir temporaria;
@@ -198,7 +206,6 @@ int executaPlanilha(const QStringList& args, QTextStream& out, QTextStream& err)
             gravaArquivo(saida, f.readAll());
             out << "Planilha gravada em " << saida;
         } else {
-            const QString base = saida.left(saida.size() - 4);
             gravaArquivo(saida, textoCsv(folhas[0]));
             gravaArquivo(base + QStringLiteral("-totais-camaras.csv"), textoCsv(folhas[1]));
             gravaArquivo(base + QStringLiteral("-total-geral.csv"), textoCsv(folhas[2]));

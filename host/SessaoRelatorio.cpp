@@ -28,6 +28,7 @@ SessaoRelatorio::SessaoRelatorio(const QString& db, double empresa, QTextStream&
         demo.rolePassword = config.SenhaRole;
         plantdb::buildDemoPlant(config.Database, demo);
     }
+    m_banco = config.Database;
     m_biblioteca = std::make_unique<TGlobal_Library>(config);
     Global_Library = m_biblioteca.get();
     conexao().setParam(QStringLiteral("DEFAULT COMPANY"), QString::number(empresa, 'g', 15));

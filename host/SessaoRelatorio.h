@@ -39,6 +39,8 @@ public:
     SessaoRelatorio& operator=(const SessaoRelatorio&) = delete;
 
     db::Connection& conexao() { return m_biblioteca->DBXConnection; }
+    // The database the session opened (for an embedded database, its file).
+    const QString& banco() const { return m_banco; }
     TF_RMapaRegistroPHV6& janela() { return *m_janela; }
     ui::MessageRecorder& mensagens() { return m_mensagens; }
 
@@ -56,6 +58,7 @@ public:
 
 private:
     ui::MessageRecorder m_mensagens;
+    QString m_banco;
     std::unique_ptr<TGlobal_Library> m_biblioteca;
     std::unique_ptr<TF_RMapaRegistroPHV6> m_janela;
 };

@@ -242,6 +242,17 @@ TEST_F(Planilha, CsvHoldsTheSameRowsWithSemicolonsAndDecimalCommas)
 
 TEST(PlanilhaArgumentos, BadArgumentsAreRefusedWithExitCode2)
 {
+    // The output may not replace the database, also when it is named like a spreadsheet.
+    QTemporaryDir dir;
+    const QString banco = dir.filePath(QStringLiteral("banco.csv"));
+    ASSERT_TRUE(QFile::copy(PlantaDemo::instancia().banco(), banco));
+    const QByteArray antes = [&] { QFile f(banco); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    const Execucao mesmo = r10({QStringLiteral("planilha"), QStringLiteral("--db"), banco, QStringLiteral("--date"), QStringLiteral("14/12/2026"),
+                                QStringLiteral("-o"), banco});
+    EXPECT_EQ(mesmo.codigo, 2) << mesmo.erros.toStdString();
+    EXPECT_TRUE(mesmo.erros.contains(QStringLiteral("é o próprio banco de dados"))) << mesmo.erros.toStdString();
+    EXPECT_TRUE([&] { QFile f(banco); f.open(QIODevice::ReadOnly); return f.readAll(); }() == antes);
+
     const struct {
         QStringList args;
         const char* mensagem;
