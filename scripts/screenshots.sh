@@ -37,7 +37,9 @@ trap cleanup EXIT
 "$r10" demo-db "$work/planta.db" --heads 120 --date "$(date +%d/%m/%Y)" --force >/dev/null
 printf 'SERVER NAME=%s\r\nUSER NAME=TAVRO\r\nPASSWORD=\r\nDEFAULT COMPANY=1\r\n' "$work/planta.db" > "$work/conexao.txt"
 
-titulo='R10 - Registro de pH em Meias Carcaças'
+# Window names matched on their ASCII part: under another locale Qt writes the old WM_NAME
+# property in that locale's encoding, and xdotool matches that property.
+titulo='^R10 - Registro de pH em Meias Carca'
 
 # Waits for a visible window whose name matches, prints its id.
 espera_janela() {
@@ -62,9 +64,10 @@ captura() {
 # Starts the host, which runs until the person closes the report window; sets win.
 janela() {
   local nome="$1" escala="$2"
-  QT_SCALE_FACTOR="$escala" "$r10" janela --settings "$work/conexao.txt" > "$work/janela.out" 2>&1 &
+  # A Brazilian workstation: the library follows the system locale (decimal comma).
+  env -u LC_ALL LC_NUMERIC=pt_BR.UTF-8 LC_TIME=pt_BR.UTF-8 QT_SCALE_FACTOR="$escala" "$r10" janela --settings "$work/conexao.txt" > "$work/janela.out" 2>&1 &
   host_pid=$!
-  win="$(espera_janela "^$titulo\$")"
+  win="$(espera_janela "$titulo")"
   captura "$nome" "$win"
 }
 
@@ -99,7 +102,7 @@ xdotool mousemove --window "$win" 170 170 click 3
 captura 06-menu-memo 0 "$X" "$Y" "$WIDTH" "$HEIGHT"
 xdotool key Escape
 xdotool windowfocus --sync "$win" key ctrl+i # Visualiza
-prev="$(espera_janela '^Visualização$')"
+prev="$(espera_janela '^Visualiza')"
 captura 02-visualizacao "$prev"
 xdotool windowfocus --sync "$prev" key Escape
 espera_fechar "$prev"
