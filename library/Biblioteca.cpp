@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QFontDatabase>
 
 #include <memory>
 #include <stdexcept>
@@ -241,9 +242,16 @@ void Descarrega()
         finalizaObjetos();
     // Widgets can only be destroyed while the host's application object lives; at process exit
     // it is gone already and the process takes the rest with it.
-    if (QCoreApplication::instance() && !QCoreApplication::closingDown())
+    if (QCoreApplication::instance() && !QCoreApplication::closingDown()) {
         e.aplicacao.reset();
-    else
+        // Qt's font cache keeps the family names of the fonts the library's windows used, and
+        // those texts live in this library's memory, which unloading unmaps. Adding and removing
+        // an application font makes Qt empty that cache.
+        const int fonte = QFontDatabase::addApplicationFont(
+            QStringLiteral("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"));
+        if (fonte >= 0)
+            QFontDatabase::removeApplicationFont(fonte);
+    } else
         (void)e.aplicacao.release();
     F_RMapaRegistroPHV6 = nullptr;
     FinalizaMapeamentosJSON();
