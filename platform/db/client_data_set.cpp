@@ -114,6 +114,7 @@ void ClientDataSet::doClose()
     m_rows.clear();
     m_deleted.clear();
     m_sorted.clear();
+    m_sortedValid = false;
     m_view.clear();
     m_cursor = -1;
     clearFields();
@@ -134,16 +135,21 @@ std::vector<int> ClientDataSet::indexFieldPositions() const
     return pos;
 }
 
-void ClientDataSet::rebuildView(int keepRow)
+void ClientDataSet::rebuildView(int keepRow, bool resort)
 {
     // All live rows in index order (stable: rows of equal key keep their order of arrival).
-    m_sorted.clear();
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        if (i >= m_deleted.size() || !m_deleted[i])
-            m_sorted.push_back(int(i));
-    }
+    // Kept while the rows and the index stay as they are: a move of the master only looks up
+    // its range.
     const std::vector<int> keys = indexFieldPositions();
-    if (!keys.empty()) {
+    const bool sort = resort || !m_sortedValid;
+    if (sort) {
+        m_sorted.clear();
+        for (size_t i = 0; i < m_rows.size(); ++i) {
+            if (i >= m_deleted.size() || !m_deleted[i])
+                m_sorted.push_back(int(i));
+        }
+    }
+    if (sort && !keys.empty()) {
         std::stable_sort(m_sorted.begin(), m_sorted.end(), [&](int a, int b) {
             for (int k : keys) {
                 const int c = Variant::compare(m_rows[size_t(a)][size_t(k)], m_rows[size_t(b)][size_t(k)]);
@@ -153,6 +159,7 @@ void ClientDataSet::rebuildView(int keepRow)
             return false;
         });
     }
+    m_sortedValid = true;
 
     if (!m_masterDataSet) {
         m_view = m_sorted;
@@ -244,7 +251,7 @@ void ClientDataSet::onMasterEvent(DataSetEvent e)
     if (!active() || m_masterFields.isEmpty())
         return;
     cancel();
-    rebuildView();
+    rebuildView(-1, false);
     notify(DataSetEvent::Scrolled);
 }
 

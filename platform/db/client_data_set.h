@@ -87,7 +87,9 @@ protected:
 
 private:
     void loadFromProvider();
-    void rebuildView(int keepRow = -1);
+    // The visible rows; resort false keeps the index order of the last build (only the master
+    // moved).
+    void rebuildView(int keepRow = -1, bool resort = true);
     void onMasterEvent(DataSetEvent e);
     void detachMaster();
     std::vector<int> indexFieldPositions() const;
@@ -105,6 +107,7 @@ private:
     std::vector<std::vector<Variant>> m_rows; // every row; index = bookmark
     std::vector<bool> m_deleted;
     std::vector<int> m_sorted; // all live rows in index order
+    bool m_sortedValid = false;
     std::vector<int> m_view;   // rows visible now (master range of m_sorted)
     int m_cursor = -1;         // position in m_view
 

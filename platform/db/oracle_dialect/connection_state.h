@@ -28,6 +28,11 @@ struct ConnectionState {
     // Catalog and translations, valid for one pair of schema versions (main, temp).
     qint64 schemaVersion = -1;
     qint64 tempSchemaVersion = -1;
+    // Data versions of main and temp when the schema versions were last read: while neither
+    // changed (no commit to that database since), neither did its schema.
+    bool dataVersionsKnown = false;
+    unsigned mainDataVersion = 0;
+    unsigned tempDataVersion = 0;
     QHash<QString, std::optional<std::vector<CatalogColumn>>> tables; // upper-case SQLite name
     QHash<QString, db::sqlite::Translation> translations;
 };

@@ -1399,10 +1399,30 @@ qint64 pragmaValue(sqlite3* db, const char* sql)
     return v;
 }
 
-// Keeps the catalog of a connection in step with its schema.
+// The data version of one database of the connection: it changes with every commit to it, by
+// this connection or (seen from this connection's next transaction) by another one.
+std::optional<unsigned> dataVersion(sqlite3* db, const char* schema)
+{
+    unsigned v = 0;
+    if (sqlite3_file_control(db, schema, SQLITE_FCNTL_DATA_VERSION, &v) != SQLITE_OK)
+        return std::nullopt;
+    return v;
+}
+
+// Keeps the catalog of a connection in step with its schema. The schema versions are read only
+// after a commit to main or temp, or inside a transaction (whose changes count before their
+// commit); otherwise the data versions alone answer.
 ConnectionState& freshState(sqlite3* db)
 {
     ConnectionState& st = connectionState(db);
+    const bool inTransaction = sqlite3_get_autocommit(db) == 0;
+    const std::optional<unsigned> mainData = dataVersion(db, "main");
+    const std::optional<unsigned> tempData = dataVersion(db, "temp");
+    if (!inTransaction && mainData && tempData && st.dataVersionsKnown && *mainData == st.mainDataVersion && *tempData == st.tempDataVersion)
+        return st;
+    st.dataVersionsKnown = !inTransaction && mainData && tempData;
+    st.mainDataVersion = mainData.value_or(0);
+    st.tempDataVersion = tempData.value_or(0);
     const qint64 main = pragmaValue(db, "PRAGMA main.schema_version");
     const qint64 temp = pragmaValue(db, "PRAGMA temp.schema_version");
     if (main != st.schemaVersion || temp != st.tempSchemaVersion) {
