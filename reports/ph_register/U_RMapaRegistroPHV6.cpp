@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QKeyEvent>
+#include <QHash>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -514,6 +515,9 @@ void TF_RMapaRegistroPHV6::ppRelatorioBeforePrint()
     Layout.ppLblProcedencia->caption = listaProcedenciaFiltro;
     Dados.criarLegendaGeral();
     FSecondPass = false;
+    FChavesLegendaPreenchidas = false;
+    FAberturaLotes.reset();
+    FAberturasChave8.clear();
     if (ckbImprimirAssinatura->isChecked()) {
         Layout.ppRegion1->visible = false;
         ppRelatorio.passes = 2;
@@ -544,8 +548,18 @@ void TF_RMapaRegistroPHV6::ppFooterBand1BeforePrint()
 
 void TF_RMapaRegistroPHV6::ppGroupHeaderBand1BeforePrint()
 {
-    Dados.abrirLotes(Filtros());
-    InsertClausulaIn(FConexao, 8, db::Variant::fromDouble(Dados.cds_Relatorio.fieldByName(QStringLiteral("id_historico_abertura_camara")).asFloat()));
+    // The header repeats on every page of a chamber opening; its lots and its key-8 row are the
+    // same each time, so they are read and written once per opening in a run.
+    const double abertura = Dados.cds_Relatorio.fieldByName(QStringLiteral("id_historico_abertura_camara")).asFloat();
+    if (!Dados.cds_lotes.active() || !FAberturaLotes || *FAberturaLotes != abertura) {
+        FAberturaLotes.reset();
+        Dados.abrirLotes(Filtros());
+        FAberturaLotes = abertura;
+    }
+    if (!FAberturasChave8.contains(abertura)) {
+        InsertClausulaIn(FConexao, 8, db::Variant::fromDouble(abertura));
+        FAberturasChave8.insert(abertura);
+    }
     const bool coleta = ckbImprimirData->isChecked();
     for (report::Element* e : Layout.LinhasColeta())
         e->visible = coleta;
@@ -572,35 +586,57 @@ void TF_RMapaRegistroPHV6::ppSummaryBand2BeforePrint()
 
 void TF_RMapaRegistroPHV6::PreencherChavesLegenda()
 {
+    // The anomalies statement covers the whole run with the run's filters, so every chamber
+    // totals block would write the same rows again: they are written once per run.
+    if (FChavesLegendaPreenchidas)
+        return;
     DeleteClausulaIn(FConexao, 5);
     DeleteClausulaIn(FConexao, 6);
     const double linha = DBLookupComboBoxLinha->KeyValue().isEmptyOrNull() ? 0.0 : DBLookupComboBoxLinha->KeyValue().toDouble();
     Dados.abrirAnomalias(linha, cxDateEditDataAbate->Date(), Filtros());
+    // Key 5 is read for membership only: each destination once. Key 6 is summed per reason:
+    // each reason once with the number of its occurrences. Both in order of first occurrence.
+    std::vector<LinhaChave> linhas;
+    QHash<QString, size_t> destinos, motivos;
     db::Query& q = Dados.Q_Anomalias;
     for (; !q.eof(); q.next()) {
-        InserirTextoQuantidade(5, q.fieldByName(QStringLiteral("SIGLA")).asString(), 1);
+        const QString sigla = q.fieldByName(QStringLiteral("SIGLA")).asString();
+        if (!destinos.contains(sigla)) {
+            destinos.insert(sigla, linhas.size());
+            linhas.push_back({5, sigla, 1});
+        }
         const db::Field& anomalias = q.fieldByName(QStringLiteral("ANOMALIAS"));
         if (anomalias.isNull())
             continue;
         for (const QString& item : SeparaItens(anomalias.asString())) {
-            try {
-                InserirTextoQuantidade(6, item, 1);
-            } catch (const std::exception&) {
-                // One reason that cannot be recorded does not stop the others.
+            auto it = motivos.constFind(item);
+            if (it != motivos.constEnd()) {
+                linhas[*it].numero += 1;
+            } else {
+                motivos.insert(item, linhas.size());
+                linhas.push_back({6, item, 1});
             }
         }
     }
     q.close();
+    InserirTextoQuantidade(linhas);
+    FChavesLegendaPreenchidas = true;
 }
 
-void TF_RMapaRegistroPHV6::InserirTextoQuantidade(int chave, const QString& caracter, double numero)
+void TF_RMapaRegistroPHV6::InserirTextoQuantidade(const std::vector<LinhaChave>& linhas)
 {
-    db::Query q(&FConexao);
-    q.setSql(ph_register::sql::inserirTextoQuantidade());
-    q.paramByName(QStringLiteral("CHAVE")).setAsInteger(chave);
-    q.paramByName(QStringLiteral("HABILITACAO")).setAsString(caracter);
-    q.paramByName(QStringLiteral("QTDE")).setAsFloat(numero);
-    q.execSql();
+    std::vector<std::vector<db::Variant>> valores;
+    valores.reserve(linhas.size());
+    for (const LinhaChave& l : linhas)
+        valores.push_back({db::Variant::fromInt32(l.chave), db::Variant::fromString(l.caracter), db::Variant::fromDouble(l.numero)});
+    // One statement for all rows. A reason that cannot be recorded does not stop the others;
+    // any other failure ends the run with nothing written.
+    FConexao.runBatch(ph_register::sql::inserirTextoQuantidade().join(u'\n'),
+                      {QStringLiteral("CHAVE"), QStringLiteral("HABILITACAO"), QStringLiteral("QTDE")}, valores,
+                      [&](size_t linha, const db::DatabaseError& erro) {
+                          if (linhas[linha].chave != 6)
+                              throw erro;
+                      });
 }
 
 void TF_RMapaRegistroPHV6::ppDBText13Print()

@@ -12,11 +12,13 @@
 #include "forms/C_Print_Form7.h"
 #include "forms/Controles.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -122,8 +124,16 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // One row of the IN-list table written while printing.
+    struct LinhaChave {
+        int chave;
+        QString caracter;
+        double numero;
+    };
     void PreencherChavesLegenda();
-    void InserirTextoQuantidade(int chave, const QString& caracter, double numero);
+    // Inserts the rows with one statement (INSERT ... CHAVE, CARACTER, NUMERO); a key-6 row that
+    // fails is left out, any other failure undoes them all.
+    void InserirTextoQuantidade(const std::vector<LinhaChave>& linhas);
     void AtualizaLegenda(TMemo* memo, QLabel* legenda, const QString& vazio);
     void Pesquisa(TMemo* memo, int chave, bool numerico, const QString& sql);
     void MontarFiltro(TMemo* memo, int chave, bool numerico, short& flag, QString& lista);
@@ -133,6 +143,11 @@ private:
     db::Connection& FConexao;
     QPrinter* FImpressora = nullptr;
     std::shared_ptr<report::Document> FUltimoDocumento;
+    // Work done once per run: keys 5 and 6, the lots of the opening whose header printed last,
+    // the openings written under key 8.
+    bool FChavesLegendaPreenchidas = false;
+    std::optional<double> FAberturaLotes;
+    QSet<double> FAberturasChave8;
 };
 
 // A memo line as a 32-bit integer, as the platform converts text: leading blanks allowed, then an

@@ -226,6 +226,42 @@ TEST_F(EmbeddedSession, InsertClausulaInWritesEachKindToItsColumn)
     }
 }
 
+TEST_F(EmbeddedSession, InListRowsInOneBatch)
+{
+    db::Connection& c = dm->DBXConnection;
+    c.open();
+    const QString sql = QStringLiteral("INSERT INTO TAVRO.CLAUSULA_IN ( CHAVE , CARACTER, NUMERO)\nVALUES ( :CHAVE , :HABILITACAO, :QTDE )");
+    const std::vector<QString> nomes = {QStringLiteral("CHAVE"), QStringLiteral("HABILITACAO"), QStringLiteral("QTDE")};
+    auto linha = [](const db::Variant& chave, const char* texto, double n) {
+        return std::vector<db::Variant>{chave, db::Variant::fromString(QString::fromUtf8(texto)), db::Variant::fromDouble(n)};
+    };
+
+    // Every row written, one statement sent; empty text is stored as null.
+    const long long antes = c.statementCount();
+    c.runBatch(sql, nomes, {linha(db::Variant::fromInt32(5), "UE", 1), linha(db::Variant::fromInt32(5), "CHI", 1),
+                            linha(db::Variant::fromInt32(6), "", 3)});
+    EXPECT_EQ(c.statementCount() - antes, 1);
+    EXPECT_EQ(linhas(5), (QStringList{"1|CHI|-", "1|UE|-"}));
+    EXPECT_EQ(linhas(6), QStringList{"3|-|-"});
+
+    // A failing row (CHAVE is required) handed over and passed by: the others stay.
+    std::vector<size_t> falhas;
+    c.runBatch(sql, nomes, {linha(db::Variant::fromInt32(7), "A", 1), linha(db::Variant::null(), "B", 1), linha(db::Variant::fromInt32(7), "C", 1)},
+               [&](size_t i, const db::DatabaseError&) { falhas.push_back(i); });
+    EXPECT_EQ(falhas, std::vector<size_t>{1});
+    EXPECT_EQ(linhas(7), (QStringList{"1|A|-", "1|C|-"}));
+
+    // Refused by the handler, or with no handler: nothing of the batch remains.
+    EXPECT_THROW(c.runBatch(sql, nomes, {linha(db::Variant::fromInt32(9), "A", 1), linha(db::Variant::null(), "B", 1)},
+                            [](size_t, const db::DatabaseError& e) { throw e; }),
+                 db::DatabaseError);
+    EXPECT_THROW(c.runBatch(sql, nomes, {linha(db::Variant::fromInt32(9), "A", 1), linha(db::Variant::null(), "B", 1)}), db::DatabaseError);
+    EXPECT_TRUE(linhas(9).isEmpty());
+    // The session goes on in auto-commit: a later single insert stays.
+    InsertClausulaIn(9, db::Variant::fromInt32(1));
+    EXPECT_EQ(linhas(9), QStringList{"1|-|-"});
+}
+
 TEST_F(EmbeddedSession, DeleteClausulaInTouchesOnlyItsKey)
 {
     for (int v : {10, 20, 30})

@@ -122,6 +122,18 @@ protected:
         return out;
     }
 
+    // Key 6 as the reasons statement reads it: each code with the sum of its counts, sorted.
+    QStringList somasChave6()
+    {
+        db::Query q(&lib->DBXConnection);
+        q.setSql({QStringLiteral("SELECT CARACTER, SUM(NUMERO) FROM TAVRO.CLAUSULA_IN WHERE CHAVE = 6 GROUP BY CARACTER ORDER BY 1")});
+        q.open();
+        QStringList out;
+        for (; !q.eof(); q.next())
+            out << q.field(0).asString() + u'=' + q.field(1).asString();
+        return out;
+    }
+
     PlantaTeste p;
     std::unique_ptr<TGlobal_Library> lib;
     ui::MessageRecorder mensagens;
@@ -216,7 +228,33 @@ TEST_F(Janela, PrintsTheWholeRegister)
     EXPECT_TRUE(report::dumpPage(doc->pages[0]).contains(u"fill #ff0000"_qs));
     // Keys of the run: the openings printed (8), destinations (5) and reasons (6) of the report.
     EXPECT_EQ(chaves(8), (QStringList{"10", "20"}));
-    EXPECT_EQ(chaves(6), (QStringList{"12", "12", "15", "15"}));
+    // Destinations once each (read for membership); reasons once each with their number of
+    // occurrences (the reasons table sums them).
+    EXPECT_EQ(chaves(5), (QStringList{"CHI", "UE"}));
+    EXPECT_EQ(somasChave6(), (QStringList{"12=2", "15=2"}));
+}
+
+TEST_F(Janela, StatementsGrowWithOpeningsNotWithPagesOrRows)
+{
+    // Opening 10 gets 300 more carcasses, some with a reason: several pages of one chamber.
+    for (int id = 100; id < 400; ++id) {
+        meias(id, 10, 1, id, 5.6 + (id % 7) / 10.0, 1 + id % 2);
+        if (id % 5 == 0)
+            p.anomalia(id, 0, id % 2 ? 12 : 15);
+    }
+    for (bool duasPassagens : {false, true}) {
+        auto w = abreJanela();
+        w->ckbImprimirAssinatura->setChecked(duasPassagens);
+        db::Connection& c = lib->DBXConnection;
+        const long long antes = c.statementCount();
+        auto doc = imprime(*w);
+        ASSERT_TRUE(doc);
+        const long long enviados = c.statementCount() - antes;
+        EXPECT_GT(doc->pageCount(), 6) << duasPassagens;
+        // Two chamber openings: at most 10 statements each plus 50 for the run.
+        EXPECT_LE(enviados, 10 * 2 + 50) << duasPassagens;
+        EXPECT_EQ(somasChave6(), (QStringList{"12=62", "15=62"})) << duasPassagens;
+    }
 }
 
 TEST_F(Janela, SignaturesOnTheLastPageOnlyInATwoPassRun)
@@ -233,8 +271,8 @@ TEST_F(Janela, SignaturesOnTheLastPageOnlyInATwoPassRun)
         EXPECT_EQ(t.contains(u"Responsável do Setor"_qs), pagina == 3) << pagina;
         EXPECT_EQ(t.contains(u"Inspetor de Qualidade"_qs), pagina == 3) << pagina;
     }
-    // Two openings printed in each pass: key 8 holds them twice, the grand totals count them once.
-    EXPECT_EQ(chaves(8).size(), 4);
+    // Each opening printed goes under key 8 once in the run, though both passes print it.
+    EXPECT_EQ(chaves(8), (QStringList{"10", "20"}));
     EXPECT_TRUE(pdftotext(pdf(), 3).contains(QRegularExpression(u"Total de Meias Carcaças[\\s\\S]*6"_qs)));
 }
 
