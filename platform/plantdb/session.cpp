@@ -16,8 +16,10 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace plantdb {
@@ -26,11 +28,21 @@ namespace {
 
 // Everything one connection keeps: the visible state plus the statements the routines run,
 // prepared once per connection.
+struct Destination {
+    QString code;
+    PhRange range;
+};
+
 struct Session {
     sqlite3* db = nullptr;
     SessionState state;
     int internal = 0; // > 0 while a routine runs its own statements
     std::map<const char*, sqlite3_stmt*> statements;
+    // The active pH destinations in order of priority, as read when the database was last seen
+    // in this state (its data version and this connection's change count): a statement that
+    // calls CONCATENA_DESTINO for every row reads them once.
+    std::vector<Destination> destinations;
+    std::optional<std::pair<unsigned, sqlite3_int64>> destinationsState;
 };
 
 std::mutex g_sessionsMutex;
@@ -350,6 +362,26 @@ const char* const kDestinations =
     " WHERE ATIVO = 1 AND TIPO_DESTINO = 'P'"
     " ORDER BY PRIORIDADE, SIGLA";
 
+// The session's destinations, read again only when the database may have changed since.
+const std::vector<Destination>& destinations(Session& s)
+{
+    unsigned version = 0;
+    std::optional<std::pair<unsigned, sqlite3_int64>> state;
+    if (sqlite3_file_control(s.db, "main", SQLITE_FCNTL_DATA_VERSION, &version) == SQLITE_OK)
+        state = std::make_pair(version, sqlite3_total_changes64(s.db));
+    if (state && s.destinationsState == state)
+        return s.destinations;
+    s.destinationsState.reset();
+    s.destinations.clear();
+    Use d(s, kDestinations);
+    while (d.step()) {
+        s.destinations.push_back({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(d.get(), 0))),
+                                  PhRange{optDouble(d.get(), 1), optDouble(d.get(), 2), optDouble(d.get(), 3), optDouble(d.get(), 4)}});
+    }
+    s.destinationsState = state;
+    return s.destinations;
+}
+
 // CONCATENA_DESTINO(id_registro_abate [, banda]): the codes of the active destinations of type
 // "P" that the carcass conforms to, in order of priority, separated by ", ". With side "A" or
 // "B" the rule is applied to that half; with "AB" (or no side) every recorded half must
@@ -388,15 +420,12 @@ void fnConcatenaDestino(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             return;
         }
         QStringList codes;
-        Use d(*s, kDestinations);
-        while (d.step()) {
-            const PhRange range{optDouble(d.get(), 1), optDouble(d.get(), 2), optDouble(d.get(), 3),
-                                optDouble(d.get(), 4)};
+        for (const Destination& d : destinations(*s)) {
             bool all = true;
             for (const Half& h : halves)
-                all = all && h.approved && h.ph && phConforms(range, *h.ph, h.maturacao);
+                all = all && h.approved && h.ph && phConforms(d.range, *h.ph, h.maturacao);
             if (all)
-                codes << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(d.get(), 0)));
+                codes << d.code;
         }
         resultText(ctx, codes.join(QStringLiteral(", ")));
     });
