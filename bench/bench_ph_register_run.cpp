@@ -150,24 +150,23 @@ int run(const Args& a)
     printer.setOutputFileName(QFileInfo(a.out).absoluteFilePath());
     printer.setDocName(QStringLiteral("Report"));
     w->SetImpressora(&printer);
-    QString dump;
+    w->SetGuardarPaginas(!a.dump.isEmpty()); // kept only for the dump: memory as r10 pdf uses it
     w->B_Imprime->click();
     const long long statements = s.connection->statementCount();
     for (const auto& m : messages.messages())
         std::fprintf(stderr, "%s\n", qPrintable(m.text));
-    const auto doc = w->UltimoDocumento();
-    if (!doc || !messages.messages().empty())
+    const int pages = w->UltimaContagemPaginas();
+    if (pages == 0 || !messages.messages().empty())
         return 1;
     const double wallMs = double(wall.elapsed());
     const double cpu = cpuMs() - cpu0;
     if (!a.dump.isEmpty()) {
         QFile f(a.dump);
-        if (!f.open(QIODevice::WriteOnly))
+        if (!w->UltimoDocumento() || !f.open(QIODevice::WriteOnly))
             return 1;
-        f.write(report::dumpDocument(*doc).toUtf8());
+        f.write(report::dumpDocument(*w->UltimoDocumento()).toUtf8());
     }
-    std::printf("pages=%d statements=%lld wall_ms=%.0f cpu_ms=%.0f peak_rss_kb=%ld\n", doc->pageCount(), statements, wallMs, cpu,
-                peakRssKb());
+    std::printf("pages=%d statements=%lld wall_ms=%.0f cpu_ms=%.0f peak_rss_kb=%ld\n", pages, statements, wallMs, cpu, peakRssKb());
     return 0;
 }
 

@@ -211,16 +211,17 @@ int executaPdf(const QStringList& args, QTextStream& out, QTextStream& err)
         impressora.setOutputFileName(saida);
         impressora.setDocName(QStringLiteral("Report"));
         janela->SetImpressora(&impressora);
+        janela->SetGuardarPaginas(!o.png.isEmpty()); // the pages are kept only for the images
 
         janela->B_Imprime->click();
 
         for (const auto& m : mensagens.messages())
             err << "r10 pdf: " << m.text << "\n";
         const auto documento = janela->UltimoDocumento();
-        if (!mensagens.messages().empty() || !documento)
+        if (!mensagens.messages().empty() || janela->UltimaContagemPaginas() == 0)
             return 1;
-        out << "PDF gravado em " << saida << " (" << documento->pageCount() << " páginas)\n";
-        if (!o.png.isEmpty()) {
+        out << "PDF gravado em " << saida << " (" << janela->UltimaContagemPaginas() << " páginas)\n";
+        if (documento && !o.png.isEmpty()) {
             QDir().mkpath(o.png);
             const QStringList imagens = report::writePngs(*documento, QDir(o.png).filePath(QStringLiteral("pagina-%1.png")), 110);
             out << imagens.size() << " páginas em PNG em " << QFileInfo(o.png).absoluteFilePath() << "\n";

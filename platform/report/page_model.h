@@ -57,6 +57,37 @@ struct Document {
     int pageCount() const { return static_cast<int>(pages.size()); }
 };
 
+// Takes the pages of a streamed production one at a time (Production::run(PageSink&)).
+class PageSink {
+public:
+    virtual ~PageSink() = default;
+    // Before the first page: the document's name and page set-up (no pages) and the page count
+    // (0 when the production did not need to learn it first).
+    virtual void begin(const Document& header, int pageCount)
+    {
+        (void)header;
+        (void)pageCount;
+    }
+    // Each page as it is finished, in order; the page is gone once this returns.
+    virtual void page(const Page& page) = 0;
+    // After the last page of a production that ended normally.
+    virtual void end() { }
+};
+
+// A sink that keeps every page: the document a buffered production gives.
+class DocumentSink : public PageSink {
+public:
+    std::shared_ptr<Document> document = std::make_shared<Document>();
+    void begin(const Document& header, int) override
+    {
+        document->name = header.name;
+        document->title = header.title;
+        document->setup = header.setup;
+        document->pages.clear();
+    }
+    void page(const Page& page) override { document->pages.push_back(page); }
+};
+
 // One line per primitive, millimetres to 0.1, stable for golden tests:
 //   page 1 297.0x210.0
 //   text 10.0 20.0 50.0 3.5 "Arial 8 b" left #000000 "Lote"

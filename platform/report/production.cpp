@@ -104,7 +104,13 @@ struct Production::Impl {
 
     std::shared_ptr<Document> doc;
     bool secondPass = false;
-    int knownPageCount = 0;
+    int knownPageCount = 0;   // the count the report's events see and texts are measured with
+    // Streaming: pages are handed to the sink as they are finished (none kept); without a
+    // sink the pass only counts them. Buffered: every page stays in doc.
+    bool keepPages = true;
+    PageSink* sink = nullptr;
+    int finalPageCount = 0;   // written into page-number texts of streamed pages
+    int pagesInPass = 0;
 
     // pagination state
     double y = 0, topY = 0, bodyBottom = 0;
@@ -747,8 +753,12 @@ struct Production::Impl {
 
     void startPage()
     {
+        if (!keepPages && !doc->pages.empty()) {
+            deliver(std::move(doc->pages.back()));
+            doc->pages.clear();
+        }
         Page pg;
-        pg.number = static_cast<int>(doc->pages.size()) + 1;
+        pg.number = ++pagesInPass;
         pg.width = report.page.pageWidth();
         pg.height = report.page.pageHeight();
         doc->pages.push_back(std::move(pg));
@@ -804,6 +814,17 @@ struct Production::Impl {
         Node n = bindBand(*footer, report);
         if (n.kind == Node::SlabNode)
             emitSlab(n.slab, marginLeft(), footerTop, report.page.pageHeight() - report.page.marginBottom);
+    }
+
+    // A finished page of a streaming pass: page numbers written, then to the sink (if any).
+    void deliver(Page&& pg)
+    {
+        if (!sink)
+            return;
+        for (Primitive& p : pg.primitives)
+            if (p.variable >= 0)
+                p.text = pageVariableText(static_cast<SystemVariableKind>(p.variable), pg.number, finalPageCount);
+        sink->page(pg);
     }
 
     // The stretching elements of bands that hold sub-reports, for the part on this page.
@@ -1031,6 +1052,7 @@ struct Production::Impl {
         doc = std::make_shared<Document>();
         doc->name = report.page.printJobName;
         doc->setup = report.page;
+        pagesInPass = 0;
         ctxs.assign(1, Ctx{});
         openBands.clear();
         const size_t ng = report.groups().size();
@@ -1124,6 +1146,12 @@ struct Production::Impl {
             }
         });
         finishPage();
+        if (!keepPages) {
+            if (!doc->pages.empty())
+                deliver(std::move(doc->pages.back()));
+            doc->pages.clear();
+            return;
+        }
         // page numbers, now that the count is known
         const int count = doc->pageCount();
         for (Page& pg : doc->pages)
@@ -1148,7 +1176,7 @@ void Production::setRunState(Report& r, int pageNo, int pageCount, bool secondPa
     r.m_printDateTime = printDateTime;
 }
 
-std::shared_ptr<Document> Production::run()
+void Production::begin()
 {
     Impl& d = *m;
     d.fs = d.options.formatSettings ? *d.options.formatSettings : db::FormatSettings::current();
@@ -1158,22 +1186,116 @@ std::shared_ptr<Document> Production::run()
     setRunState(d.report, 0, 0, false, d.printDateTime);
     if (d.report.beforePrint)
         d.report.beforePrint();
-    if (d.report.passes >= 2) {
-        d.runPass();
-        d.knownPageCount = d.doc->pageCount();
-        setRunState(d.report, d.report.m_pageNo, d.knownPageCount, false, d.printDateTime);
-        if (d.report.endFirstPass)
-            d.report.endFirstPass();
-        d.secondPass = true;
-    }
-    d.runPass();
-    d.doc->title = d.report.page.documentTitle; // the events may have set it during the run
-    setRunState(d.report, d.report.m_pageNo, d.doc->pageCount(), d.secondPass, d.printDateTime);
+}
+
+void Production::finish(int pageCount)
+{
+    Impl& d = *m;
+    setRunState(d.report, d.report.m_pageNo, pageCount, d.secondPass, d.printDateTime);
     if (d.report.afterPrint)
         d.report.afterPrint();
     if (d.options.status)
-        d.options.status(QStringLiteral("%1 páginas").arg(d.doc->pageCount()));
+        d.options.status(QStringLiteral("%1 páginas").arg(pageCount));
+}
+
+void Production::endFirstPass(int pageCount)
+{
+    Impl& d = *m;
+    d.knownPageCount = pageCount;
+    setRunState(d.report, d.report.m_pageNo, pageCount, false, d.printDateTime);
+    if (d.report.endFirstPass)
+        d.report.endFirstPass();
+    d.secondPass = true;
+}
+
+std::shared_ptr<Document> Production::run()
+{
+    Impl& d = *m;
+    d.keepPages = true;
+    d.sink = nullptr;
+    begin();
+    if (d.report.passes >= 2) {
+        d.runPass();
+        endFirstPass(d.doc->pageCount());
+    }
+    d.runPass();
+    d.doc->title = d.report.page.documentTitle; // the events may have set it during the run
+    finish(d.doc->pageCount());
     return d.doc;
+}
+
+namespace {
+
+bool printsPageCount(const std::vector<std::unique_ptr<Element>>& elements);
+
+bool printsPageCount(const Report& r)
+{
+    auto inBand = [](const Band* b) { return b && printsPageCount(b->elements); };
+    for (BandKind k : {BandKind::Title, BandKind::PageHeader, BandKind::ColumnHeader, BandKind::Detail, BandKind::ColumnFooter,
+                       BandKind::Summary, BandKind::PageFooter})
+        if (inBand(r.findBand(k)))
+            return true;
+    for (const auto& g : r.groups())
+        if (inBand(&g->header) || inBand(&g->footer))
+            return true;
+    return false;
+}
+
+bool printsPageCount(const std::vector<std::unique_ptr<Element>>& elements)
+{
+    for (const auto& e : elements) {
+        switch (e->kind()) {
+        case ElementKind::SystemVariable: {
+            const auto v = static_cast<const SystemVariable&>(*e).variable;
+            if (v == SystemVariableKind::PageCount || v == SystemVariableKind::PageNOfM)
+                return true;
+            break;
+        }
+        case ElementKind::Region:
+            if (printsPageCount(static_cast<const Region&>(*e).elements))
+                return true;
+            break;
+        case ElementKind::SubReport:
+            if (printsPageCount(static_cast<SubReport&>(*e).report()))
+                return true;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+int Production::run(PageSink& sink)
+{
+    Impl& d = *m;
+    d.keepPages = false;
+    begin();
+    const bool twoPasses = d.report.passes >= 2;
+    int count = 0;
+    if (twoPasses || printsPageCount(d.report)) {
+        // The counting pass keeps no page. A report that asked for one pass sees its events run
+        // here too, but learns the count no earlier than in a buffered one-pass run.
+        d.sink = nullptr;
+        d.runPass();
+        count = d.pagesInPass;
+        if (twoPasses)
+            endFirstPass(count);
+    }
+    d.finalPageCount = count;
+    Document header;
+    header.name = d.report.page.printJobName;
+    header.setup = d.report.page;
+    header.title = d.report.page.documentTitle; // as the events have set it so far
+    sink.begin(header, count);
+    d.sink = &sink;
+    d.runPass();
+    d.sink = nullptr;
+    finish(d.pagesInPass);
+    sink.end();
+    return d.pagesInPass;
 }
 
 } // namespace report

@@ -34,9 +34,19 @@ public:
     // the events and the data sets end the run and reach the caller.
     std::shared_ptr<Document> run();
 
+    // Streams the report: a first pass learns the page count keeping no page, then the output
+    // pass hands each page to `sink` as soon as it is finished (page numbers written), so no
+    // more than one page is held. A report that asked for one pass and prints no page count
+    // is produced in that one pass; one that prints it has its events run in the counting pass
+    // too. The pages are those run() gives. Returns the page count.
+    int run(PageSink& sink);
+
     struct Impl;
 
 private:
+    void begin();
+    void endFirstPass(int pageCount);
+    void finish(int pageCount);
     static void setRunState(Report& r, int pageNo, int pageCount, bool secondPass, double printDateTime);
     std::unique_ptr<Impl> m;
 };

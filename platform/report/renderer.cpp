@@ -7,7 +7,10 @@
 #include <QPdfWriter>
 #include <QPrinter>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
+#include <vector>
 
 namespace report {
 
@@ -35,6 +38,65 @@ Qt::Alignment qalign(HAlign a)
     }
 }
 
+bool isWhite(const QColor& c)
+{
+    return c.isValid() && c.alpha() == 255 && c.red() == 255 && c.green() == 255 && c.blue() == 255;
+}
+
+// What has been drawn on the page so far, on a coarse grid of cells: a white fill over cells
+// where nothing lies yet changes nothing on white paper, so it is left out. The inside of a
+// white frame counts as empty; only its outline lies there.
+class Coverage {
+public:
+    Coverage(double widthMm, double heightMm)
+        : m_cols(std::max(1, int(std::ceil(widthMm / kCell)))), m_rows(std::max(1, int(std::ceil(heightMm / kCell)))),
+          m_cells(size_t(m_cols) * size_t(m_rows), false)
+    {
+    }
+
+    void mark(const QRectF& mm)
+    {
+        forCells(mm, [&](size_t i) {
+            m_cells[i] = true;
+            return false;
+        });
+    }
+    void markOutline(const QRectF& mm, double pen)
+    {
+        const double h = pen / 2;
+        mark(QRectF(mm.left() - h, mm.top() - h, mm.width() + pen, pen));
+        mark(QRectF(mm.left() - h, mm.bottom() - h, mm.width() + pen, pen));
+        mark(QRectF(mm.left() - h, mm.top() - h, pen, mm.height() + pen));
+        mark(QRectF(mm.right() - h, mm.top() - h, pen, mm.height() + pen));
+    }
+    bool any(const QRectF& mm) const
+    {
+        return forCells(mm, [&](size_t i) { return bool(m_cells[i]); });
+    }
+
+private:
+    static constexpr double kCell = 4.0; // mm
+
+    // Calls f for every cell the rectangle touches (edges included) until f returns true.
+    template <typename F>
+    bool forCells(const QRectF& mm, F f) const
+    {
+        const QRectF r = mm.normalized();
+        const int c0 = std::clamp(int(std::floor(r.left() / kCell)), 0, m_cols - 1);
+        const int c1 = std::clamp(int(std::floor(r.right() / kCell)), 0, m_cols - 1);
+        const int r0 = std::clamp(int(std::floor(r.top() / kCell)), 0, m_rows - 1);
+        const int r1 = std::clamp(int(std::floor(r.bottom() / kCell)), 0, m_rows - 1);
+        for (int y = r0; y <= r1; ++y)
+            for (int x = c0; x <= c1; ++x)
+                if (f(size_t(y) * size_t(m_cols) + size_t(x)))
+                    return true;
+        return false;
+    }
+
+    int m_cols, m_rows;
+    std::vector<bool> m_cells;
+};
+
 } // namespace
 
 void paintPage(QPainter& p, const Page& page, double k)
@@ -45,23 +107,38 @@ void paintPage(QPainter& p, const Page& page, double k)
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     auto r = [k](const QRectF& mm) { return QRectF(mm.x() * k, mm.y() * k, mm.width() * k, mm.height() * k); };
     QString lastFontKey;
+    Coverage drawn(page.width, page.height);
+    // A fill, unless it is white over nothing; what it leaves on the page is marked.
+    auto fillOf = [&](const Primitive& prim) -> QColor {
+        if (!prim.fill.isValid() || (isWhite(prim.fill) && !drawn.any(prim.rect)))
+            return {};
+        if (!isWhite(prim.fill))
+            drawn.mark(prim.rect);
+        return prim.fill;
+    };
     for (const Primitive& prim : page.primitives) {
         switch (prim.kind) {
         case PrimitiveKind::Rect: {
-            const QRectF rect = r(prim.rect);
-            if (prim.fill.isValid())
-                p.fillRect(rect, prim.fill);
-            if (prim.penWidth > 0) {
+            // One rectangle with its outline and its fill.
+            const QColor fill = fillOf(prim);
+            const bool outline = prim.penWidth > 0;
+            if (!fill.isValid() && !outline)
+                break;
+            if (outline) {
                 QPen pen(prim.color);
                 pen.setWidthF(prim.penWidth * k);
                 pen.setJoinStyle(Qt::MiterJoin);
                 p.setPen(pen);
-                p.setBrush(Qt::NoBrush);
-                p.drawRect(rect);
+                drawn.markOutline(prim.rect, prim.penWidth);
+            } else {
+                p.setPen(Qt::NoPen);
             }
+            p.setBrush(fill.isValid() ? QBrush(fill) : QBrush(Qt::NoBrush));
+            p.drawRect(r(prim.rect));
             break;
         }
         case PrimitiveKind::Line: {
+            drawn.mark(QRectF(prim.rect.topLeft(), prim.rect.bottomRight()).normalized().adjusted(-prim.penWidth, -prim.penWidth, prim.penWidth, prim.penWidth));
             QPen pen(prim.color);
             pen.setWidthF(prim.penWidth * k);
             pen.setCapStyle(Qt::FlatCap);
@@ -70,12 +147,14 @@ void paintPage(QPainter& p, const Page& page, double k)
             break;
         }
         case PrimitiveKind::Image:
+            drawn.mark(prim.rect);
             p.drawImage(r(prim.rect), prim.image);
             break;
         case PrimitiveKind::Text: {
             const QRectF rect = r(prim.rect);
-            if (prim.fill.isValid())
-                p.fillRect(rect, prim.fill);
+            if (const QColor fill = fillOf(prim); fill.isValid())
+                p.fillRect(rect, fill);
+            drawn.mark(prim.rect);
             const QString key = prim.font.key();
             if (key != lastFontKey) {
                 p.setFont(qfontOf(prim.font));
@@ -140,27 +219,62 @@ void writePdf(const Document& doc, const QString& fileName, int from, int to)
         throw std::runtime_error("Não foi possível gravar o arquivo " + fileName.toStdString());
 }
 
+PrintSink::PrintSink(QPrinter& printer, int from, int to, std::function<void(int, int)> progress)
+    : m_printer(printer), m_from(from > 0 ? from : 1), m_to(to), m_progress(std::move(progress))
+{
+}
+
+PrintSink::~PrintSink()
+{
+    // Not ended: the production failed, so the print job is cancelled.
+    if (m_painter && m_painter->isActive()) {
+        m_printer.abort();
+        m_painter->end();
+    }
+}
+
+void PrintSink::begin(const Document& header, int pageCount)
+{
+    m_count = pageCount;
+    m_printed = 0;
+    // A printer prints a job named as the report's; printed to a PDF file, the job's name becomes
+    // the file's title, so the document's own title goes there.
+    const bool toPdf = m_printer.outputFormat() == QPrinter::PdfFormat;
+    m_printer.setDocName(toPdf && !header.title.isEmpty() ? header.title : header.name);
+    applyPageLayout(m_printer, header.setup);
+    m_printer.setFullPage(true);
+    m_painter = std::make_unique<QPainter>();
+    if (!m_painter->begin(&m_printer))
+        throw std::runtime_error("Não foi possível iniciar a impressão");
+    m_k = m_printer.resolution() / 25.4;
+}
+
+void PrintSink::page(const Page& page)
+{
+    if (!m_painter || page.number < m_from || (m_to > 0 && page.number > m_to))
+        return;
+    if (m_progress)
+        m_progress(page.number, m_count);
+    if (m_printed > 0)
+        m_printer.newPage();
+    paintPage(*m_painter, page, m_k);
+    ++m_printed;
+}
+
+void PrintSink::end()
+{
+    if (m_painter && m_painter->isActive())
+        m_painter->end();
+}
+
 void printDocument(const Document& doc, QPrinter& printer, int from, int to, const std::function<void(int, int)>& progress)
 {
     pageRange(doc, from, to);
-    // A printer prints a job named as the report's; printed to a PDF file, the job's name becomes
-    // the file's title, so the document's own title goes there.
-    const bool toPdf = printer.outputFormat() == QPrinter::PdfFormat;
-    printer.setDocName(toPdf && !doc.title.isEmpty() ? doc.title : doc.name);
-    applyPageLayout(printer, doc.setup);
-    printer.setFullPage(true);
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw std::runtime_error("Não foi possível iniciar a impressão");
-    const double k = printer.resolution() / 25.4;
-    for (int i = from; i <= to; ++i) {
-        if (progress)
-            progress(i, doc.pageCount());
-        if (i > from)
-            printer.newPage();
-        paintPage(painter, doc.pages[static_cast<size_t>(i - 1)], k);
-    }
-    painter.end();
+    PrintSink sink(printer, from, to, progress);
+    sink.begin(doc, doc.pageCount());
+    for (int i = from; i <= to; ++i)
+        sink.page(doc.pages[static_cast<size_t>(i - 1)]);
+    sink.end();
 }
 
 QImage renderPageImage(const Page& page, double dpi)

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QPainter;
 class QPrinter;
@@ -28,6 +29,26 @@ void applyPageLayout(QPagedPaintDevice& device, const PageSetup& setup);
 // Writes every page (or pages from..to, 1-based, inclusive) to a PDF file with the fonts
 // embedded as subsets. Throws std::runtime_error when the file cannot be written.
 void writePdf(const Document& doc, const QString& fileName, int fromPage = 0, int toPage = 0);
+
+// Draws streamed pages on a printer set up by the caller as they come: pages from..to
+// (1-based, inclusive; 0 = all). begin() starts the print job (std::runtime_error when it
+// cannot), end() finishes it; a sink destroyed before end() ends what it began.
+class PrintSink : public PageSink {
+public:
+    PrintSink(QPrinter& printer, int fromPage = 0, int toPage = 0, std::function<void(int page, int count)> progress = {});
+    ~PrintSink() override;
+    void begin(const Document& header, int pageCount) override;
+    void page(const Page& page) override;
+    void end() override;
+    int pagesPrinted() const { return m_printed; }
+
+private:
+    QPrinter& m_printer;
+    int m_from, m_to, m_count = 0, m_printed = 0;
+    std::function<void(int, int)> m_progress;
+    std::unique_ptr<QPainter> m_painter;
+    double m_k = 1;
+};
 
 // Prints pages from..to (1-based, inclusive; 0 = all) on a printer set up by the caller.
 // progress (optional) gets the page being printed. Throws std::runtime_error on failure.

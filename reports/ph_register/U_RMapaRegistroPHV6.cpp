@@ -489,10 +489,34 @@ void TF_RMapaRegistroPHV6::ImprimirRelatorio()
             ate = impressora->toPage();
         }
     }
+    // Each page goes to the printer as soon as it is made; the pages are kept only when asked.
+    struct Saida : report::PageSink {
+        report::PrintSink impressao;
+        std::optional<report::DocumentSink> copia;
+        Saida(QPrinter& p, int de, int ate) : impressao(p, de, ate) { }
+        void begin(const report::Document& cabecalho, int paginas) override
+        {
+            impressao.begin(cabecalho, paginas);
+            if (copia)
+                copia->begin(cabecalho, paginas);
+        }
+        void page(const report::Page& pagina) override
+        {
+            impressao.page(pagina);
+            if (copia)
+                copia->page(pagina);
+        }
+        void end() override { impressao.end(); }
+    } saida(*impressora, de, ate);
+    if (FGuardarPaginas)
+        saida.copia.emplace();
+    FUltimoDocumento.reset();
+    FUltimaContagemPaginas = 0;
     report::QtTextMeasurer medidor;
     report::Production producao(ppRelatorio, medidor);
-    FUltimoDocumento = producao.run();
-    report::printDocument(*FUltimoDocumento, *impressora, de, ate);
+    FUltimaContagemPaginas = producao.run(saida);
+    if (saida.copia)
+        FUltimoDocumento = saida.copia->document;
 }
 
 // --- print-time handlers ---------------------------------------------------------------------

@@ -83,8 +83,13 @@ public:
     // Where Imprime prints. Null: the printer the print dialog chooses. Set: that printer, with
     // no dialog (the command line prints to a PDF file this way).
     void SetImpressora(QPrinter* impressora) { FImpressora = impressora; }
-    // The pages of the last production (the printed or previewed run).
+    // Whether Imprime keeps the pages it prints (UltimoDocumento); off by default, so a long
+    // register goes to the printer page by page without being held whole.
+    void SetGuardarPaginas(bool guardar) { FGuardarPaginas = guardar; }
+    // The pages of the last print when kept (SetGuardarPaginas), else null.
     std::shared_ptr<report::Document> UltimoDocumento() const { return FUltimoDocumento; }
+    // The number of pages of the last print (0 before any, or when it failed).
+    int UltimaContagemPaginas() const { return FUltimaContagemPaginas; }
 
     // Window handlers.
     void FormShow(QObject* Sender);
@@ -143,6 +148,8 @@ private:
     db::Connection& FConexao;
     QPrinter* FImpressora = nullptr;
     std::shared_ptr<report::Document> FUltimoDocumento;
+    bool FGuardarPaginas = false;
+    int FUltimaContagemPaginas = 0;
     // Work done once per run: keys 5 and 6, the lots of the opening whose header printed last,
     // the openings written under key 8.
     bool FChavesLegendaPreenchidas = false;

@@ -362,6 +362,69 @@ TEST(Production, PageNumberWithCountInOneAndTwoPasses)
     }
 }
 
+// Streamed, the pages are those of a buffered run: numbered with their count in one pass and
+// in two, handed over one at a time in order; the events see what they see in a buffered run.
+// Without a page count a one-pass report is streamed in that one pass.
+TEST(Production, StreamedPagesAreTheBufferedOnes)
+{
+    struct Collect : PageSink {
+        int begun = -1, ended = 0;
+        QString dump;
+        std::vector<int> numbers;
+        void begin(const Document& header, int pageCount) override
+        {
+            begun = pageCount;
+            EXPECT_TRUE(header.pages.empty());
+        }
+        void page(const Page& pg) override
+        {
+            numbers.push_back(pg.number);
+            dump += dumpPage(pg);
+        }
+        void end() override { ++ended; }
+    };
+    for (int passes : {1, 2}) {
+        for (bool withCount : {true, false}) {
+            SCOPED_TRACE(QStringLiteral("passes %1, count %2").arg(passes).arg(withCount).toStdString());
+            auto ds = numbers(150);
+            Pipeline pipe(ds.get());
+            Report r;
+            pageFrame(r);
+            if (!withCount)
+                static_cast<SystemVariable*>(r.find(QStringLiteral("pageNo")))->variable = SystemVariableKind::PageNumber;
+            r.passes = passes;
+            r.pipeline = &pipe;
+            r.detail().height = 5;
+            r.detail().add<DBText>("n", 0, 0, 20, 4).fieldName = "N";
+            std::vector<std::tuple<int, int, bool>> seen;
+            int endFirst = 0;
+            r.endFirstPass = [&] { ++endFirst; };
+            r.pageFooter().beforePrint = [&](Band&) { seen.emplace_back(r.absolutePageNo(), r.pageCount(), r.secondPass()); };
+            const QString buffered = dumpDocument(*produce(r));
+            const auto seenBuffered = seen;
+            seen.clear();
+            endFirst = 0;
+
+            FixedMetricMeasurer m;
+            ProductionOptions o;
+            o.printDateTime = 46006.5;
+            Collect sink;
+            const int n = Production(r, m, o).run(sink);
+            EXPECT_EQ(n, 4);
+            EXPECT_EQ(sink.numbers, (std::vector<int>{1, 2, 3, 4}));
+            EXPECT_EQ(sink.ended, 1);
+            EXPECT_EQ(sink.begun, passes == 2 || withCount ? 4 : 0);
+            EXPECT_EQ(sink.dump.toStdString(), buffered.toStdString());
+            EXPECT_TRUE(sink.dump.contains(withCount ? QStringLiteral("\"Page 4 of 4\"") : QStringLiteral("\"4\"")));
+            EXPECT_EQ(endFirst, passes == 2 ? 1 : 0);
+            // The output pass's events as in the buffered run; a counting pass adds its own.
+            ASSERT_GE(seen.size(), seenBuffered.size());
+            EXPECT_EQ(std::vector(seen.end() - std::ptrdiff_t(seenBuffered.size()), seen.end()), seenBuffered);
+            EXPECT_EQ(seen.size(), seenBuffered.size() * (passes == 1 && withCount ? 2 : 1));
+        }
+    }
+}
+
 // A wrapped cell makes its row taller (and a frame in a region grows with it), keeping the room
 // its design leaves below the text (1 mm here); the next row starts below.
 TEST(Production, WrappedCellStretchesItsRow)

@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -194,6 +195,98 @@ TEST(Image, PngPagesAtChosenResolution)
 }
 
 // A printer set up for PDF output prints the pages asked for.
+// A paint device that counts what the renderer asks of it: rectangles and their pen and brush.
+class CountingEngine : public QPaintEngine {
+public:
+    struct Rect {
+        bool pen, brush;
+    };
+    std::vector<Rect> rects;
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState& st) override
+    {
+        if (st.state() & DirtyPen)
+            m_pen = st.pen().style() != Qt::NoPen;
+        if (st.state() & DirtyBrush)
+            m_brush = st.brush().style() != Qt::NoBrush;
+    }
+    void drawRects(const QRectF*, int n) override
+    {
+        for (int i = 0; i < n; ++i)
+            rects.push_back({m_pen, m_brush});
+    }
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override { }
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { }
+    void drawTextItem(const QPointF&, const QTextItem&) override { }
+    Type type() const override { return User; }
+
+private:
+    bool m_pen = true, m_brush = false;
+};
+
+class CountingDevice : public QPaintDevice {
+public:
+    CountingEngine engine;
+    QPaintEngine* paintEngine() const override { return const_cast<CountingEngine*>(&engine); }
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth: return 3000;
+        case PdmHeight: return 2000;
+        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 254;
+        case PdmDepth: return 32;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        default: return 1;
+        }
+    }
+};
+
+// A frame is one rectangle with its pen and brush; a white fill over nothing is not drawn, but
+// a white fill over something drawn before still covers it.
+TEST(Pdf, FramesAreOneRectangleAndWhiteOnWhiteIsLeftOut)
+{
+    auto rect = [](double x, double y, double w, double h, QColor fill, double pen) {
+        Primitive p;
+        p.kind = PrimitiveKind::Rect;
+        p.rect = QRectF(x, y, w, h);
+        p.fill = fill;
+        p.penWidth = pen;
+        return p;
+    };
+    Page page;
+    page.number = 1;
+    page.width = 297;
+    page.height = 210;
+    page.primitives = {
+        rect(10, 10, 100, 20, Qt::white, 0.2),      // white frame: its outline alone
+        rect(20, 15, 30, 5, Qt::white, 0),          // white fill inside it, over nothing
+        rect(10, 50, 100, 20, QColor(192, 192, 192), 0.2), // grey frame: outline and fill at once
+        rect(200, 100, 40, 40, Qt::red, 0),         // red cell...
+        rect(210, 110, 10, 10, Qt::white, 0),       // ...partly covered in white
+        rect(250, 150, 20, 20, Qt::white, 0),       // white on white: nothing
+    };
+    CountingDevice device;
+    {
+        QPainter p(&device);
+        paintPage(p, page, 10);
+    }
+    const auto& r = device.engine.rects;
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_TRUE(r[0].pen && !r[0].brush);
+    EXPECT_TRUE(r[1].pen && r[1].brush);
+    EXPECT_TRUE(!r[2].pen && r[2].brush);
+    EXPECT_TRUE(!r[3].pen && r[3].brush);
+
+    // What shows is unchanged: white inside the red cell, grey inside the grey frame.
+    const QImage img = renderPageImage(page, 25.4);
+    EXPECT_EQ(img.pixelColor(215, 115), QColor(Qt::white));
+    EXPECT_EQ(img.pixelColor(205, 105), QColor(Qt::red));
+    EXPECT_EQ(img.pixelColor(60, 60), QColor(192, 192, 192));
+    EXPECT_EQ(img.pixelColor(60, 20), QColor(Qt::white));
+}
+
 TEST(Printer, PrintsPageRange)
 {
     QtTextMeasurer m;

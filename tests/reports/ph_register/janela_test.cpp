@@ -100,6 +100,7 @@ protected:
         impressora.setOutputFormat(QPrinter::PdfFormat);
         impressora.setOutputFileName(pdf());
         w.SetImpressora(&impressora);
+        w.SetGuardarPaginas(true);
         QTest::mouseClick(w.B_Imprime, Qt::LeftButton);
         w.SetImpressora(nullptr);
         return w.UltimoDocumento();
