@@ -11,7 +11,10 @@
 //   build-rel/bench/bench_ph_register_run bare --db F --line 11 --date 15/03/2025
 //
 // `run` and `bare` print one line of name=value figures; `sizes` builds the demo days it lacks
-// in DIR (seed 1, 15/03/2025), runs both for each size and prints a table with the ratios.
+// in DIR (seed 1, 15/03/2025), runs both for each size and prints a table: wall and CPU time,
+// statements, peak memory and the part of it production added beyond the data sets open when
+// it started (prod_MiB), the bare cost and the ratios to it (wall and CPU), then the ratio of
+// the largest day to the 7,800-head one and production's memory growth per page.
 #include "data/U_Global_Library.h"
 #include "platform/db/date_time.h"
 #include "platform/db/db_error.h"
@@ -48,6 +51,18 @@
 #include <memory>
 
 namespace {
+
+// The resident size now, from /proc (kB).
+long currentRssKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
 
 long peakRssKb()
 {
@@ -151,6 +166,13 @@ int run(const Args& a)
     printer.setDocName(QStringLiteral("Report"));
     w->SetImpressora(&printer);
     w->SetGuardarPaginas(!a.dump.isEmpty()); // kept only for the dump: memory as r10 pdf uses it
+    // Memory when production starts: the run's data sets are open then, no page is made yet.
+    long rssAtProduction = 0;
+    auto inicio = w->ppRelatorio.beforePrint;
+    w->ppRelatorio.beforePrint = [&] {
+        rssAtProduction = currentRssKb();
+        inicio();
+    };
     w->B_Imprime->click();
     const long long statements = s.connection->statementCount();
     for (const auto& m : messages.messages())
@@ -166,7 +188,8 @@ int run(const Args& a)
             return 1;
         f.write(report::dumpDocument(*w->UltimoDocumento()).toUtf8());
     }
-    std::printf("pages=%d statements=%lld wall_ms=%.0f cpu_ms=%.0f peak_rss_kb=%ld\n", pages, statements, wallMs, cpu, peakRssKb());
+    std::printf("pages=%d statements=%lld wall_ms=%.0f cpu_ms=%.0f peak_rss_kb=%ld rss_at_production_kb=%ld\n", pages, statements,
+                wallMs, cpu, peakRssKb(), rssAtProduction);
     return 0;
 }
 
@@ -280,6 +303,7 @@ int bare(const Args& a)
     Session s(a.db);
     QElapsedTimer t;
     t.start();
+    const double cpu0 = cpuMs();
     std::vector<db::Variant> row;
     for (const Sent& x : once) {
         std::vector<db::Binding> b;
@@ -306,8 +330,8 @@ int bare(const Args& a)
         }
     }
     const double pdfMs = double(t.elapsed());
-    std::printf("pages=%d statements_once=%zu sql_ms=%.0f pdf_ms=%.0f bare_ms=%.0f\n", doc->pageCount(), once.size(), sqlMs, pdfMs,
-                sqlMs + pdfMs);
+    std::printf("pages=%d statements_once=%zu sql_ms=%.0f pdf_ms=%.0f bare_ms=%.0f bare_cpu_ms=%.0f\n", doc->pageCount(), once.size(),
+                sqlMs, pdfMs, sqlMs + pdfMs, cpuMs() - cpu0);
     return 0;
 }
 
@@ -337,9 +361,9 @@ int sizes(const Args& a)
 {
     const QString dir = a.dir.isEmpty() ? QDir::temp().filePath(QStringLiteral("r10-bench-days")) : a.dir;
     QDir().mkpath(dir);
-    std::printf("%6s %6s %9s %9s %10s %9s %8s %8s %9s\n", "heads", "pages", "wall_ms", "cpu_ms", "statements", "rss_MiB",
-                "bare_ms", "ratio", "KiB/page");
-    double wall7800 = 0, wall20000 = 0;
+    std::printf("%6s %6s %8s %8s %6s %8s %8s %8s %6s %8s %8s %6s\n", "heads", "pages", "wall_ms", "cpu_ms", "stmts", "rss_MiB",
+                "prod_MiB", "bare_ms", "ratio", "bare_cpu", "cpu_rat", "");
+    double wall7800 = 0, wall20000 = 0, cpu7800 = 0, cpu20000 = 0, prod7800 = 0, prod20000 = 0, pages7800 = 0, pages20000 = 0;
     for (int heads : a.heads) {
         const QString file = QDir(dir).filePath(QStringLiteral("day-%1.db").arg(heads));
         if (!QFileInfo::exists(file)) {
@@ -355,16 +379,23 @@ int sizes(const Args& a)
         auto r = figures(child(QStringList{QStringLiteral("run")} + common + QStringList{QStringLiteral("-o"), out.filePath(QStringLiteral("r.pdf"))}));
         auto b = figures(child(QStringList{QStringLiteral("bare")} + common));
         const double ratio = b["bare_ms"] > 0 ? r["wall_ms"] / b["bare_ms"] : 0;
-        std::printf("%6d %6.0f %9.0f %9.0f %10.0f %9.1f %8.0f %8.2f %9.1f\n", heads, r["pages"], r["wall_ms"], r["cpu_ms"],
-                    r["statements"], r["peak_rss_kb"] / 1024.0, b["bare_ms"], ratio, r["pages"] > 0 ? r["peak_rss_kb"] / r["pages"] : 0);
+        const double cpuRatio = b["bare_cpu_ms"] > 0 ? r["cpu_ms"] / b["bare_cpu_ms"] : 0;
+        // Memory production added beyond the data sets open when it started.
+        const double prod = (r["peak_rss_kb"] - r["rss_at_production_kb"]) / 1024.0;
+        std::printf("%6d %6.0f %8.0f %8.0f %6.0f %8.1f %8.1f %8.0f %6.2f %8.0f %8.2f\n", heads, r["pages"], r["wall_ms"], r["cpu_ms"],
+                    r["statements"], r["peak_rss_kb"] / 1024.0, prod, b["bare_ms"], ratio, b["bare_cpu_ms"], cpuRatio);
         std::fflush(stdout);
-        if (heads == 7800)
-            wall7800 = r["wall_ms"];
-        if (heads == 20000)
-            wall20000 = r["wall_ms"];
+        if (heads == 7800) {
+            wall7800 = r["wall_ms"], cpu7800 = r["cpu_ms"], prod7800 = prod, pages7800 = r["pages"];
+        } else if (heads == 20000) {
+            wall20000 = r["wall_ms"], cpu20000 = r["cpu_ms"], prod20000 = prod, pages20000 = r["pages"];
+        }
     }
-    if (wall7800 > 0 && wall20000 > 0)
-        std::printf("20000-head day / 7800-head day: %.2fx\n", wall20000 / wall7800);
+    if (wall7800 > 0 && wall20000 > 0) {
+        std::printf("20000-head day / 7800-head day: wall %.2fx, cpu %.2fx\n", wall20000 / wall7800, cpu20000 / cpu7800);
+        if (pages20000 > pages7800)
+            std::printf("production memory growth: %.1f KiB per page\n", (prod20000 - prod7800) * 1024.0 / (pages20000 - pages7800));
+    }
     return 0;
 }
 

@@ -542,6 +542,7 @@ void TF_RMapaRegistroPHV6::ppRelatorioBeforePrint()
     FChavesLegendaPreenchidas = false;
     FAberturaLotes.reset();
     FAberturasChave8.clear();
+    FResumoAberto = false;
     if (ckbImprimirAssinatura->isChecked()) {
         Layout.ppRegion1->visible = false;
         ppRelatorio.passes = 2;
@@ -687,7 +688,16 @@ void TF_RMapaRegistroPHV6::ppTitleBand5BeforePrint()
 
 void TF_RMapaRegistroPHV6::ppSummaryBand1BeforePrint()
 {
-    Dados.abrirTotalGeral(Filtros());
-    Dados.abrirLegendaAnomalias();
+    // In a run that prints the summary twice (the counting pass and the output pass), keys 6
+    // and 8 are the same the second time unless an opening was added: the grand totals and the
+    // reasons read then are the ones already open.
+    if (!FResumoAberto || FResumoAberturas != FAberturasChave8.size() || !Dados.CDS_TotalGeral.active()
+        || !Dados.cdsLegendaAnomalias.active()) {
+        FResumoAberto = false;
+        Dados.abrirTotalGeral(Filtros());
+        Dados.abrirLegendaAnomalias();
+        FResumoAberto = true;
+        FResumoAberturas = FAberturasChave8.size();
+    }
     Layout.ppSubReport5->visible = !Dados.cdsLegendaAnomalias.isEmpty();
 }

@@ -151,10 +151,13 @@ private:
     bool FGuardarPaginas = false;
     int FUltimaContagemPaginas = 0;
     // Work done once per run: keys 5 and 6, the lots of the opening whose header printed last,
-    // the openings written under key 8.
+    // the openings written under key 8, the summary's data sets (and how many openings key 8
+    // held when they were read).
     bool FChavesLegendaPreenchidas = false;
     std::optional<double> FAberturaLotes;
     QSet<double> FAberturasChave8;
+    bool FResumoAberto = false;
+    qsizetype FResumoAberturas = 0;
 };
 
 // A memo line as a 32-bit integer, as the platform converts text: leading blanks allowed, then an
