@@ -8,23 +8,6 @@
 
 namespace db {
 
-void DriverSession::executeBatch(const QString& sql, const std::vector<QString>& names,
-                                 const std::vector<std::vector<Variant>>& rows, const BatchRowFailed& rowFailed)
-{
-    for (size_t i = 0; i < rows.size(); ++i) {
-        try {
-            std::unique_ptr<DriverStatement> st = prepare(sql);
-            for (size_t j = 0; j < names.size() && j < rows[i].size(); ++j)
-                st->bind(names[j], rows[i][j]);
-            st->execute();
-        } catch (const DatabaseError& e) {
-            if (!rowFailed || e.kind() == DatabaseError::Kind::ConnectionLost)
-                throw;
-            rowFailed(i, e);
-        }
-    }
-}
-
 namespace {
 
 constexpr size_t kRecentStatements = 256;
@@ -247,26 +230,6 @@ Connection::Result Connection::runOnce(const QString& sql, const std::vector<Bin
         r.statement->bind(b.name, b.value);
     r.rowsAffected = r.statement->execute();
     return r;
-}
-
-void Connection::runBatch(const QString& sql, const std::vector<QString>& names, const std::vector<std::vector<Variant>>& rows,
-                          const BatchRowFailed& rowFailed)
-{
-    auto once = [&] {
-        open();
-        record(sql);
-        checkFault(sql);
-        m_session->executeBatch(sql, names, rows, rowFailed);
-    };
-    try {
-        once();
-        return;
-    } catch (const DatabaseError& e) {
-        if (e.kind() != DatabaseError::Kind::ConnectionLost || !m_autoReconnect || m_opening)
-            throw;
-    }
-    close();
-    once();
 }
 
 Connection::Result Connection::run(const QString& sql, const std::vector<Binding>& bindings)

@@ -110,12 +110,6 @@ public:
     long long runMany(const QString& sql, const std::vector<QString>& names,
                       const std::vector<std::vector<Variant>>& rows);
 
-    // Runs one data change once per row of values (rows[i][j] bound to names[j]) in one unit of
-    // work, counted as one statement: one round trip where the driver can (DriverSession::
-    // executeBatch). Reconnects and sends it again like run().
-    void runBatch(const QString& sql, const std::vector<QString>& names, const std::vector<std::vector<Variant>>& rows,
-                  const BatchRowFailed& rowFailed = {});
-
     // Statements sent so far on this connection (after-connect statements included), and the
     // texts of the most recent ones, with secrets masked.
     long long statementCount() const { return m_statementCount; }

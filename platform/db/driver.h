@@ -38,22 +38,10 @@ public:
     virtual long long executeMany(const std::vector<QString>& names, const std::vector<std::vector<Variant>>& rows);
 };
 
-class DatabaseError;
-
-// Called for a row of a batch that failed; throwing from it ends the batch and undoes it.
-using BatchRowFailed = std::function<void(size_t row, const DatabaseError& error)>;
-
 class DriverSession {
 public:
     virtual ~DriverSession() = default;
     virtual std::unique_ptr<DriverStatement> prepare(const QString& sql) = 0;
-    // Runs one data change once per row of values (rows[i][j] bound to names[j]) as one unit.
-    // A row that fails goes to rowFailed (none: the error ends the batch); when that throws, the
-    // batch ends there. This default prepares and executes each row on its own, so rows already
-    // run stay; a driver overrides it with one unit of work: an array execution on a server, one
-    // statement reused inside a transaction on the embedded database (undone on failure).
-    virtual void executeBatch(const QString& sql, const std::vector<QString>& names,
-                              const std::vector<std::vector<Variant>>& rows, const BatchRowFailed& rowFailed);
     // The account the session runs as (the value of USER).
     virtual QString userName() const = 0;
 };

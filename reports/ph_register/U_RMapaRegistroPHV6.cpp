@@ -650,18 +650,41 @@ void TF_RMapaRegistroPHV6::PreencherChavesLegenda()
 
 void TF_RMapaRegistroPHV6::InserirTextoQuantidade(const std::vector<LinhaChave>& linhas)
 {
-    std::vector<std::vector<db::Variant>> valores;
-    valores.reserve(linhas.size());
-    for (const LinhaChave& l : linhas)
-        valores.push_back({db::Variant::fromInt32(l.chave), db::Variant::fromString(l.caracter), db::Variant::fromDouble(l.numero)});
-    // One statement for all rows. A reason that cannot be recorded does not stop the others;
-    // any other failure ends the run with nothing written.
-    FConexao.runBatch(ph_register::sql::inserirTextoQuantidade().join(u'\n'),
-                      {QStringLiteral("CHAVE"), QStringLiteral("HABILITACAO"), QStringLiteral("QTDE")}, valores,
-                      [&](size_t linha, const db::DatabaseError& erro) {
-                          if (linhas[linha].chave != 6)
-                              throw erro;
-                      });
+    const QString sql = ph_register::sql::inserirTextoQuantidade().join(u'\n');
+    const std::vector<QString> nomes = {QStringLiteral("CHAVE"), QStringLiteral("HABILITACAO"), QStringLiteral("QTDE")};
+    auto valores = [](const LinhaChave& l) {
+        return std::vector<db::Variant>{db::Variant::fromInt32(l.chave), db::Variant::fromString(l.caracter),
+                                        db::Variant::fromDouble(l.numero)};
+    };
+    std::vector<std::vector<db::Variant>> todas, chave5;
+    for (const LinhaChave& l : linhas) {
+        todas.push_back(valores(l));
+        if (l.chave != 6)
+            chave5.push_back(valores(l));
+    }
+    // All rows in one statement. When it fails, the keys are written again so that a reason
+    // that cannot be recorded does not stop the others; any other failure ends the run.
+    try {
+        FConexao.runMany(sql, nomes, todas);
+        return;
+    } catch (const db::DatabaseError& e) {
+        if (e.kind() == db::DatabaseError::Kind::ConnectionLost)
+            throw;
+    }
+    DeleteClausulaIn(FConexao, 5);
+    DeleteClausulaIn(FConexao, 6);
+    if (!chave5.empty())
+        FConexao.runMany(sql, nomes, chave5);
+    for (const LinhaChave& l : linhas) {
+        if (l.chave != 6)
+            continue;
+        try {
+            FConexao.runMany(sql, nomes, {valores(l)});
+        } catch (const db::DatabaseError& e) {
+            if (e.kind() == db::DatabaseError::Kind::ConnectionLost)
+                throw;
+        }
+    }
 }
 
 void TF_RMapaRegistroPHV6::ppDBText13Print()

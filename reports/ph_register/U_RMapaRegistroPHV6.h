@@ -137,7 +137,7 @@ private:
     };
     void PreencherChavesLegenda();
     // Inserts the rows with one statement (INSERT ... CHAVE, CARACTER, NUMERO); a key-6 row that
-    // fails is left out, any other failure undoes them all.
+    // fails is left out, any other failure ends the run.
     void InserirTextoQuantidade(const std::vector<LinhaChave>& linhas);
     void AtualizaLegenda(TMemo* memo, QLabel* legenda, const QString& vazio);
     void Pesquisa(TMemo* memo, int chave, bool numerico, const QString& sql);

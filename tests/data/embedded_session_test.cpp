@@ -238,24 +238,15 @@ TEST_F(EmbeddedSession, InListRowsInOneBatch)
 
     // Every row written, one statement sent; empty text is stored as null.
     const long long antes = c.statementCount();
-    c.runBatch(sql, nomes, {linha(db::Variant::fromInt32(5), "UE", 1), linha(db::Variant::fromInt32(5), "CHI", 1),
-                            linha(db::Variant::fromInt32(6), "", 3)});
+    EXPECT_EQ(c.runMany(sql, nomes, {linha(db::Variant::fromInt32(5), "UE", 1), linha(db::Variant::fromInt32(5), "CHI", 1),
+                                     linha(db::Variant::fromInt32(6), "", 3)}),
+              3);
     EXPECT_EQ(c.statementCount() - antes, 1);
     EXPECT_EQ(linhas(5), (QStringList{"1|CHI|-", "1|UE|-"}));
     EXPECT_EQ(linhas(6), QStringList{"3|-|-"});
 
-    // A failing row (CHAVE is required) handed over and passed by: the others stay.
-    std::vector<size_t> falhas;
-    c.runBatch(sql, nomes, {linha(db::Variant::fromInt32(7), "A", 1), linha(db::Variant::null(), "B", 1), linha(db::Variant::fromInt32(7), "C", 1)},
-               [&](size_t i, const db::DatabaseError&) { falhas.push_back(i); });
-    EXPECT_EQ(falhas, std::vector<size_t>{1});
-    EXPECT_EQ(linhas(7), (QStringList{"1|A|-", "1|C|-"}));
-
-    // Refused by the handler, or with no handler: nothing of the batch remains.
-    EXPECT_THROW(c.runBatch(sql, nomes, {linha(db::Variant::fromInt32(9), "A", 1), linha(db::Variant::null(), "B", 1)},
-                            [](size_t, const db::DatabaseError& e) { throw e; }),
-                 db::DatabaseError);
-    EXPECT_THROW(c.runBatch(sql, nomes, {linha(db::Variant::fromInt32(9), "A", 1), linha(db::Variant::null(), "B", 1)}), db::DatabaseError);
+    // A failing row (CHAVE is required): nothing of the statement remains.
+    EXPECT_THROW(c.runMany(sql, nomes, {linha(db::Variant::fromInt32(9), "A", 1), linha(db::Variant::null(), "B", 1)}), db::DatabaseError);
     EXPECT_TRUE(linhas(9).isEmpty());
     // The session goes on in auto-commit: a later single insert stays.
     InsertClausulaIn(9, db::Variant::fromInt32(1));

@@ -86,13 +86,26 @@ public:
 
     const std::vector<ColumnInfo>& columns() const override { return m_columns; }
 
-    // Makes the statement ready to run again with new values.
-    void reset()
+    // Every row inside one transaction of its own (unless one is already open): one commit,
+    // and no row left behind when one fails.
+    long long executeMany(const std::vector<QString>& names, const std::vector<std::vector<Variant>>& rows) override
     {
-        sqlite3_reset(m_stmt);
-        sqlite3_clear_bindings(m_stmt);
-        m_pendingRow = false;
-        m_done = false;
+        const bool ownTransaction = sqlite3_get_autocommit(m_db) != 0;
+        if (ownTransaction)
+            check(m_db, sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr), "begin");
+        try {
+            const long long affected = DriverStatement::executeMany(names, rows);
+            rewind();
+            if (ownTransaction)
+                check(m_db, sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr), "commit");
+            return affected;
+        } catch (...) {
+            sqlite3_reset(m_stmt);
+            m_executed = false;
+            if (ownTransaction && !sqlite3_get_autocommit(m_db))
+                sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
     }
 
     bool fetch(std::vector<Variant>& row) override
@@ -266,42 +279,6 @@ public:
         if (tail && !QByteArray(tail).trimmed().replace(';', "").isEmpty())
             throw DatabaseError(QStringLiteral("only one statement may be run at a time"));
         return owned;
-    }
-
-    // One prepared statement reused for every row, inside a transaction of its own unless one
-    // is already open: one translation and one compilation, one commit.
-    void executeBatch(const QString& sql, const std::vector<QString>& names, const std::vector<std::vector<Variant>>& rows,
-                      const BatchRowFailed& rowFailed) override
-    {
-        if (rows.empty())
-            return;
-        std::unique_ptr<DriverStatement> owned = prepare(sql);
-        auto& st = static_cast<SqliteStatement&>(*owned);
-        const bool ownTransaction = sqlite3_get_autocommit(m_db) != 0;
-        if (ownTransaction)
-            check(m_db, sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr), "begin");
-        try {
-            for (size_t i = 0; i < rows.size(); ++i) {
-                st.reset();
-                for (size_t j = 0; j < names.size() && j < rows[i].size(); ++j)
-                    st.bind(names[j], rows[i][j]);
-                try {
-                    st.execute();
-                } catch (const DatabaseError& e) {
-                    if (!rowFailed)
-                        throw;
-                    rowFailed(i, e);
-                }
-            }
-            st.reset();
-            if (ownTransaction)
-                check(m_db, sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr), "commit");
-        } catch (...) {
-            st.reset();
-            if (ownTransaction && !sqlite3_get_autocommit(m_db))
-                sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-            throw;
-        }
     }
 
     QString userName() const override { return m_user.toUpper(); }

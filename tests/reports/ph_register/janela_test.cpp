@@ -235,6 +235,24 @@ TEST_F(Janela, PrintsTheWholeRegister)
     EXPECT_EQ(somasChave6(), (QStringList{"12=2", "15=2"}));
 }
 
+TEST_F(Janela, LegendKeysSurviveAFailedBatch)
+{
+    // The one statement with every key-5 and key-6 row fails once: the keys are written again,
+    // destinations together and reasons one by one, and the register prints as ever.
+    auto w = abreJanela();
+    db::FaultInjection f;
+    f.matchText = QStringLiteral(":HABILITACAO");
+    f.times = 1;
+    lib->DBXConnection.setFaultInjection(f);
+    auto doc = imprime(*w);
+    lib->DBXConnection.setFaultInjection(std::nullopt);
+    ASSERT_TRUE(doc);
+    EXPECT_TRUE(mensagens.messages().empty());
+    EXPECT_EQ(chaves(5), (QStringList{"CHI", "UE"}));
+    EXPECT_EQ(somasChave6(), (QStringList{"12=2", "15=2"}));
+    EXPECT_TRUE(pdftotext(pdf(), 3).contains(u"HEMATOMA"_qs));
+}
+
 TEST_F(Janela, StatementsGrowWithOpeningsNotWithPagesOrRows)
 {
     // Opening 10 gets 300 more carcasses, some with a reason: several pages of one chamber.
