@@ -175,7 +175,7 @@ TEST_F(Registro, DestinationsPickedByMouseAndKeysReachTheMemoAndThePrintedFilter
     w->SetImpressora(nullptr);
     const QString lista = escolhidos[0] + QStringLiteral(", ") + escolhidos[1] + QStringLiteral(", ") + maisUm;
     EXPECT_EQ(w->listaProcedenciaFiltro, lista);
-    ASSERT_TRUE(w->UltimoDocumento());
+    ASSERT_GT(w->UltimaContagemPaginas(), 0);
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {saida.filePath(QStringLiteral("R10.pdf")), QStringLiteral("-")});
     p.waitForFinished(60000);
