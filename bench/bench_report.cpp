@@ -231,7 +231,7 @@ void BM_WritePdf(benchmark::State& state)
     if (const QString png = qEnvironmentVariable("R10_BENCH_PNG"); !png.isEmpty()) {
         Document firstPages = *doc;
         firstPages.pages.resize(2);
-        writePngs(firstPages, png + "/bench-page-%1.png", 150);
+        writePngs(firstPages, png, "bench-page-", 150);
     }
     state.counters["peak_rss_MB"] = peakRssKb() / 1024.0;
 }

@@ -46,6 +46,13 @@ TConfiguracaoLibrary TConfiguracaoLibrary::Padrao()
     return c;
 }
 
+bool TConfiguracaoLibrary::BancoDemonstracao() const
+{
+    const TConfiguracaoLibrary padrao = Padrao();
+    return Driver.compare(padrao.Driver, Qt::CaseInsensitive) == 0 &&
+           QFileInfo(Database).absoluteFilePath() == QFileInfo(padrao.Database).absoluteFilePath();
+}
+
 void TConfiguracaoLibrary::AplicaArquivo(const QString& caminho)
 {
     if (caminho.isEmpty() || !QFileInfo(caminho).isFile())

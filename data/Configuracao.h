@@ -22,6 +22,10 @@ struct TConfiguracaoLibrary {
     // "r10-demo.db" beside the host program, the schema owner's account, the demo role password.
     static TConfiguracaoLibrary Padrao();
 
+    // Whether the database is the embedded demo database at its own default path, which the
+    // program may build on first use. Any other database (a configured name) must exist.
+    bool BancoDemonstracao() const;
+
     // Overlays the keys the file defines (a missing file changes nothing).
     void AplicaArquivo(const QString& caminho);
     // Overlays the environment variables that are set and not empty.

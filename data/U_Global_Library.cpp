@@ -1,5 +1,7 @@
 #include "data/U_Global_Library.h"
 
+#include "platform/db/role_password.h"
+
 #include "platform/db/db_error.h"
 #include "platform/db/query.h"
 #ifdef R10_WITH_ORACLE
@@ -54,10 +56,8 @@ QString ComandoHabilitaRole(const QString& senha)
 {
     // The password goes into the statement text (SET ROLE takes no bind parameters), so only
     // characters of an Oracle password written as a plain or quoted identifier pass.
-    static const QRegularExpression permitida(QStringLiteral("^[A-Za-z0-9_$#]{1,128}$"));
-    if (!permitida.match(senha).hasMatch())
-        throw db::DatabaseError(QStringLiteral("Senha do papel TAVRO_USER inválida na configuração"),
-                                db::DatabaseError::Kind::Usage);
+    if (!db::isValidRolePassword(senha))
+        throw db::DatabaseError(db::invalidRolePasswordMessage(), db::DatabaseError::Kind::Usage);
     const bool identificadorSimples = senha.at(0).isLetter();
     return QStringLiteral("SET ROLE TAVRO_USER IDENTIFIED BY ")
          + (identificadorSimples ? senha : u'"' + senha + u'"');

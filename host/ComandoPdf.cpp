@@ -4,6 +4,8 @@
 #include "Comandos.h"
 
 #include "data/U_Global_Library.h"
+#include "platform/io/atomic_file.h"
+#include "platform/io/messages.h"
 #include "platform/db/date_time.h"
 #include "platform/db/db_error.h"
 #include "platform/db/format_settings.h"
@@ -20,6 +22,7 @@
 #include <QFileInfo>
 #include <QPrinter>
 
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -35,10 +38,13 @@ const char* const kAjuda =
     "  --empresa   empresa da sessão (padrão: 1)\n"
     "  --line      linha de produção (padrão: a primeira da lista da janela)\n"
     "  --date      data do abate (padrão: o último abate da linha)\n"
-    "  --png       grava também uma imagem PNG de cada página nesta pasta\n";
+    "  --png       grava também uma imagem PNG de cada página nesta pasta\n"
+    "\n"
+    "O PDF e as imagens aparecem inteiros ou não aparecem: uma falha deixa o arquivo anterior.\n";
 
 struct Opcoes {
-    QString db, saida, png;
+    std::optional<QString> db;
+    QString saida, png;
     double empresa = 1;
     std::optional<double> linha;
     QString data;
@@ -55,7 +61,7 @@ QString leOpcoes(const QStringList& args, Opcoes& o, bool& ajuda)
     auto numero = [](const QString& s, double& v) {
         bool ok = false;
         v = s.toDouble(&ok);
-        return ok;
+        return ok && std::isfinite(v);
     };
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString a = args[i];
@@ -69,22 +75,26 @@ QString leOpcoes(const QStringList& args, Opcoes& o, bool& ajuda)
         if (a == u"--help" || a == u"-h") {
             ajuda = true;
         } else if (a == u"--db") {
-            erro = valor(o.db);
+            if ((erro = valor(v)).isEmpty() && v.isEmpty())
+                erro = QStringLiteral("--db: falta o nome do banco");
+            o.db = v;
         } else if (a == u"-o" || a == u"--output") {
-            erro = valor(o.saida);
+            if ((erro = valor(o.saida)).isEmpty() && o.saida.isEmpty())
+                erro = QStringLiteral("-o: falta o nome do arquivo");
         } else if (a == u"--png") {
-            erro = valor(o.png);
+            if ((erro = valor(o.png)).isEmpty() && o.png.isEmpty())
+                erro = QStringLiteral("--png: falta o nome da pasta");
         } else if (a == u"--empresa") {
             if ((erro = valor(v)).isEmpty() && !numero(v, o.empresa))
-                erro = QStringLiteral("--empresa: '%1' não é um número").arg(v);
+                erro = QStringLiteral("--empresa: '%1' não é um número").arg(io::shortened(v));
         } else if (a == u"--line") {
             double id = 0;
             if ((erro = valor(v)).isEmpty() && !numero(v, id))
-                erro = QStringLiteral("--line: '%1' não é um número").arg(v);
+                erro = QStringLiteral("--line: '%1' não é um número").arg(io::shortened(v));
             o.linha = id;
         } else if (a == u"--date") {
             if ((erro = valor(o.data)).isEmpty() && !db::parseDateTime(o.data, db::FormatSettings::current()))
-                erro = QStringLiteral("--date: '%1' não é uma data dd/mm/aaaa").arg(o.data);
+                erro = QStringLiteral("--date: '%1' não é uma data dd/mm/aaaa").arg(io::shortened(o.data));
         } else if (a == u"--situacao") {
             if ((erro = valor(v)).isEmpty()) {
                 const QStringList itens = {QStringLiteral("conforme"), QStringLiteral("nao-conforme"), QStringLiteral("todas")};
@@ -111,7 +121,7 @@ QString leOpcoes(const QStringList& args, Opcoes& o, bool& ajuda)
         } else if (a == u"--sem-datas-coleta") {
             o.datasColeta = false;
         } else {
-            erro = QStringLiteral("opção desconhecida: %1").arg(a);
+            erro = QStringLiteral("opção desconhecida: %1").arg(io::shortened(a));
         }
         if (!erro.isEmpty())
             return erro;
@@ -150,14 +160,29 @@ int executaPdf(const QStringList& args, QTextStream& out, QTextStream& err)
     db::FormatSettings::current().shortDateFormat = QStringLiteral("dd/mm/yyyy");
     plantdb::embeddedDriver();
     TConfiguracaoLibrary config = TConfiguracaoLibrary::Carrega();
-    if (!o.db.isEmpty()) {
-        if (!QFileInfo(o.db).isFile()) {
-            err << "r10 pdf: banco não encontrado: " << o.db << "\n";
+    const bool embutido = config.Driver.compare(u"SQLite", Qt::CaseInsensitive) == 0;
+    if (o.db) {
+        config.Driver = QStringLiteral("SQLite");
+        config.Database = *o.db;
+        if (!QFileInfo(config.Database).isFile()) {
+            err << "r10 pdf: banco não encontrado: " << io::shortened(config.Database, 200) << "\n";
             return 2;
         }
-        config.Driver = QStringLiteral("SQLite");
-        config.Database = o.db;
-    } else if (config.Driver.compare(u"SQLite", Qt::CaseInsensitive) == 0 && !QFileInfo(config.Database).isFile()) {
+    }
+    const QString saida = io::resolvedPath(o.saida);
+    if ((o.db || embutido) &&
+        (io::sameFile(saida, config.Database) || saida == io::resolvedPath(config.Database))) {
+        err << "r10 pdf: a saída " << io::shortened(o.saida, 200) << " é o próprio banco de dados; escolha outro arquivo\n";
+        return 2;
+    }
+    if (!o.db && embutido && !QFileInfo(config.Database).isFile()) {
+        // Only the demo database at its own default path is made here; a configured name that
+        // does not exist is a mistake to report, not a reason to print invented data.
+        if (!config.BancoDemonstracao()) {
+            err << "r10 pdf: o banco configurado não existe: " << io::shortened(config.Database, 200)
+                << " (R10_DB_NAME ou Database/Name)\n";
+            return 1;
+        }
         err << "r10 pdf: criando o banco de demonstração em " << config.Database << "\n";
         err.flush();
         plantdb::DemoOptions demo;
@@ -204,28 +229,37 @@ int executaPdf(const QStringList& args, QTextStream& out, QTextStream& err)
         janela->ckbImprimirAssinatura->setChecked(o.assinaturaUltimaPagina);
         janela->ckbImprimirData->setChecked(o.datasColeta);
 
-        const QString saida = QFileInfo(o.saida).absoluteFilePath();
-        QDir().mkpath(QFileInfo(saida).path());
+        // The printer writes a temporary file beside the target, put in place only when the
+        // run has succeeded and the file is whole; a failure leaves the previous PDF.
+        io::AtomicFile pdf(saida);
+        pdf.create();
         QPrinter impressora(QPrinter::HighResolution);
         impressora.setOutputFormat(QPrinter::PdfFormat);
-        impressora.setOutputFileName(saida);
+        impressora.setOutputFileName(pdf.tempPath());
         impressora.setDocName(QStringLiteral("Report"));
         janela->SetImpressora(&impressora);
         janela->SetGuardarPaginas(!o.png.isEmpty()); // the pages are kept only for the images
 
         janela->B_Imprime->click();
+        janela->SetImpressora(nullptr);
 
         for (const auto& m : mensagens.messages())
             err << "r10 pdf: " << m.text << "\n";
         const auto documento = janela->UltimoDocumento();
         if (!mensagens.messages().empty() || janela->UltimaContagemPaginas() == 0)
             return 1;
+        // The printer does not report its write errors: a piece lost on a full disk or past a
+        // size limit shows in the file's structure.
+        pdf.finish();
+        if (!report::isCompletePdf(pdf.tempPath()))
+            throw io::FileError(QStringLiteral("Não foi possível gravar o arquivo %1: o PDF ficou incompleto (disco cheio ou limite de tamanho?)").arg(saida));
+        QStringList imagens;
+        if (documento && !o.png.isEmpty())
+            imagens = report::writePngs(*documento, o.png, QStringLiteral("pagina-"), 110);
+        pdf.commit();
         out << "PDF gravado em " << saida << " (" << janela->UltimaContagemPaginas() << " páginas)\n";
-        if (documento && !o.png.isEmpty()) {
-            QDir().mkpath(o.png);
-            const QStringList imagens = report::writePngs(*documento, QDir(o.png).filePath(QStringLiteral("pagina-%1.png")), 110);
+        if (!o.png.isEmpty())
             out << imagens.size() << " páginas em PNG em " << QFileInfo(o.png).absoluteFilePath() << "\n";
-        }
         return 0;
     } catch (const db::DatabaseError& e) {
         err << "r10 pdf: " << e.message() << "\n";

@@ -10,9 +10,11 @@
 struct Comando {
     const char* nome;
     const char* resumo;
-    bool precisaJanelas; // runs the report window (offscreen when there is no display)
+    bool precisaJanelas; // runs windows (the GUI application object)
     std::function<int(const QStringList& args, QTextStream& out, QTextStream& err)> executa;
-    bool mostraJanelas = false; // shows windows to a person: needs a display, never offscreen
+    // Shows its windows to a person: needs a display. A command that runs windows without
+    // showing them runs offscreen whatever QT_QPA_PLATFORM says.
+    bool mostraJanelas = false;
 };
 
 const std::vector<Comando>& comandos();

@@ -9,8 +9,10 @@
 #include <QApplication>
 #include <QTextStream>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <memory>
 
 namespace {
@@ -32,6 +34,9 @@ int main(int argc, char** argv)
         uso(err);
         return argc < 2 ? 2 : 0;
     }
+    // Past a file-size limit a write fails (and is reported) instead of killing the process
+    // with the file half written.
+    std::signal(SIGXFSZ, SIG_IGN);
     const QString nome = QString::fromLocal8Bit(argv[1]);
     for (const Comando& c : comandos()) {
         if (nome == c.nome) {
@@ -44,14 +49,32 @@ int main(int argc, char** argv)
                 err << "r10 " << nome << ": não há tela para mostrar a janela (DISPLAY não definido)\n";
                 return 1;
             }
-            if (c.precisaJanelas && (!c.mostraJanelas || ajuda) && semPlataforma)
-                qputenv("QT_QPA_PLATFORM", "offscreen"); // the report window runs without a display
-            // Only the commands that run the window need the GUI application object.
-            std::unique_ptr<QCoreApplication> app = c.precisaJanelas ? std::make_unique<QApplication>(argc, argv)
-                                                                     : std::make_unique<QCoreApplication>(argc, argv);
-            QStringList args = QCoreApplication::arguments().mid(2);
-            QTextStream out(stdout);
-            return c.executa(args, out, err);
+            // A command that runs the report window without showing it needs no display: it
+            // runs offscreen whatever the environment names (an X platform without a display
+            // would abort the program).
+            if (c.precisaJanelas && (!c.mostraJanelas || (ajuda && semPlataforma)))
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+            // No exception ends the process: each command's failure is a message and exit 1.
+            try {
+                // Only the commands that run windows need the GUI application object.
+                std::unique_ptr<QCoreApplication> app = c.precisaJanelas ? std::make_unique<QApplication>(argc, argv)
+                                                                         : std::make_unique<QCoreApplication>(argc, argv);
+                QStringList args = QCoreApplication::arguments().mid(2);
+                QTextStream out(stdout);
+                const int codigo = c.executa(args, out, err);
+                out.flush();
+                if (std::fflush(stdout) != 0) { // a full disk or closed pipe on the standard output
+                    err << "r10 " << nome << ": não foi possível escrever a saída padrão\n";
+                    return 1;
+                }
+                return codigo;
+            } catch (const std::exception& e) {
+                err << "r10 " << nome << ": " << QString::fromUtf8(e.what()) << "\n";
+            } catch (...) {
+                err << "r10 " << nome << ": erro inesperado\n";
+            }
+            err.flush();
+            return 1;
         }
     }
     err << "r10: comando desconhecido: " << nome << "\n\n";

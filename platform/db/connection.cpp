@@ -189,8 +189,12 @@ QString Connection::maskSecrets(const QString& sql)
 {
     static const QRegularExpression re(QStringLiteral("(IDENTIFIED\\s+BY\\s+)(\"[^\"]*\"|\\S+?)(?=\\s*(;|$|\\s))"),
                                        QRegularExpression::CaseInsensitiveOption);
+    // the same password as the embedded database's translation passes it: ORA_SET_ROLE('R', 'pw')
+    static const QRegularExpression call(QStringLiteral("(ORA_SET_ROLE\\s*\\(\\s*'(?:[^']|'')*'\\s*,\\s*)'(?:[^']|'')*'"),
+                                         QRegularExpression::CaseInsensitiveOption);
     QString out = sql;
     out.replace(re, QStringLiteral("\\1********"));
+    out.replace(call, QStringLiteral("\\1'********'"));
     return out;
 }
 

@@ -18,6 +18,12 @@ constexpr qint64 kMsPerDay = 86'400'000;
 // platform's rule: the integral part is the day, the absolute fraction the time.
 void split(double dayCount, QDate& date, qint64& ms)
 {
+    // A count no calendar reaches (a corrupt value) gives no date rather than an overflow.
+    if (!std::isfinite(dayCount) || std::fabs(dayCount) > 1e9) {
+        date = QDate();
+        ms = 0;
+        return;
+    }
     double whole = std::trunc(dayCount);
     ms = std::llround(std::fabs(dayCount - whole) * double(kMsPerDay));
     if (ms >= kMsPerDay) {

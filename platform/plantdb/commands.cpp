@@ -4,9 +4,12 @@
 #include "embedded_driver.h"
 #include "settings.h"
 
+#include "platform/db/connection.h"
 #include "platform/db/date_time.h"
+#include "platform/db/role_password.h"
 #include "platform/db/db_error.h"
 #include "platform/db/format_settings.h"
+#include "platform/io/messages.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -15,6 +18,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -30,8 +34,10 @@ void demoUsage(QTextStream& err)
 {
     err << "uso: r10 demo-db ARQUIVO [--heads N] [--date dd/mm/aaaa] [--seed S] [--force]\n"
            "  Grava em ARQUIVO um banco de demonstração da planta: N cabeças abatidas no dia\n"
-           "  (padrão 1500), o dia de abate (padrão: hoje) e a semente (padrão 1); a mesma\n"
-           "  semente e o mesmo dia dão o mesmo banco. --force substitui um arquivo existente.\n";
+           "  (padrão 1500), o dia de abate (padrão: hoje; de "
+        << kFirstDemoDate.toString(QStringLiteral("dd/MM/yyyy")) << " a " << kLastDemoDate.toString(QStringLiteral("dd/MM/yyyy"))
+        << ") e a semente (padrão 1);\n"
+           "  a mesma semente e o mesmo dia dão o mesmo banco. --force substitui um arquivo existente.\n";
 }
 
 // The value after an option, or nothing when it is missing.
@@ -64,7 +70,7 @@ int demoDbCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         } else if (a == u"--date") {
             ok = takeValue(args, i, v);
             o.date = QDate::fromString(v, QStringLiteral("dd/MM/yyyy"));
-            ok = ok && o.date.isValid();
+            ok = ok && o.date.isValid() && o.date >= kFirstDemoDate && o.date <= kLastDemoDate;
         } else if (a == u"--seed") {
             ok = takeValue(args, i, v);
             o.seed = v.toULongLong(&ok);
@@ -77,8 +83,8 @@ int demoDbCommand(const QStringList& args, QTextStream& out, QTextStream& err)
             file = a;
         }
         if (!ok) {
-            err << "r10 demo-db: valor inválido em " << a << (v.isEmpty() || v == a ? QString() : QStringLiteral(" ") + v)
-                << "\n";
+            err << "r10 demo-db: valor inválido em " << io::shortened(a)
+                << (v.isEmpty() || v == a ? QString() : QStringLiteral(" ") + io::shortened(v)) << "\n";
             demoUsage(err);
             return 2;
         }
@@ -296,10 +302,11 @@ int sqlCommand(const QStringList& args, QTextStream& in, QTextStream& out, QText
             sqlUsage(out);
             return 0;
         } else if (a == u"--db") {
-            ok = takeValue(args, i, file);
+            ok = takeValue(args, i, file) && !file.isEmpty();
         } else if (a == u"--company") {
             ok = takeValue(args, i, v);
             company = v.toDouble(&ok);
+            ok = ok && std::isfinite(company);
         } else if (a == u"--user") {
             ok = takeValue(args, i, user) && !user.trimmed().isEmpty();
         } else if (a == u"--param") {
@@ -318,7 +325,7 @@ int sqlCommand(const QStringList& args, QTextStream& in, QTextStream& out, QText
             statementWords << a;
         }
         if (!ok) {
-            err << "r10 sql: opção inválida ou sem valor: " << a << "\n";
+            err << "r10 sql: opção inválida ou sem valor: " << io::shortened(a) << "\n";
             sqlUsage(err);
             return 2;
         }
@@ -348,6 +355,8 @@ int sqlCommand(const QStringList& args, QTextStream& in, QTextStream& out, QText
         sqlite3_stmt* role = nullptr;
         if (sqlite3_prepare_v2(handle, "SELECT ORA_SET_ROLE(?1, ?2)", -1, &role, nullptr) != SQLITE_OK)
             throw std::runtime_error(sqlite3_errmsg(handle));
+        if (!db::isValidRolePassword(rolePassword()))
+            throw std::runtime_error(db::invalidRolePasswordMessage().toStdString());
         const QByteArray roleName(kRoleName), password = rolePassword().toUtf8();
         sqlite3_bind_text(role, 1, roleName.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(role, 2, password.constData(), int(password.size()), SQLITE_TRANSIENT);
@@ -374,7 +383,8 @@ int sqlCommand(const QStringList& args, QTextStream& in, QTextStream& out, QText
     for (const QString& sql : statements) {
         try {
             if (explain && !serverSession)
-                out << "-- SQLite:\n" << driver->translator()->translate(db::sqlite::sqliteHandle(*session), sql).sql << "\n";
+                out << "-- SQLite:\n"
+                    << db::Connection::maskSecrets(driver->translator()->translate(db::sqlite::sqliteHandle(*session), sql).sql) << "\n";
             auto st = active.prepare(sql);
             for (const auto& [name, value] : params)
                 st->bind(name, value);
@@ -384,9 +394,10 @@ int sqlCommand(const QStringList& args, QTextStream& in, QTextStream& out, QText
                 out << "\n";
         } catch (const std::exception& e) {
             out.flush();
-            err << "ERRO: " << QString::fromStdString(e.what()) << "\n";
+            // the role password never shows, neither in the message nor in the statement
+            err << "ERRO: " << db::Connection::maskSecrets(QString::fromStdString(e.what())) << "\n";
             if (statements.size() > 1)
-                err << "no comando:\n" << sql << "\n";
+                err << "no comando:\n" << db::Connection::maskSecrets(sql) << "\n";
             return 1;
         }
     }

@@ -1,5 +1,8 @@
 #include "demo_plant.h"
 
+#include "platform/db/role_password.h"
+#include "platform/io/atomic_file.h"
+
 #include "schema.h"
 #include "rules.h"
 #include "settings.h"
@@ -755,8 +758,15 @@ DemoSummary populateDemoPlant(sqlite3* db, const DemoOptions& options)
         throw std::runtime_error("o número de cabeças deve estar entre 1 e 200000");
     if (!o.date.isValid())
         o.date = QDate::currentDate();
+    if (o.date < kFirstDemoDate || o.date > kLastDemoDate)
+        throw std::runtime_error(QStringLiteral("o dia de abate deve estar entre %1 e %2")
+                                     .arg(kFirstDemoDate.toString(QStringLiteral("dd/MM/yyyy")),
+                                          kLastDemoDate.toString(QStringLiteral("dd/MM/yyyy")))
+                                     .toStdString());
     if (o.rolePassword.isEmpty())
         o.rolePassword = rolePassword();
+    if (!db::isValidRolePassword(o.rolePassword))
+        throw std::runtime_error(db::invalidRolePasswordMessage().toStdString());
 
     exec(db, "BEGIN");
     try {
@@ -783,32 +793,29 @@ DemoSummary buildDemoPlant(const QString& path, const DemoOptions& options, bool
                                      .arg(path).toStdString());
     if (target.exists() && !target.isFile())
         throw std::runtime_error(QStringLiteral("%1 não é um arquivo").arg(path).toStdString());
-    const QString temp = path + QStringLiteral(".tmp-%1").arg(QCoreApplication::applicationPid());
-    QFile::remove(temp);
+    // SQLite writes the file by name: the atomic file's temporary path, put in place when whole
+    io::AtomicFile file(path);
+    file.create();
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(temp.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(file.tempPath().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         const std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
         sqlite3_close(db);
-        throw std::runtime_error(QStringLiteral("não foi possível criar %1: ").arg(temp).toStdString() + msg);
+        throw std::runtime_error(QStringLiteral("não foi possível criar %1: ").arg(path).toStdString() + msg);
     }
     DemoSummary summary;
     try {
         exec(db, "PRAGMA journal_mode = OFF"); // a new file: on failure it is deleted, not rolled back
-        exec(db, "PRAGMA synchronous = OFF");
+        exec(db, "PRAGMA synchronous = OFF");   // the atomic file syncs it once, whole
         exec(db, "PRAGMA foreign_keys = ON");
         summary = populateDemoPlant(db, options);
         exec(db, "PRAGMA journal_mode = DELETE");
         if (sqlite3_close(db) != SQLITE_OK)
             throw std::runtime_error(sqlite3_errmsg(db));
         db = nullptr;
-        if (target.exists() && !QFile::remove(path))
-            throw std::runtime_error(QStringLiteral("não foi possível substituir %1").arg(path).toStdString());
-        if (!QFile::rename(temp, path))
-            throw std::runtime_error(QStringLiteral("não foi possível gravar %1").arg(path).toStdString());
+        file.commit();
     } catch (...) {
         if (db)
             sqlite3_close(db);
-        QFile::remove(temp);
         throw;
     }
     return summary;

@@ -11,6 +11,11 @@ struct sqlite3;
 
 namespace plantdb {
 
+// The slaughter days the demo generator accepts: the plant's day count and the report's date
+// arithmetic (the day before, the days after, hours and minutes) stay well inside their ranges.
+inline const QDate kFirstDemoDate{1901, 1, 1};
+inline const QDate kLastDemoDate{2199, 12, 31};
+
 struct DemoOptions {
     int heads = 1500;             // animals slaughtered on the day, both companies together
     QDate date;                   // the slaughter day; invalid: today

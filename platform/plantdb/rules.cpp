@@ -20,6 +20,8 @@ bool phConforms(const PhRange& r, double ph, bool maturacao)
 
 double hoursAndMinutes(double days)
 {
+    if (!std::isfinite(days) || std::fabs(days) > kMaxHoursAndMinutesDays)
+        return std::nan("");
     const long long minutes = std::llround(std::fabs(days) * 1440.0);
     const double v = double(minutes / 60) + double(minutes % 60) / 100.0;
     return days < 0 ? -v : v;

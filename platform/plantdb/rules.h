@@ -17,6 +17,8 @@ bool phConforms(const PhRange& range, double ph, bool maturacao);
 
 // HORAS: a difference in days as hours and minutes in one number, H.MM (12 h 30 min -> 12.30),
 // which prints as "12:30" once the decimal comma is replaced by a colon.
+// Counts of days beyond this (or not finite) overflow the hours; the function then gives NaN.
+inline constexpr double kMaxHoursAndMinutesDays = 1e12;
 double hoursAndMinutes(double days);
 
 } // namespace plantdb

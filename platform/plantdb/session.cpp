@@ -329,7 +329,12 @@ void fnHoras(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_null(ctx);
         return;
     }
-    sqlite3_result_double(ctx, hoursAndMinutes(sqlite3_value_double(argv[0])));
+    const double days = sqlite3_value_double(argv[0]);
+    if (!std::isfinite(days) || std::fabs(days) > kMaxHoursAndMinutesDays) {
+        sqlite3_result_error(ctx, "ORA-01426: numeric overflow", -1);
+        return;
+    }
+    sqlite3_result_double(ctx, hoursAndMinutes(days));
 }
 
 // Side argument: "A" -> 1, "B" -> 2, "AB" or none -> 0 (both sides).

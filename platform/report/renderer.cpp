@@ -1,11 +1,19 @@
 #include "renderer.h"
 
+#include "platform/io/atomic_file.h"
+
+#include <QFile>
 #include <QFont>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QDir>
+#include <QImageWriter>
+
+#include <memory>
+#include <vector>
 
 #include <algorithm>
 #include <cmath>
@@ -201,22 +209,27 @@ static void pageRange(const Document& doc, int& from, int& to)
 void writePdf(const Document& doc, const QString& fileName, int from, int to)
 {
     pageRange(doc, from, to);
-    QPdfWriter writer(fileName);
-    writer.setResolution(static_cast<int>(kRasterDpi));
-    writer.setTitle(doc.title.isEmpty() ? doc.name : doc.title);
-    writer.setCreator(QStringLiteral("R10"));
-    applyPageLayout(writer, doc.setup);
-    QPainter painter;
-    if (!painter.begin(&writer))
-        throw std::runtime_error("Não foi possível gravar o arquivo " + fileName.toStdString());
-    const double k = writer.resolution() / 25.4;
-    for (int i = from; i <= to; ++i) {
-        if (i > from)
-            writer.newPage();
-        paintPage(painter, doc.pages[static_cast<size_t>(i - 1)], k);
+    io::AtomicFile file(fileName);
+    file.create();
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(static_cast<int>(kRasterDpi));
+        writer.setTitle(doc.title.isEmpty() ? doc.name : doc.title);
+        writer.setCreator(QStringLiteral("R10"));
+        applyPageLayout(writer, doc.setup);
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw std::runtime_error("Não foi possível gravar o arquivo " + fileName.toStdString());
+        const double k = writer.resolution() / 25.4;
+        for (int i = from; i <= to; ++i) {
+            if (i > from)
+                writer.newPage();
+            paintPage(painter, doc.pages[static_cast<size_t>(i - 1)], k);
+        }
+        if (!painter.end())
+            throw std::runtime_error("Não foi possível gravar o arquivo " + fileName.toStdString());
     }
-    if (!painter.end())
-        throw std::runtime_error("Não foi possível gravar o arquivo " + fileName.toStdString());
+    file.commit();
 }
 
 PrintSink::PrintSink(QPrinter& printer, int from, int to, std::function<void(int, int)> progress)
@@ -303,16 +316,64 @@ QImage renderPageRegion(const Page& page, double dpi, const QRect& region)
     return img;
 }
 
-QStringList writePngs(const Document& doc, const QString& pattern, double dpi)
+QStringList writePngs(const Document& doc, const QString& folder, const QString& prefix, double dpi)
 {
-    QStringList files;
+    // All pages are written before any is put in place: a failure leaves none of this run.
+    std::vector<std::unique_ptr<io::AtomicFile>> files;
+    QStringList names;
     for (const Page& page : doc.pages) {
-        const QString name = pattern.contains(QLatin1String("%1")) ? pattern.arg(page.number) : pattern;
-        if (!renderPageImage(page, dpi).save(name, "PNG"))
-            throw std::runtime_error("Não foi possível gravar o arquivo " + name.toStdString());
-        files << name;
+        const QString name = QDir(folder).filePath(prefix + QString::number(page.number) + QStringLiteral(".png"));
+        auto& file = files.emplace_back(std::make_unique<io::AtomicFile>(name));
+        file->create();
+        QImageWriter writer(file.get(), "png");
+        if (!writer.write(renderPageImage(page, dpi)))
+            throw std::runtime_error("Não foi possível gravar o arquivo " + name.toStdString() + ": " + writer.errorString().toStdString());
+        file->finish();
+        names << name;
     }
-    return files;
+    for (auto& file : files)
+        file->commit();
+    return names;
+}
+
+bool isCompletePdf(const QString& fileName)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray data = f.readAll();
+    // the trailer: startxref, the table's offset, %%EOF at the very end
+    const qsizetype start = data.lastIndexOf("startxref");
+    if (start < 0 || !data.mid(start).trimmed().endsWith("%%EOF"))
+        return false;
+    bool ok = false;
+    const qsizetype xref = data.mid(start + 9, data.indexOf("%%EOF", start) - start - 9).trimmed().toLongLong(&ok);
+    if (!ok || xref <= 0 || xref >= start || !data.mid(xref).startsWith("xref"))
+        return false;
+    // the table: every object in use starts where the table says (a lost piece moves them all)
+    QList<QByteArray> lines = data.mid(xref, start - xref).split('\n');
+    qsizetype i = 1;
+    while (i < lines.size()) {
+        const QList<QByteArray> head = lines[i].trimmed().split(' ');
+        if (head.size() != 2)
+            break;
+        const long long first = head[0].toLongLong(), count = head[1].toLongLong();
+        ++i;
+        for (long long n = 0; n < count; ++n, ++i) {
+            if (i >= lines.size())
+                return false;
+            const QList<QByteArray> entry = lines[i].trimmed().split(' ');
+            if (entry.size() != 3)
+                return false;
+            if (entry[2] != "n")
+                continue;
+            const qsizetype at = entry[0].toLongLong();
+            const QByteArray expected = QByteArray::number(first + n) + ' ' + QByteArray::number(entry[1].toInt()) + " obj";
+            if (at <= 0 || at >= xref || data.mid(at, expected.size()) != expected)
+                return false;
+        }
+    }
+    return i > 1 && lines.size() > i && lines[i].trimmed().startsWith("trailer");
 }
 
 } // namespace report

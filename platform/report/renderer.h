@@ -27,7 +27,8 @@ void paintPage(QPainter& painter, const Page& page, double unitsPerMm);
 void applyPageLayout(QPagedPaintDevice& device, const PageSetup& setup);
 
 // Writes every page (or pages from..to, 1-based, inclusive) to a PDF file with the fonts
-// embedded as subsets. Throws std::runtime_error when the file cannot be written.
+// embedded as subsets. The file appears whole or not at all (io::AtomicFile). Throws
+// std::runtime_error when the file cannot be written.
 void writePdf(const Document& doc, const QString& fileName, int fromPage = 0, int toPage = 0);
 
 // Draws streamed pages on a printer set up by the caller as they come: pages from..to
@@ -61,8 +62,14 @@ QImage renderPageImage(const Page& page, double dpi);
 // The part `region` of that image (in its pixels) alone: the screen draws what is in view.
 QImage renderPageRegion(const Page& page, double dpi, const QRect& region);
 
-// Writes one PNG per page: fileNamePattern with "%1" replaced by the page number.
+// Writes one PNG per page into folder (made when missing), named prefix + page number + ".png";
+// the names are taken as they are, never as patterns. Either every page is written or none.
 // Returns the files written. Throws std::runtime_error when a file cannot be written.
-QStringList writePngs(const Document& doc, const QString& fileNamePattern, double dpi);
+QStringList writePngs(const Document& doc, const QString& folder, const QString& prefix, double dpi);
+
+// Whether a PDF file is whole: its trailer is at the end and every object its cross-reference
+// table lists starts where the table says. A PDF writer that loses its write errors (a printer
+// writing to a file) leaves a file that fails this check when any piece was not written.
+bool isCompletePdf(const QString& fileName);
 
 } // namespace report

@@ -73,6 +73,7 @@ struct Expr {
     bool hasOperand = false;
     bool hasElse = false;
     bool parenthesized = false; // Name written with parentheses and no arguments: f()
+    int depth = 1;              // levels of the tree below and including this node
 };
 
 struct SelectItem {

@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 
 namespace db::oracle {
@@ -334,7 +335,12 @@ void fnRoundTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool rou
             sqlite3_result_null(ctx);
             return;
         }
-        const int places = argc > 1 ? static_cast<int>(std::trunc(doubleOf(argv[1], s))) : 0;
+        // A NUMBER has at most 40 significant digits and exponents within +-130: places beyond
+        // +-1000 round like +-1000 (nothing, or everything).
+        const double p = argc > 1 ? std::trunc(doubleOf(argv[1], s)) : 0.0;
+        if (std::isnan(p))
+            throw ConversionError(QStringLiteral("ORA-01722: invalid number"));
+        const int places = static_cast<int>(std::clamp(p, -1000.0, 1000.0));
         const Decimal d = decimalOf(argv[0], s);
         resultDecimal(ctx, round ? d.rounded(places) : d.truncated(places));
     });
@@ -370,8 +376,12 @@ void fnDateAdd(sqlite3_context* ctx, int, sqlite3_value** argv)
             return;
         }
         const OracleSession& s = session(ctx);
-        const qint64 secs = std::llround(doubleOf(argv[1], s) * 86400.0);
-        resultText(ctx, isoText(dateOf(argv[0], s).addSecs(secs)));
+        const double days = doubleOf(argv[1], s);
+        if (!std::isfinite(days) || std::fabs(days) > kMaxDayCount - kMinDayCount)
+            throw ConversionError(QStringLiteral("ORA-01841: (full) year must be between -4713 and +9999, and not be 0"));
+        const QDateTime sum = dateOf(argv[0], s).addSecs(std::llround(days * 86400.0));
+        checkDateRange(sum);
+        resultText(ctx, isoText(sum));
     });
 }
 

@@ -274,6 +274,13 @@ QString formatNumber(const Decimal& value, const QString& format, const OracleSe
 
 // ---- dates -------------------------------------------------------------------------------
 
+void checkDateRange(const QDateTime& dt)
+{
+    const int year = dt.date().year();
+    if (!dt.isValid() || year < -4712 || year > 9999)
+        throw ConversionError(QStringLiteral("ORA-01841: (full) year must be between -4713 and +9999, and not be 0"));
+}
+
 QString isoText(const QDateTime& dt)
 {
     return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -295,6 +302,10 @@ std::optional<QDateTime> parseIsoText(const QString& text)
 
 QDateTime dateTimeFromDayCount(double dayCount)
 {
+    // Oracle's dates run from 4712 BC to 9999 AD; a day count beyond them (a corrupt value)
+    // is the error Oracle gives, not an overflow in the arithmetic below.
+    if (!std::isfinite(dayCount) || dayCount < kMinDayCount || dayCount >= kMaxDayCount)
+        throw ConversionError(QStringLiteral("ORA-01841: (full) year must be between -4713 and +9999, and not be 0"));
     const double days = std::floor(dayCount);
     const qint64 secs = std::llround((dayCount - days) * 86400.0);
     return QDateTime(QDate(1899, 12, 30).addDays(static_cast<qint64>(days)), QTime(0, 0)).addSecs(secs);

@@ -47,7 +47,13 @@ QString formatNumber(const Decimal& d, const QString& format, const OracleSessio
 // Date-times as the embedded database stores them.
 QString isoText(const QDateTime& dt);
 std::optional<QDateTime> parseIsoText(const QString& text);
+// Oracle's date range as day counts (days since 30 December 1899): 1 January 4712 BC to the
+// end of 31 December 9999. Throws ConversionError (ORA-01841) outside it.
+inline constexpr double kMinDayCount = -2415019.0; // Julian day 0, 4713 BC
+inline constexpr double kMaxDayCount = 2958466.0;               // 10000-01-01
 QDateTime dateTimeFromDayCount(double dayCount);
+// Throws ConversionError (ORA-01841) for a date outside Oracle's range (after arithmetic).
+void checkDateRange(const QDateTime& dt);
 
 // TO_CHAR(date, format) and TO_DATE(text, format).
 QString formatDate(const QDateTime& dt, const QString& format);

@@ -76,6 +76,30 @@ private:
         fail(QStringLiteral("unsupported SQL construct: %1").arg(construct), t);
     }
 
+    // One more level of nesting for the life of the guard; too deep a statement fails here,
+    // before the recursion can exhaust the stack.
+    class Nesting {
+    public:
+        Nesting(Parser& p) : m_p(p)
+        {
+            if (m_p.m_nesting >= kMaxNesting)
+                m_p.fail(QStringLiteral("statement nested too deeply (more than %1 levels)").arg(kMaxNesting), m_p.peek());
+            ++m_p.m_nesting;
+        }
+        ~Nesting() { --m_p.m_nesting; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        Parser& m_p;
+    };
+
+    void checkDepth(Expr& e, const Token& t) const
+    {
+        if (e.depth > kMaxExpressionDepth)
+            fail(QStringLiteral("expression too long or too deeply nested (more than %1 levels)").arg(kMaxExpressionDepth), t);
+    }
+
     bool acceptWord(const char* w) { if (peek().isWord(w)) { take(); return true; } return false; }
     bool acceptOp(const char* op) { if (peek().isOp(op)) { take(); return true; } return false; }
     void expectWord(const char* w) { if (!acceptWord(w)) unexpected(peek(), QString::fromLatin1(w)); }
@@ -254,6 +278,7 @@ private:
     // query: term { set-op term } [ORDER BY ...]
     std::shared_ptr<QueryExpr> queryExpr()
     {
+        Nesting level(*this);
         auto q = std::make_shared<QueryExpr>();
         q->at = at(peek());
         q->branches.push_back(queryTerm());
@@ -425,11 +450,19 @@ private:
         e->firstToken = first;
         return e;
     }
-    void finish(Expr& e) { e.lastToken = index() - 1; }
+    void finish(Expr& e)
+    {
+        e.lastToken = index() - 1;
+        for (const ExprPtr& a : e.args)
+            e.depth = std::max(e.depth, a->depth + 1);
+        checkDepth(e, peek());
+    }
 
     ExprPtr binary(const QString& op, ExprPtr l, ExprPtr r)
     {
         auto e = std::make_unique<Expr>();
+        e->depth = std::max(l->depth, r->depth) + 1;
+        checkDepth(*e, peek());
         e->kind = ExprKind::Binary;
         e->op = op;
         e->at = l->at;
@@ -441,7 +474,11 @@ private:
     }
 
 public:
-    ExprPtr expr() { return orExpr(); }
+    ExprPtr expr()
+    {
+        Nesting level(*this);
+        return orExpr();
+    }
 
 private:
     ExprPtr orExpr()
@@ -465,6 +502,7 @@ private:
             const Token& t = take();
             auto e = make(ExprKind::Unary, t, first);
             e->op = QStringLiteral("NOT");
+            Nesting level(*this);
             e->args.push_back(notExpr());
             finish(*e);
             return e;
@@ -590,6 +628,7 @@ private:
             const Token& t = take();
             auto e = make(ExprKind::Unary, t, first);
             e->op = t.text;
+            Nesting level(*this);
             e->args.push_back(unary());
             finish(*e);
             return e;
@@ -787,6 +826,7 @@ private:
     QString m_sql;
     std::vector<Token> m_tokens;
     size_t m_pos = 0;
+    int m_nesting = 0;
 };
 
 } // namespace

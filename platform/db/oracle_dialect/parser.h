@@ -21,4 +21,12 @@ ParsedStatement parseStatement(const QString& sql);
 // Oracle's limit on the expressions of one IN list.
 inline constexpr int kMaxInListExpressions = 1000;
 
+// Limits that keep parsing, translating and freeing a statement within the stack: nesting of
+// parentheses, function calls, subqueries, signs and NOTs; and the depth of an expression's
+// tree, which a flat chain (a + b + ... or a OR b OR ...) makes as deep as it is long (the
+// embedded database refuses expressions deeper than 1000 as well). Beyond them the statement
+// fails with an error.
+inline constexpr int kMaxNesting = 100;
+inline constexpr int kMaxExpressionDepth = 1000;
+
 } // namespace db::oracle

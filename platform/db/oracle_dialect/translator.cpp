@@ -186,7 +186,8 @@ public:
         case Statement::Kind::Delete: t.sql = remove(st); break;
         case Statement::Kind::Block: t.sql = block(st); break;
         case Statement::Kind::SetRole:
-            t.sql = QStringLiteral("SELECT %1(%2, %3)")
+            // named, so that no result header shows the call with its password
+            t.sql = QStringLiteral("SELECT %1(%2, %3) AS \"SET ROLE\"")
                         .arg(QLatin1String(kSetRoleFunction), quoteText(st.role.name),
                              st.hasPassword ? quoteText(st.password) : QStringLiteral("NULL"));
             break;

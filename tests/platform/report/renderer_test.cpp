@@ -148,7 +148,10 @@ TEST(Pdf, TextExtractableFontsEmbeddedA4Landscape)
     const QString part = dir.filePath("part.pdf");
     writePdf(*doc, part, 2, 2);
     EXPECT_TRUE(run("pdfinfo", {part}).contains(QRegularExpression("Pages:\\s+1\\n")));
-    EXPECT_THROW(writePdf(*doc, "/nonexistent/dir/x.pdf"), std::runtime_error);
+    EXPECT_TRUE(isCompletePdf(file));
+    EXPECT_TRUE(isCompletePdf(part));
+    // a folder that cannot be made: under a file
+    EXPECT_THROW(writePdf(*doc, part + "/dir/x.pdf"), std::runtime_error);
 }
 
 // Text lands where the measurer put it: a right-aligned title ends at its right edge in the
@@ -175,7 +178,7 @@ TEST(Image, PngPagesAtChosenResolution)
     QtTextMeasurer m;
     auto doc = sample(m);
     QTemporaryDir dir;
-    const QStringList files = writePngs(*doc, dir.filePath("page-%1.png"), 100);
+    const QStringList files = writePngs(*doc, dir.path(), "page-", 100);
     ASSERT_EQ(files.size(), 2);
     QImage img(files[0]);
     ASSERT_FALSE(img.isNull());

@@ -4,6 +4,7 @@
 #include "tests/qt_printers.h"
 
 #include "forms/U_Preview7.h"
+#include "platform/db/sqlite/sqlite_driver.h"
 #include "platform/report/page_model.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/modal.h"
@@ -11,6 +12,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPrinter>
 #include <QProcess>
@@ -512,4 +515,49 @@ TEST_F(Janela, AStatementFailingWhileThePreviewProduces)
     QTest::mouseClick(w->B_Visualiza, Qt::LeftButton);
     EXPECT_TRUE(mensagens.messages().empty());
     EXPECT_EQ(paginas, 3);
+// Each statement of a whole run fails in turn: the failure is shown, the guard is free, no
+// statement is left open, no window is left behind, no PDF appears, and the next run succeeds.
+TEST_F(Janela, EachStatementOfARunFailingInTurnIsShownAndLeavesNothing)
+{
+    db::Connection& conexao = lib->DBXConnection;
+    auto abertos = [&] {
+        int n = 0;
+        for (sqlite3_stmt* st = sqlite3_next_stmt(db::sqlite::sqliteHandle(*conexao.session()), nullptr); st;
+             st = sqlite3_next_stmt(db::sqlite::sqliteHandle(*conexao.session()), st))
+            ++n;
+        return n;
+    };
+    int total = 0;
+    {
+        auto w = abreJanela();
+        const long long antes = conexao.statementCount();
+        ASSERT_TRUE(imprime(*w));
+        total = int(conexao.statementCount() - antes);
+    }
+    ASSERT_GT(total, 10);
+    ASSERT_TRUE(QFile::remove(pdf()));
+    const int abertosAntes = abertos();
+    const qsizetype janelasAntes = QApplication::topLevelWidgets().size();
+    for (int n = 1; n <= total; ++n) {
+        SCOPED_TRACE("statement " + std::to_string(n) + " of " + std::to_string(total));
+        mensagens.clear();
+        {
+            auto w = abreJanela();
+            conexao.setFaultInjection(db::FaultInjection{.failNth = n, .message = u"ORA-03113: falha injetada"_qs, .times = 1});
+            const auto doc = imprime(*w);
+            conexao.setFaultInjection(std::nullopt);
+            ASSERT_EQ(mensagens.messages().size(), 1u);
+            EXPECT_EQ(mensagens.messages()[0].kind, ui::MessageKind::Error);
+            EXPECT_TRUE(mensagens.messages()[0].text.contains(u"falha injetada"_qs)) << mensagens.messages()[0].text;
+            EXPECT_FALSE(doc);
+            EXPECT_FALSE(w->BotaoClicado());
+            EXPECT_FALSE(QFileInfo::exists(pdf()));
+            EXPECT_EQ(abertos(), abertosAntes);
+        }
+        EXPECT_EQ(QApplication::topLevelWidgets().size(), janelasAntes);
+    }
+    mensagens.clear();
+    auto w = abreJanela();
+    EXPECT_TRUE(imprime(*w));
+    EXPECT_TRUE(mensagens.messages().empty());
 }
