@@ -55,11 +55,13 @@ private:
 
     static QString describe(const Token& t)
     {
+        // a runaway literal is cut: the message names the place, not the whole text
+        auto cut = [](const QString& s) { return s.size() <= 60 ? s : s.left(60) + QStringLiteral("..."); };
         switch (t.kind) {
         case TokenKind::End: return QStringLiteral("end of statement");
-        case TokenKind::String: return QStringLiteral("'%1'").arg(t.text);
-        case TokenKind::Parameter: return QStringLiteral(":%1").arg(t.text);
-        default: return QStringLiteral("\"%1\"").arg(t.raw);
+        case TokenKind::String: return QStringLiteral("'%1'").arg(cut(t.text));
+        case TokenKind::Parameter: return QStringLiteral(":%1").arg(cut(t.text));
+        default: return QStringLiteral("\"%1\"").arg(cut(t.raw));
         }
     }
 

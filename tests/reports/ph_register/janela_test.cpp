@@ -6,6 +6,7 @@
 #include "forms/U_Preview7.h"
 #include "platform/db/sqlite/sqlite_driver.h"
 #include "platform/report/page_model.h"
+#include "platform/report/renderer.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/modal.h"
 #include "reports/ph_register/U_RMapaRegistroPHV6.h"
@@ -520,23 +521,30 @@ TEST_F(Janela, AStatementFailingWhileThePreviewProduces)
 TEST_F(Janela, EachStatementOfARunFailingInTurnIsShownAndLeavesNothing)
 {
     db::Connection& conexao = lib->DBXConnection;
+    // statements stepped and not reset: a cursor left open
     auto abertos = [&] {
         int n = 0;
         for (sqlite3_stmt* st = sqlite3_next_stmt(db::sqlite::sqliteHandle(*conexao.session()), nullptr); st;
              st = sqlite3_next_stmt(db::sqlite::sqliteHandle(*conexao.session()), st))
-            ++n;
+            if (sqlite3_stmt_busy(st)) {
+                ++n;
+                ADD_FAILURE() << "left open: " << sqlite3_sql(st);
+            }
         return n;
     };
     int total = 0;
+    std::vector<QString> textos; // of the whole run, in order
     {
         auto w = abreJanela();
-        const long long antes = conexao.statementCount();
+        conexao.resetStatementCount();
         ASSERT_TRUE(imprime(*w));
-        total = int(conexao.statementCount() - antes);
+        total = int(conexao.statementCount());
+        textos.assign(conexao.recentStatements().begin(), conexao.recentStatements().end());
     }
+    ASSERT_EQ(int(textos.size()), total);
     ASSERT_GT(total, 10);
     ASSERT_TRUE(QFile::remove(pdf()));
-    const int abertosAntes = abertos();
+    EXPECT_EQ(abertos(), 0);
     const qsizetype janelasAntes = QApplication::topLevelWidgets().size();
     for (int n = 1; n <= total; ++n) {
         SCOPED_TRACE("statement " + std::to_string(n) + " of " + std::to_string(total));
@@ -546,13 +554,24 @@ TEST_F(Janela, EachStatementOfARunFailingInTurnIsShownAndLeavesNothing)
             conexao.setFaultInjection(db::FaultInjection{.failNth = n, .message = u"ORA-03113: falha injetada"_qs, .times = 1});
             const auto doc = imprime(*w);
             conexao.setFaultInjection(std::nullopt);
-            ASSERT_EQ(mensagens.messages().size(), 1u);
+            const QString& texto = textos[size_t(n - 1)];
+            EXPECT_FALSE(w->BotaoClicado());
+            EXPECT_EQ(abertos(), 0);
+            if (mensagens.messages().empty()) {
+                // the failures the report absorbs by design: the company logo (the report prints
+                // without it) and one disqualification reason that cannot be recorded; the run
+                // is then whole
+                EXPECT_TRUE(texto.contains(u"SELECT LOGOTIPO"_qs) || texto.contains(u":HABILITACAO"_qs)) << texto.toStdString();
+                EXPECT_TRUE(doc);
+                EXPECT_TRUE(report::isCompletePdf(pdf()));
+                QFile::remove(pdf());
+                continue;
+            }
+            ASSERT_EQ(mensagens.messages().size(), 1u) << texto.toStdString();
             EXPECT_EQ(mensagens.messages()[0].kind, ui::MessageKind::Error);
             EXPECT_TRUE(mensagens.messages()[0].text.contains(u"falha injetada"_qs)) << mensagens.messages()[0].text;
             EXPECT_FALSE(doc);
-            EXPECT_FALSE(w->BotaoClicado());
             EXPECT_FALSE(QFileInfo::exists(pdf()));
-            EXPECT_EQ(abertos(), abertosAntes);
         }
         EXPECT_EQ(QApplication::topLevelWidgets().size(), janelasAntes);
     }

@@ -55,6 +55,8 @@ TEST(DialectLimits, DeepNestingAndLongChainsGiveAResultOrAnError)
         {"a sum of 20000 terms", u"SELECT 1"_qs + repeat(u"+1"_qs, 19999) + u" X FROM DUAL"_qs, u"too long"_qs, {}},
         {"an OR chain of 20000 terms", u"SELECT 1 X FROM DUAL WHERE 1 = 0"_qs + repeat(u" OR 1 = 0"_qs, 19999), u"too long"_qs, {}},
         {"a || chain of 10000 terms", u"SELECT 'a'"_qs + repeat(u" || 'a'"_qs, 9999) + u" X FROM DUAL"_qs, u"too long"_qs, {}},
+        {"a 20000-character literal out of place", u"SELECT 1 X FROM DUAL '"_qs + QString(20000, u'x') + u"'"_qs,
+         u"not properly ended near 'xxxxxxxxxx"_qs, {}},
         {"an IN list of 1000", u"SELECT COUNT(*) X FROM DUAL WHERE 5 IN (1"_qs + repeat(u",5"_qs, 999) + u")"_qs, {}, u"1"_qs},
     };
     for (const Case& c : cases) {
@@ -67,6 +69,9 @@ TEST(DialectLimits, DeepNestingAndLongChainsGiveAResultOrAnError)
         } catch (const db::DatabaseError& e) {
             EXPECT_FALSE(c.error.isEmpty()) << e.message().left(300).toStdString();
             EXPECT_TRUE(c.error == u"*" || e.message().contains(c.error)) << e.message().left(300).toStdString();
+            if (c.error != u"*") {
+                EXPECT_LT(e.message().size(), 300) << "the statement's text is echoed in the error";
+            }
         }
     }
 }
