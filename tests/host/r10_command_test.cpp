@@ -20,7 +20,7 @@ namespace {
 
 QString r10Path()
 {
-    return qEnvironmentVariable("R10_BINARY_DIR") + QStringLiteral("/host/r10");
+    return QStringLiteral(R10_PROGRAMA);
 }
 
 struct Saida {
