@@ -516,6 +516,8 @@ TEST_F(Janela, AStatementFailingWhileThePreviewProduces)
     QTest::mouseClick(w->B_Visualiza, Qt::LeftButton);
     EXPECT_TRUE(mensagens.messages().empty());
     EXPECT_EQ(paginas, 3);
+}
+
 // Each statement of a whole run fails in turn: the failure is shown, the guard is free, no
 // statement is left open, no window is left behind, no PDF appears, and the next run succeeds.
 TEST_F(Janela, EachStatementOfARunFailingInTurnIsShownAndLeavesNothing)
