@@ -624,6 +624,11 @@ void TF_RMapaRegistroPHV6::PreencherChavesLegenda()
     std::vector<LinhaChave> linhas;
     QHash<QString, size_t> destinos, motivos;
     db::Query& q = Dados.Q_Anomalias;
+    // closed also when reading a row fails: an open cursor would hold the session's read
+    struct Fecha {
+        db::Query& q;
+        ~Fecha() { q.close(); }
+    } fecha{q};
     for (; !q.eof(); q.next()) {
         const QString sigla = q.fieldByName(QStringLiteral("SIGLA")).asString();
         if (!destinos.contains(sigla)) {
