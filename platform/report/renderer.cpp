@@ -239,10 +239,13 @@ PrintSink::PrintSink(QPrinter& printer, int from, int to, std::function<void(int
 
 PrintSink::~PrintSink()
 {
-    // Not ended: the production failed, so the print job is cancelled.
+    // Not ended: the production failed, so the print job is cancelled. Printed to a PDF file,
+    // what was written so far is a broken document: it goes too.
     if (m_painter && m_painter->isActive()) {
         m_printer.abort();
         m_painter->end();
+        if (m_printer.outputFormat() == QPrinter::PdfFormat && !m_printer.outputFileName().isEmpty())
+            QFile::remove(m_printer.outputFileName());
     }
 }
 
