@@ -9,6 +9,7 @@ Comando comandoPdf(); // ComandoPdf.cpp
 Comando comandoArquivo(); // ComandoArquivo.cpp
 Comando comandoPlanilha(); // ComandoPlanilha.cpp
 Comando comandoJanela(); // ComandoJanela.cpp
+Comando comandoGrafico(); // ComandoGrafico.cpp
 
 const std::vector<Comando>& comandos()
 {
@@ -17,6 +18,7 @@ const std::vector<Comando>& comandos()
         comandoArquivo(),
         comandoPlanilha(),
         comandoJanela(),
+        comandoGrafico(),
         {"demo-db", "cria um banco da planta de demonstração", false, plantdb::demoDbCommand},
         {"sql", "executa SQL Oracle num banco da planta", false,
          [](const QStringList& args, QTextStream& out, QTextStream& err) {

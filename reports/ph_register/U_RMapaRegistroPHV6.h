@@ -108,6 +108,9 @@ public:
     void MontarFiltroLote();
     void MontarFiltroProcedencia();
     void CarregarItens();
+    // Fills IN-list keys 5 (the run's destination codes, for the chamber legend) and 6 (its
+    // reasons) from the anomalies query, as the chamber totals do while printing.
+    void PreencherChavesLegenda();
 
     // Print-time handlers of ppRelatorio.
     void ppRelatorioBeforePrint();
@@ -135,7 +138,6 @@ private:
         QString caracter;
         double numero;
     };
-    void PreencherChavesLegenda();
     // Inserts the rows with one statement (INSERT ... CHAVE, CARACTER, NUMERO); a key-6 row that
     // fails is left out, any other failure ends the run.
     void InserirTextoQuantidade(const std::vector<LinhaChave>& linhas);
