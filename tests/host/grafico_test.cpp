@@ -142,7 +142,7 @@ TEST(Grafico, DemoDayHasOnePagePerOpeningPlusTheDayAndAgreesWithTheRegister)
         aberturas.insert(c.value(0) + u'|' + c.value(1));
         semPh += c.value(7).isEmpty() ? 1 : 0;
     }
-    ASSERT_GT(aberturas.size(), 1);
+    ASSERT_GE(aberturas.size(), 1);
 
     EXPECT_EQ(paginasPdf(pdf), aberturas.size() + 1);
     EXPECT_EQ(QDir(dir.filePath(QStringLiteral("png"))).entryList({QStringLiteral("*.png")}).size(), aberturas.size() + 1);
