@@ -206,7 +206,8 @@ report::Page pagina(const Cabecalho& cab, const Estatisticas& e, int numero)
         painel(QStringLiteral("pH mínimo"), numeroBr(e.minimo, 2));
         painel(QStringLiteral("pH máximo"), numeroBr(e.maximo, 2));
         painel(QStringLiteral("Média"), numeroBr(e.media, 2), true);
-        painel(QStringLiteral("Mediana"), numeroBr(e.mediana, 2), true);
+        // The median of an even count can fall between hundredths: shown then with three decimals.
+        painel(QStringLiteral("Mediana"), numeroBr(e.mediana, std::llround(e.mediana * 1000) % 10 ? 3 : 2), true);
         painel(QStringLiteral("pH ≥ 6,00"), QStringLiteral("%1 (%2)").arg(e.acimaDe6).arg(percentualBr(e.fracaoAcimaDe6)), true);
         painel(QStringLiteral("Classes de"), numeroBr(e.larguraClasse, 2));
         y += 2;
@@ -321,7 +322,7 @@ report::Page pagina(const Cabecalho& cab, const Estatisticas& e, int numero)
     }
 
     // Destinations table across the page.
-    double ty = 156;
+    double ty = 152;
     const double colNum = 10, colDest = 19, colFaixa = 150, colAceitas = 222, colPct = 250, fim = 287;
     const double alt = 4.6;
     retangulo(p, QRectF(colNum, ty, fim - colNum, alt), kCinzaCabecalho, 0.2);
@@ -367,7 +368,7 @@ report::Page pagina(const Cabecalho& cab, const Estatisticas& e, int numero)
         texto(p, colPct, ty + 0.6, fim - colPct - 1, julgou ? percentualBr(d.fracao) : QStringLiteral("—"), f, report::HAlign::Right);
         ty += alt;
     }
-    texto(p, 10, 202, 277,
+    texto(p, 10, 198.5, 277,
           QStringLiteral("Aceitas: meias carcaças com pH dentro da faixa do destino (com maturação \"M\" para as aberturas com "
                          "maturação). Meias carcaças sem pH não entram no gráfico nem nas contagens por destino."),
           fonte(7));

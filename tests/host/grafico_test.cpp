@@ -30,6 +30,7 @@ struct CasoEstatistica {
     double media, mediana;
     int acimaDe6;
     std::vector<int> aceitas, julgadas;
+    const char* medianaImpressa = "";
 };
 
 TEST(GraficoEstatisticas, HandMadeHalves)
@@ -43,24 +44,24 @@ TEST(GraficoEstatisticas, HandMadeHalves)
          {faixa, soMinimo, soMaturado},
          1, 6, 5.50, {2, 1, 0, 0, 0, 0, 1, 0, 0, 0, 2},
          (5.50 + 5.52 + 5.57 + 5.80 + 6.00 + 6.04) / 6, (5.57 + 5.80) / 2, 2,
-         {4, 4, 0}, {6, 6, 0}},
+         {4, 4, 0}, {6, 6, 0}, "5,685"},
         {"ímpar, com maturação: faixas maturadas julgam",
          {{5.70, true}, {5.62, true}, {5.96, true}, {semPh, true}},
          {faixa, soMaturado},
          1, 3, 5.60, {1, 0, 1, 0, 0, 0, 0, 1},
          (5.62 + 5.70 + 5.96) / 3, 5.70, 0,
-         {1, 0}, {3, 3}},
+         {1, 0}, {3, 3}, "5,70"},
         {"dia misto: cada meia pela faixa da sua abertura",
          {{5.70, false}, {5.70, true}, {5.60, true}},
          {faixa},
          0, 3, 5.60, {1, 0, 2},
          (5.60 + 5.70 + 5.70) / 3, 5.70, 0,
-         {2}, {3}},
-        {"uma meia só", {{5.73}}, {faixa}, 0, 1, 5.70, {1}, 5.73, 5.73, 0, {1}, {1}},
+         {2}, {3}, "5,70"},
+        {"uma meia só", {{5.73}}, {faixa}, 0, 1, 5.70, {1}, 5.73, 5.73, 0, {1}, {1}, "5,73"},
         {"todas sem pH", {{semPh}, {semPh}}, {faixa}, 2, 0, 0, {}, 0, 0, 0, {0}, {0}},
         {"nenhuma meia", {}, {}, 0, 0, 0, {}, 0, 0, 0, {}, {}},
         {"valor guardado com resto binário cai na classe certa", {{5.549999999}, {5.55}, {6.0 - 1e-12}}, {}, 0, 3, 5.55, {2, 0, 0, 0, 0, 0, 0, 0, 0, 1},
-         (5.55 + 5.55 + 6.00) / 3, 5.55, 1, {}, {}},
+         (5.55 + 5.55 + 6.00) / 3, 5.55, 1, {}, {}, "5,55"},
     };
     for (const CasoEstatistica& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -88,7 +89,7 @@ TEST(GraficoEstatisticas, HandMadeHalves)
         report::Document doc;
         doc.setup.orientation = report::Orientation::Landscape;
         doc.pages.push_back(grafico::pagina({QStringLiteral("Câmara 01"), QStringLiteral("Linha 1"), QStringLiteral("SEM MATURAÇÃO")}, e, 1));
-        EXPECT_EQ(report::checkDocument(doc), QStringList{});
+        EXPECT_EQ(report::checkDocument(doc).join(u'\n').toStdString(), "");
         const QString dump = report::dumpPage(doc.pages[0]);
         EXPECT_TRUE(dump.contains(QStringLiteral("\"Meias carcaças\""))) << dump.toStdString();
         if (c.meias.empty())
@@ -96,7 +97,7 @@ TEST(GraficoEstatisticas, HandMadeHalves)
         else if (c.comPh == 0)
             EXPECT_TRUE(dump.contains(QStringLiteral("Nenhuma das %1 meias carcaças tem pH medido.").arg(c.meias.size())));
         else
-            EXPECT_TRUE(dump.contains(QStringLiteral("\"%1\"").arg(grafico::numeroBr(c.mediana, 2))));
+            EXPECT_TRUE(dump.contains(QStringLiteral("\"%1\"").arg(QString::fromUtf8(c.medianaImpressa)))) << c.medianaImpressa;
     }
 }
 
