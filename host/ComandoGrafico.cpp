@@ -4,7 +4,6 @@
 // destination limits from its chamber legend, so the pictures and the register agree.
 #include "Comandos.h"
 #include "GraficoPh.h"
-#include "GravacaoArquivo.h"
 #include "SessaoRelatorio.h"
 
 #include "platform/db/date_time.h"
@@ -15,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <cmath>
 #include <map>
@@ -224,24 +222,15 @@ int executaGrafico(const QStringList& args, QTextStream& out, QTextStream& err)
         for (const Abertura& a : aberturas)
             adiciona(a);
 
-        // The PDF writer writes by name: into a private folder, then moved in whole.
+        // The PDF appears whole at its path or not at all.
         const QString saida = QFileInfo(o.saida).absoluteFilePath();
-        QTemporaryDir temporaria;
-        if (!temporaria.isValid())
-            throw std::runtime_error("Não foi possível criar uma pasta temporária");
-        const QString tmp = temporaria.filePath(QStringLiteral("grafico.pdf"));
-        report::writePdf(doc, tmp);
-        QFile f(tmp);
-        if (!f.open(QIODevice::ReadOnly))
-            throw std::runtime_error("Não foi possível ler o PDF gerado");
-        gravaArquivo(saida, f.readAll());
+        report::writePdf(doc, saida);
         if (aberturas.empty())
             err << "r10 grafico: Nenhum Mapeamento Encontrado Nesta Data! (a página do dia diz isso)\n";
         out << "PDF gravado em " << saida << " (" << doc.pageCount() << " páginas: o dia e " << aberturas.size()
             << " aberturas de câmara; " << dia.meias.size() << " meias carcaças)\n";
         if (!o.png.isEmpty()) {
-            QDir().mkpath(o.png);
-            const QStringList imagens = report::writePngs(doc, QDir(o.png).filePath(QStringLiteral("grafico-%1.png")), 110);
+            const QStringList imagens = report::writePngs(doc, o.png, QStringLiteral("grafico-"), 110);
             out << imagens.size() << " páginas em PNG em " << QFileInfo(o.png).absoluteFilePath() << "\n";
         }
         return 0;
