@@ -24,9 +24,10 @@ inline constexpr int kMaxInListExpressions = 1000;
 // Limits that keep parsing, translating and freeing a statement within the stack: nesting of
 // parentheses, function calls, subqueries, signs and NOTs; and the depth of an expression's
 // tree, which a flat chain (a + b + ... or a OR b OR ...) makes as deep as it is long (the
-// embedded database refuses expressions deeper than 1000 as well). Beyond them the statement
-// fails with an error.
+// embedded database refuses expressions deeper than 1000 as well). The depth is kept well below
+// that: the translator walks the tree recursively, and its frames must fit the stack also in a
+// sanitizer build. Beyond them the statement fails with an error.
 inline constexpr int kMaxNesting = 100;
-inline constexpr int kMaxExpressionDepth = 1000;
+inline constexpr int kMaxExpressionDepth = 250;
 
 } // namespace db::oracle
