@@ -12,8 +12,10 @@ if [ -z "${R10_TELAS_DENTRO:-}" ]; then
     command -v "$p" >/dev/null || { echo "screenshots: $p is missing (bash scripts/setup.sh --no-build installs it)"; exit 1; }
   done
   export R10_TELAS_DENTRO=1
-  # A display of its own, without a window manager: the windows have no title bar.
-  exec xvfb-run -a -s "-screen 0 2560x1600x24 -nolisten tcp" bash "$0" "$@"
+  # A display of its own, without a window manager: the windows have no title bar. -noreset:
+  # otherwise the server resets when its last client leaves, and the next host to start can
+  # find no display while it does.
+  exec xvfb-run -a -s "-screen 0 2560x1600x24 -nolisten tcp -noreset" bash "$0" "$@"
 fi
 
 build="${R10_BUILD:-build}"
