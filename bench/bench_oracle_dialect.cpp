@@ -16,10 +16,7 @@
 namespace {
 
 // The lots statement of one chamber opening: two union branches, outer joins, IN-list filters.
-QString lotes()
-{
-    return ph_register::sql::lotes().join(u'\n');
-}
+QString lotes() { return ph_register::sql::lotes().join(u'\n'); }
 
 void exec(sqlite3* db, const QString& sql)
 {
@@ -37,29 +34,39 @@ sqlite3* plantDay(int halves)
     sqlite3* db = nullptr;
     sqlite3_open(":memory:", &db);
     db::oracle::setUpOracleConnection(db, QStringLiteral("tavro"));
-    exec(db, QStringLiteral(
-        "CREATE TABLE TAVRO_PEC__HISTORICO_ABERTURA_CAMARA (ID_HISTORICO_ABERTURA_CAMARA NUMBER(10), ID_CAMARA NUMBER(10));"
-        "CREATE TABLE TAVRO_MAT__CAMARA (ID_CAMARA NUMBER(10), NUMERO_CAMARA NUMBER(4), DESCRICAO VARCHAR2(40));"
-        "CREATE TABLE TAVRO_PEC__HISTORICO_ABERTURA_CAMARA_ITEM (ID_HISTORICO_ABERTURA_CAMARA NUMBER(10), ID_REGISTRO_ABATE NUMBER(10),"
-        " BANDA NUMBER(1), VALOR_PH NUMBER(5,2), RESULTADO_CLASSIFICACAO VARCHAR2(2), ID_DESTINO_ABATE NUMBER(10));"
-        "CREATE TABLE TAVRO_PEC__REGISTRO_ABATE (ID_REGISTRO_ABATE NUMBER(10) PRIMARY KEY, ID_LOTE_ABATE NUMBER(10), ID_DIA NUMBER(10),"
-        " SEQUENCIA_ABATE NUMBER(6), RESULTADO_CLASSIFICACAO VARCHAR2(2), PROCEDENCIA_PH NUMBER(10), PROCEDENCIA_PH_B NUMBER(10));"
-        "CREATE TABLE TAVRO_PEC__LOTE_ABATE (ID_LOTE_ABATE NUMBER(10) PRIMARY KEY, SEQUENCIA NUMBER(4), ID_DESTINO_ABATE NUMBER(10));"
-        "CREATE TABLE TAVRO_PEC__DIA (ID_DIA NUMBER(10) PRIMARY KEY, NUMERO_DIA VARCHAR2(20));"
-        "CREATE TABLE TAVRO_PEC__DESTINO_ABATE (ID_DESTINO_ABATE NUMBER(10) PRIMARY KEY, SIGLA VARCHAR2(5), CLASSIFICACAO_RASTREABILIDADE VARCHAR2(1));"
-        "CREATE TEMP TABLE TAVRO__CLAUSULA_IN (CHAVE NUMBER(3), NUMERO NUMBER, CARACTER VARCHAR2(100), DATA DATE);"
-        "CREATE INDEX ITEM_HIST ON TAVRO_PEC__HISTORICO_ABERTURA_CAMARA_ITEM (ID_HISTORICO_ABERTURA_CAMARA);"
-        "INSERT INTO TAVRO_PEC__HISTORICO_ABERTURA_CAMARA VALUES (1, 1);"
-        "INSERT INTO TAVRO_MAT__CAMARA VALUES (1, 1, 'Camara 1');"
-        "INSERT INTO TAVRO_PEC__DESTINO_ABATE VALUES (1, 'UE', 'A'), (2, 'CN', 'B');"));
+    exec(
+        db,
+        QStringLiteral(
+            "CREATE TABLE TAVRO_PEC__HISTORICO_ABERTURA_CAMARA (ID_HISTORICO_ABERTURA_CAMARA NUMBER(10), ID_CAMARA "
+            "NUMBER(10));"
+            "CREATE TABLE TAVRO_MAT__CAMARA (ID_CAMARA NUMBER(10), NUMERO_CAMARA NUMBER(4), DESCRICAO VARCHAR2(40));"
+            "CREATE TABLE TAVRO_PEC__HISTORICO_ABERTURA_CAMARA_ITEM (ID_HISTORICO_ABERTURA_CAMARA NUMBER(10), "
+            "ID_REGISTRO_ABATE NUMBER(10),"
+            " BANDA NUMBER(1), VALOR_PH NUMBER(5,2), RESULTADO_CLASSIFICACAO VARCHAR2(2), ID_DESTINO_ABATE NUMBER(10));"
+            "CREATE TABLE TAVRO_PEC__REGISTRO_ABATE (ID_REGISTRO_ABATE NUMBER(10) PRIMARY KEY, ID_LOTE_ABATE "
+            "NUMBER(10), ID_DIA NUMBER(10),"
+            " SEQUENCIA_ABATE NUMBER(6), RESULTADO_CLASSIFICACAO VARCHAR2(2), PROCEDENCIA_PH NUMBER(10), "
+            "PROCEDENCIA_PH_B NUMBER(10));"
+            "CREATE TABLE TAVRO_PEC__LOTE_ABATE (ID_LOTE_ABATE NUMBER(10) PRIMARY KEY, SEQUENCIA NUMBER(4), "
+            "ID_DESTINO_ABATE NUMBER(10));"
+            "CREATE TABLE TAVRO_PEC__DIA (ID_DIA NUMBER(10) PRIMARY KEY, NUMERO_DIA VARCHAR2(20));"
+            "CREATE TABLE TAVRO_PEC__DESTINO_ABATE (ID_DESTINO_ABATE NUMBER(10) PRIMARY KEY, SIGLA VARCHAR2(5), "
+            "CLASSIFICACAO_RASTREABILIDADE VARCHAR2(1));"
+            "CREATE TEMP TABLE TAVRO__CLAUSULA_IN (CHAVE NUMBER(3), NUMERO NUMBER, CARACTER VARCHAR2(100), DATA DATE);"
+            "CREATE INDEX ITEM_HIST ON TAVRO_PEC__HISTORICO_ABERTURA_CAMARA_ITEM (ID_HISTORICO_ABERTURA_CAMARA);"
+            "INSERT INTO TAVRO_PEC__HISTORICO_ABERTURA_CAMARA VALUES (1, 1);"
+            "INSERT INTO TAVRO_MAT__CAMARA VALUES (1, 1, 'Camara 1');"
+            "INSERT INTO TAVRO_PEC__DESTINO_ABATE VALUES (1, 'UE', 'A'), (2, 'CN', 'B');"));
     exec(db, QStringLiteral("BEGIN"));
     for (int lot = 1; lot <= 20; ++lot)
         exec(db, QStringLiteral("INSERT INTO TAVRO_PEC__LOTE_ABATE VALUES (%1, %1, %2)").arg(lot).arg(lot % 2 + 1));
     for (int r = 1; r <= halves / 2; ++r) {
         exec(db, QStringLiteral("INSERT INTO TAVRO_PEC__REGISTRO_ABATE VALUES (%1, %2, %1, %1, 'EX', NULL, NULL);"
                                 "INSERT INTO TAVRO_PEC__DIA VALUES (%1, 'D%1');"
-                                "INSERT INTO TAVRO_PEC__HISTORICO_ABERTURA_CAMARA_ITEM VALUES (1, %1, 1, 5.8, 'EX', 1), (1, %1, 2, 5.9, 'EX', 1);")
-                     .arg(r).arg(r % 20 + 1));
+                                "INSERT INTO TAVRO_PEC__HISTORICO_ABERTURA_CAMARA_ITEM VALUES (1, %1, 1, 5.8, 'EX', "
+                                "1), (1, %1, 2, 5.9, 'EX', 1);")
+                     .arg(r)
+                     .arg(r % 20 + 1));
     }
     exec(db, QStringLiteral("COMMIT"));
     return db;
@@ -105,7 +112,8 @@ void BM_RunLotes(benchmark::State& state)
 {
     sqlite3* db = plantDay(static_cast<int>(state.range(0)));
     const QString sql = db::oracle::translateStatement(db, lotes()).sql;
-    const char* const binds[] = {":SITUACAO", ":FILTRARPROCEDENCIA", ":FILTRARLOTE", ":ID_HISTORICO_ABERTURA_CAMARA", ":ID_CAMARA"};
+    const char* const binds[] = {":SITUACAO", ":FILTRARPROCEDENCIA", ":FILTRARLOTE", ":ID_HISTORICO_ABERTURA_CAMARA",
+                                 ":ID_CAMARA"};
     for (auto _ : state)
         benchmark::DoNotOptimize(runAll(db, sql, binds, 5));
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -116,8 +124,12 @@ BENCHMARK(BM_RunLotes)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
 void BM_ToCharOracle(benchmark::State& state)
 {
     sqlite3* db = plantDay(static_cast<int>(state.range(0)));
-    const QString sql = db::oracle::translateStatement(
-        db, QStringLiteral("SELECT TO_CHAR(I.VALOR_PH, 'FM999900D00') || ' pH' FROM TAVRO_PEC.HISTORICO_ABERTURA_CAMARA_ITEM I")).sql;
+    const QString sql =
+        db::oracle::translateStatement(
+            db,
+            QStringLiteral(
+                "SELECT TO_CHAR(I.VALOR_PH, 'FM999900D00') || ' pH' FROM TAVRO_PEC.HISTORICO_ABERTURA_CAMARA_ITEM I"))
+            .sql;
     for (auto _ : state)
         benchmark::DoNotOptimize(runAll(db, sql, nullptr, 0));
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -128,7 +140,8 @@ BENCHMARK(BM_ToCharOracle)->Arg(20000)->Unit(benchmark::kMillisecond);
 void BM_ToCharSqlite(benchmark::State& state)
 {
     sqlite3* db = plantDay(static_cast<int>(state.range(0)));
-    const QString sql = QStringLiteral("SELECT printf('%06.2f', VALOR_PH) || ' pH' FROM TAVRO_PEC__HISTORICO_ABERTURA_CAMARA_ITEM");
+    const QString sql =
+        QStringLiteral("SELECT printf('%06.2f', VALOR_PH) || ' pH' FROM TAVRO_PEC__HISTORICO_ABERTURA_CAMARA_ITEM");
     for (auto _ : state)
         benchmark::DoNotOptimize(runAll(db, sql, nullptr, 0));
     state.SetItemsProcessed(state.iterations() * state.range(0));

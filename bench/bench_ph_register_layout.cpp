@@ -25,7 +25,8 @@ std::unique_ptr<Dia> diaDe(int camaras, int meias)
         d->itens(id, c, meias);
         d->lotes[id] = {907, 908, 912};
         d->totais[id] = {{QStringLiteral("UE, CHINA, RUSSIA"), double(meias)}};
-        d->legendas[id] = {{QStringLiteral("UE"), QStringLiteral("5,40 a 5,80"), QStringLiteral("pH Aceito Maturacao")}};
+        d->legendas[id] = {
+            {QStringLiteral("UE"), QStringLiteral("5,40 a 5,80"), QStringLiteral("pH Aceito Maturacao")}};
     }
     d->totalGeral({{QStringLiteral("UE, CHINA, RUSSIA"), double(camaras * meias)}});
     d->legendaGeral(QStringLiteral("UE com Maturação"), QStringLiteral("5,40 a 5,80"));
@@ -40,7 +41,8 @@ void BM_Producao(benchmark::State& state)
     for (auto _ : state)
         paginas = d->produzir()->pageCount();
     state.counters["pages"] = paginas;
-    state.counters["pages/s"] = benchmark::Counter(double(paginas) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["pages/s"] =
+        benchmark::Counter(double(paginas) * double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["rows/s"] = benchmark::Counter(double(state.range(0) * state.range(1)) * double(state.iterations()),
                                                   benchmark::Counter::kIsRate);
 }
@@ -53,7 +55,8 @@ void BM_Pdf(benchmark::State& state)
     QTemporaryDir dir;
     for (auto _ : state)
         report::writePdf(*doc, dir.filePath(QStringLiteral("Report.pdf")));
-    state.counters["pages/s"] = benchmark::Counter(double(doc->pageCount()) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["pages/s"] =
+        benchmark::Counter(double(doc->pageCount()) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Pdf)->Args({10, 400})->Unit(benchmark::kMillisecond);
 

@@ -188,8 +188,8 @@ int run(const Args& a)
             return 1;
         f.write(report::dumpDocument(*w->UltimoDocumento()).toUtf8());
     }
-    std::printf("pages=%d statements=%lld wall_ms=%.0f cpu_ms=%.0f peak_rss_kb=%ld rss_at_production_kb=%ld\n", pages, statements,
-                wallMs, cpu, peakRssKb(), rssAtProduction);
+    std::printf("pages=%d statements=%lld wall_ms=%.0f cpu_ms=%.0f peak_rss_kb=%ld rss_at_production_kb=%ld\n", pages,
+                statements, wallMs, cpu, peakRssKb(), rssAtProduction);
     return 0;
 }
 
@@ -218,7 +218,9 @@ struct Sent {
 class RecordingStatement final : public db::DriverStatement {
 public:
     RecordingStatement(std::unique_ptr<db::DriverStatement> inner, Sent s, std::vector<Sent>& log)
-        : m_inner(std::move(inner)), m_sent(std::move(s)), m_log(log) { }
+        : m_inner(std::move(inner)), m_sent(std::move(s)), m_log(log)
+    {
+    }
     void bind(const QString& name, const db::Variant& value) override
     {
         m_sent.bindings.emplace_back(name, value);
@@ -240,7 +242,10 @@ private:
 
 class RecordingSession final : public db::DriverSession {
 public:
-    RecordingSession(std::unique_ptr<db::DriverSession> inner, std::vector<Sent>& log) : m_inner(std::move(inner)), m_log(log) { }
+    RecordingSession(std::unique_ptr<db::DriverSession> inner, std::vector<Sent>& log)
+        : m_inner(std::move(inner)), m_log(log)
+    {
+    }
     std::unique_ptr<db::DriverStatement> prepare(const QString& sql) override
     {
         return std::make_unique<RecordingStatement>(m_inner->prepare(sql), Sent{sql, {}}, m_log);
@@ -254,7 +259,9 @@ private:
 
 class RecordingDriver final : public db::Driver {
 public:
-    RecordingDriver(std::shared_ptr<db::Driver> inner, std::vector<Sent>& log) : m_inner(std::move(inner)), m_log(log) { }
+    RecordingDriver(std::shared_ptr<db::Driver> inner, std::vector<Sent>& log) : m_inner(std::move(inner)), m_log(log)
+    {
+    }
     QString name() const override { return m_inner->name(); }
     std::unique_ptr<db::DriverSession> open(const QString& database, const QString& user, const QString& password,
                                             const db::ConnectionParams& params) override
@@ -310,8 +317,7 @@ int bare(const Args& a)
         for (const auto& [n, v] : x.bindings)
             b.push_back({n, v});
         auto r = s.connection->run(x.sql, b);
-        while (r.statement->fetch(row)) {
-        }
+        while (r.statement->fetch(row)) { }
     }
     const double sqlMs = double(t.elapsed());
 
@@ -330,8 +336,8 @@ int bare(const Args& a)
         }
     }
     const double pdfMs = double(t.elapsed());
-    std::printf("pages=%d statements_once=%zu sql_ms=%.0f pdf_ms=%.0f bare_ms=%.0f bare_cpu_ms=%.0f\n", doc->pageCount(), once.size(),
-                sqlMs, pdfMs, sqlMs + pdfMs, cpuMs() - cpu0);
+    std::printf("pages=%d statements_once=%zu sql_ms=%.0f pdf_ms=%.0f bare_ms=%.0f bare_cpu_ms=%.0f\n",
+                doc->pageCount(), once.size(), sqlMs, pdfMs, sqlMs + pdfMs, cpuMs() - cpu0);
     return 0;
 }
 
@@ -361,9 +367,10 @@ int sizes(const Args& a)
 {
     const QString dir = a.dir.isEmpty() ? QDir::temp().filePath(QStringLiteral("r10-bench-days")) : a.dir;
     QDir().mkpath(dir);
-    std::printf("%6s %6s %8s %8s %6s %8s %8s %8s %6s %8s %8s %6s\n", "heads", "pages", "wall_ms", "cpu_ms", "stmts", "rss_MiB",
-                "prod_MiB", "bare_ms", "ratio", "bare_cpu", "cpu_rat", "");
-    double wall7800 = 0, wall20000 = 0, cpu7800 = 0, cpu20000 = 0, prod7800 = 0, prod20000 = 0, pages7800 = 0, pages20000 = 0;
+    std::printf("%6s %6s %8s %8s %6s %8s %8s %8s %6s %8s %8s %6s\n", "heads", "pages", "wall_ms", "cpu_ms", "stmts",
+                "rss_MiB", "prod_MiB", "bare_ms", "ratio", "bare_cpu", "cpu_rat", "");
+    double wall7800 = 0, wall20000 = 0, cpu7800 = 0, cpu20000 = 0, prod7800 = 0, prod20000 = 0, pages7800 = 0,
+           pages20000 = 0;
     for (int heads : a.heads) {
         const QString file = QDir(dir).filePath(QStringLiteral("day-%1.db").arg(heads));
         if (!QFileInfo::exists(file)) {
@@ -375,15 +382,18 @@ int sizes(const Args& a)
             plantdb::buildDemoPlant(file, o);
         }
         QTemporaryDir out;
-        const QStringList common = {QStringLiteral("--db"), file, QStringLiteral("--line"), QString::number(a.line), QStringLiteral("--date"), a.date};
-        auto r = figures(child(QStringList{QStringLiteral("run")} + common + QStringList{QStringLiteral("-o"), out.filePath(QStringLiteral("r.pdf"))}));
+        const QStringList common = {QStringLiteral("--db"),   file,  QStringLiteral("--line"), QString::number(a.line),
+                                    QStringLiteral("--date"), a.date};
+        auto r = figures(child(QStringList{QStringLiteral("run")} + common +
+                               QStringList{QStringLiteral("-o"), out.filePath(QStringLiteral("r.pdf"))}));
         auto b = figures(child(QStringList{QStringLiteral("bare")} + common));
         const double ratio = b["bare_ms"] > 0 ? r["wall_ms"] / b["bare_ms"] : 0;
         const double cpuRatio = b["bare_cpu_ms"] > 0 ? r["cpu_ms"] / b["bare_cpu_ms"] : 0;
         // Memory production added beyond the data sets open when it started.
         const double prod = (r["peak_rss_kb"] - r["rss_at_production_kb"]) / 1024.0;
-        std::printf("%6d %6.0f %8.0f %8.0f %6.0f %8.1f %8.1f %8.0f %6.2f %8.0f %8.2f\n", heads, r["pages"], r["wall_ms"], r["cpu_ms"],
-                    r["statements"], r["peak_rss_kb"] / 1024.0, prod, b["bare_ms"], ratio, b["bare_cpu_ms"], cpuRatio);
+        std::printf("%6d %6.0f %8.0f %8.0f %6.0f %8.1f %8.1f %8.0f %6.2f %8.0f %8.2f\n", heads, r["pages"],
+                    r["wall_ms"], r["cpu_ms"], r["statements"], r["peak_rss_kb"] / 1024.0, prod, b["bare_ms"], ratio,
+                    b["bare_cpu_ms"], cpuRatio);
         std::fflush(stdout);
         if (heads == 7800) {
             wall7800 = r["wall_ms"], cpu7800 = r["cpu_ms"], prod7800 = prod, pages7800 = r["pages"];
@@ -392,9 +402,11 @@ int sizes(const Args& a)
         }
     }
     if (wall7800 > 0 && wall20000 > 0) {
-        std::printf("20000-head day / 7800-head day: wall %.2fx, cpu %.2fx\n", wall20000 / wall7800, cpu20000 / cpu7800);
+        std::printf("20000-head day / 7800-head day: wall %.2fx, cpu %.2fx\n", wall20000 / wall7800,
+                    cpu20000 / cpu7800);
         if (pages20000 > pages7800)
-            std::printf("production memory growth: %.1f KiB per page\n", (prod20000 - prod7800) * 1024.0 / (pages20000 - pages7800));
+            std::printf("production memory growth: %.1f KiB per page\n",
+                        (prod20000 - prod7800) * 1024.0 / (pages20000 - pages7800));
     }
     return 0;
 }

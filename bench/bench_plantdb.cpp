@@ -93,7 +93,8 @@ void BM_MasterAndDetail(benchmark::State& state)
             ++rows;
         }
         QString sql = detail;
-        sql.replace(QRegularExpression(QStringLiteral(" = :Id_Historico_Abertura_Camara"), QRegularExpression::CaseInsensitiveOption),
+        sql.replace(QRegularExpression(QStringLiteral(" = :Id_Historico_Abertura_Camara"),
+                                       QRegularExpression::CaseInsensitiveOption),
                     QStringLiteral(" IN (") + openings.join(u',') + u')');
         sql.replace(QRegularExpression(QStringLiteral(" = :id_camara"), QRegularExpression::CaseInsensitiveOption),
                     QStringLiteral(" IN (") + chambers.join(u',') + u')');

@@ -27,7 +27,8 @@ std::unique_ptr<Dia> diaDe(int camaras, int meias)
         d->itens(id, c, meias);
         d->lotes[id] = {907, 908, 912};
         d->totais[id] = {{QStringLiteral("UE, CHINA, RUSSIA"), double(meias)}};
-        d->legendas[id] = {{QStringLiteral("UE"), QStringLiteral("5,40 a 5,80"), QStringLiteral("pH Aceito Maturacao")}};
+        d->legendas[id] = {
+            {QStringLiteral("UE"), QStringLiteral("5,40 a 5,80"), QStringLiteral("pH Aceito Maturacao")}};
     }
     d->totalGeral({{QStringLiteral("UE, CHINA, RUSSIA"), double(camaras * meias)}});
     d->legendaGeral(QStringLiteral("UE com Maturação"), QStringLiteral("5,40 a 5,80"));

@@ -65,10 +65,13 @@ struct Register {
                 items.fieldByName("LOTE").setValue(db::Variant::fromInt32(100 + i / 50));
                 items.fieldByName("SEQUENCIAL").setValue(db::Variant::fromInt32(i / 2 + 1));
                 items.fieldByName("BANDA").setValue(db::Variant::fromString(i % 2 ? "B" : "A"));
-                items.fieldByName("NUMERO_DIA").setValue(db::Variant::fromString(QStringLiteral("%1").arg(105000000 + i, 9, 10, QLatin1Char('0'))));
+                items.fieldByName("NUMERO_DIA")
+                    .setValue(
+                        db::Variant::fromString(QStringLiteral("%1").arg(105000000 + i, 9, 10, QLatin1Char('0'))));
                 items.fieldByName("VALOR_PH").setValue(db::Variant::fromDouble(5.4 + (i % 70) / 100.0));
                 items.fieldByName("STATUS").setValue(db::Variant::fromString(
-                    i % 9 == 0 ? "UNIÃO EUROPEIA, CHILE, HILTON, CHINA, RÚSSIA, ARÁBIA SAUDITA, EGITO" : "UNIÃO EUROPEIA, CHILE"));
+                    i % 9 == 0 ? "UNIÃO EUROPEIA, CHILE, HILTON, CHINA, RÚSSIA, ARÁBIA SAUDITA, EGITO"
+                               : "UNIÃO EUROPEIA, CHILE"));
                 items.post();
             }
         }
@@ -221,7 +224,8 @@ void BM_WritePdf(benchmark::State& state)
     for (auto _ : state)
         writePdf(*doc, file);
     state.counters["pages"] = doc->pageCount();
-    state.counters["pages_per_s"] = benchmark::Counter(double(doc->pageCount()) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["pages_per_s"] =
+        benchmark::Counter(double(doc->pageCount()) * state.iterations(), benchmark::Counter::kIsRate);
     state.counters["pdf_KB"] = QFileInfo(file).size() / 1024.0;
     const QStringList problems = checkDocument(*doc); // must stay 0
     state.counters["problems"] = problems.size();

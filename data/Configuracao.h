@@ -8,12 +8,12 @@
 #include <QString>
 
 struct TConfiguracaoLibrary {
-    QString Driver;           // data-access driver of the main connection ("SQLite", "Ora")
-    QString Database;         // design-time database (file of the embedded database, or net service name)
-    QString UserName;         // design-time account
-    QString Password;         // design-time password
-    QString SenhaRole;        // password of the role TAVRO_USER
-    QString SenhaPDV;         // password of the account TAVRO$PDV
+    QString Driver;    // data-access driver of the main connection ("SQLite", "Ora")
+    QString Database;  // design-time database (file of the embedded database, or net service name)
+    QString UserName;  // design-time account
+    QString Password;  // design-time password
+    QString SenhaRole; // password of the role TAVRO_USER
+    QString SenhaPDV;  // password of the account TAVRO$PDV
 
     // Defaults, then the INI file named by R10_SETTINGS, then the environment.
     static TConfiguracaoLibrary Carrega();

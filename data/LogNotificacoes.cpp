@@ -11,8 +11,9 @@ namespace {
 
 // Windows-1252 code points of bytes 0x80..0x9F; 0 marks the five undefined bytes.
 constexpr char16_t kFaixa80[32] = {
-    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
-    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
 
 char byteWindows1252(char32_t c)
@@ -26,10 +27,7 @@ char byteWindows1252(char32_t c)
     return '?';
 }
 
-QString doisDigitos(int v)
-{
-    return QString::number(v).rightJustified(2, u'0');
-}
+QString doisDigitos(int v) { return QString::number(v).rightJustified(2, u'0'); }
 
 } // namespace
 
@@ -81,10 +79,10 @@ void TLogNotificacoes::SaveLog(const QString& msg, const QString& Nome) const
         const db::FormatSettings& fs = db::FormatSettings::current();
         const QDate d = agora.date();
         const QTime t = agora.time();
-        texto = doisDigitos(d.day()) + fs.dateSeparator + doisDigitos(d.month()) + fs.dateSeparator
-              + QString::number(d.year()).rightJustified(4, u'0') + u' ' + doisDigitos(t.hour()) + fs.timeSeparator
-              + doisDigitos(t.minute()) + fs.timeSeparator + doisDigitos(t.second()) + QStringLiteral(" - ") + msg
-              + QStringLiteral("\r\n");
+        texto = doisDigitos(d.day()) + fs.dateSeparator + doisDigitos(d.month()) + fs.dateSeparator +
+                QString::number(d.year()).rightJustified(4, u'0') + u' ' + doisDigitos(t.hour()) + fs.timeSeparator +
+                doisDigitos(t.minute()) + fs.timeSeparator + doisDigitos(t.second()) + QStringLiteral(" - ") + msg +
+                QStringLiteral("\r\n");
     }
 
     // Append mode creates a missing file and never truncates an existing one.
@@ -93,6 +91,7 @@ void TLogNotificacoes::SaveLog(const QString& msg, const QString& Nome) const
         throw EInOutError(QStringLiteral("Erro de E/S ao abrir %1: %2").arg(arquivo.fileName(), arquivo.errorString()));
     const QByteArray bytes = CodificaWindows1252(texto);
     if (arquivo.write(bytes) != bytes.size() || !arquivo.flush())
-        throw EInOutError(QStringLiteral("Erro de E/S ao gravar %1: %2").arg(arquivo.fileName(), arquivo.errorString()));
+        throw EInOutError(
+            QStringLiteral("Erro de E/S ao gravar %1: %2").arg(arquivo.fileName(), arquivo.errorString()));
     arquivo.close();
 }

@@ -13,8 +13,7 @@
 // Input/output failure while writing the log (file cannot be created, opened or written).
 class EInOutError : public std::runtime_error {
 public:
-    explicit EInOutError(const QString& message)
-        : std::runtime_error(message.toStdString()), FMessage(message) { }
+    explicit EInOutError(const QString& message) : std::runtime_error(message.toStdString()), FMessage(message) { }
     const QString& message() const { return FMessage; }
 
 private:

@@ -25,8 +25,8 @@ constexpr std::uint32_t BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3;
 
 QByteArray BmpSemPrefixo(const QByteArray& conteudo)
 {
-    if (conteudo.size() >= 8 && le16(conteudo, 0) == 1 && le16(conteudo, 2) == 0x0100
-        && static_cast<qsizetype>(le32(conteudo, 4)) == conteudo.size() - 8)
+    if (conteudo.size() >= 8 && le16(conteudo, 0) == 1 && le16(conteudo, 2) == 0x0100 &&
+        static_cast<qsizetype>(le32(conteudo, 4)) == conteudo.size() - 8)
         return conteudo.mid(8);
     return conteudo;
 }
@@ -65,16 +65,20 @@ bool BmpValido(const QByteArray& bmp)
 
     const bool deCimaParaBaixo = altura < 0;
     altura = std::llabs(altura);
-    if (planos != 1 || largura <= 0 || altura <= 0 || largura > kLogotipoLadoMaximo || altura > kLogotipoLadoMaximo
-        || largura * altura > kLogotipoPixelsMaximo)
+    if (planos != 1 || largura <= 0 || altura <= 0 || largura > kLogotipoLadoMaximo || altura > kLogotipoLadoMaximo ||
+        largura * altura > kLogotipoPixelsMaximo)
         return false;
 
     switch (bits) {
-    case 1: case 4: case 8: case 24:
+    case 1:
+    case 4:
+    case 8:
+    case 24:
         if (compressao != BI_RGB && !(compressao == BI_RLE8 && bits == 8) && !(compressao == BI_RLE4 && bits == 4))
             return false;
         break;
-    case 16: case 32:
+    case 16:
+    case 32:
         if (compressao != BI_RGB && compressao != BI_BITFIELDS)
             return false;
         break;

@@ -16,15 +16,9 @@ db::Connection& conexaoPrincipal()
 
 } // namespace
 
-ETipoDadoInvalido::ETipoDadoInvalido()
-    : std::invalid_argument(Mensagem().toStdString())
-{
-}
+ETipoDadoInvalido::ETipoDadoInvalido() : std::invalid_argument(Mensagem().toStdString()) { }
 
-QString ETipoDadoInvalido::Mensagem()
-{
-    return QStringLiteral("Tipo de dado inválido!");
-}
+QString ETipoDadoInvalido::Mensagem() { return QStringLiteral("Tipo de dado inválido!"); }
 
 std::optional<QImage> GetLogotipoEmpresa()
 {
@@ -54,10 +48,7 @@ std::optional<QImage> GetLogotipoEmpresa(db::Connection& conexao)
     }
 }
 
-double GetDataHoraServidor()
-{
-    return GetDataHoraServidor(conexaoPrincipal());
-}
+double GetDataHoraServidor() { return GetDataHoraServidor(conexaoPrincipal()); }
 
 double GetDataHoraServidor(db::Connection& conexao)
 {
@@ -69,10 +60,7 @@ double GetDataHoraServidor(db::Connection& conexao)
     return valor;
 }
 
-void DeleteClausulaIn(std::int32_t Chave)
-{
-    DeleteClausulaIn(conexaoPrincipal(), Chave);
-}
+void DeleteClausulaIn(std::int32_t Chave) { DeleteClausulaIn(conexaoPrincipal(), Chave); }
 
 void DeleteClausulaIn(db::Connection& conexao, std::int32_t Chave)
 {

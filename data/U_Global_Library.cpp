@@ -22,8 +22,7 @@ const QString kDefaultCompany = QStringLiteral("DEFAULT COMPANY");
 
 // Runs `passo`, and when it fails with a database error, rethrows it with `segredo` masked in
 // its message: a server may quote the statement (and so the password) in its error.
-template <typename F>
-void semSegredoNoErro(const QString& segredo, F&& passo)
+template <typename F> void semSegredoNoErro(const QString& segredo, F&& passo)
 {
     try {
         passo();
@@ -59,20 +58,16 @@ QString ComandoHabilitaRole(const QString& senha)
     if (!db::isValidRolePassword(senha))
         throw db::DatabaseError(db::invalidRolePasswordMessage(), db::DatabaseError::Kind::Usage);
     const bool identificadorSimples = senha.at(0).isLetter();
-    return QStringLiteral("SET ROLE TAVRO_USER IDENTIFIED BY ")
-         + (identificadorSimples ? senha : u'"' + senha + u'"');
+    return QStringLiteral("SET ROLE TAVRO_USER IDENTIFIED BY ") + (identificadorSimples ? senha : u'"' + senha + u'"');
 }
 
-TGlobal_Library::TGlobal_Library(QObject* AOwner)
-    : TGlobal_Library(TConfiguracaoLibrary::Carrega(), AOwner)
-{
-}
+TGlobal_Library::TGlobal_Library(QObject* AOwner) : TGlobal_Library(TConfiguracaoLibrary::Carrega(), AOwner) { }
 
 TGlobal_Library::TGlobal_Library(const TConfiguracaoLibrary& configuracao, QObject* AOwner)
-    : QObject(AOwner)
-    , SQLconectionThreads(QStringLiteral("OracleConnection"))
-    , DBXConnection(QStringLiteral("OracleConnection"))
-    , FConfiguracao(configuracao)
+    : QObject(AOwner),
+      SQLconectionThreads(QStringLiteral("OracleConnection")),
+      DBXConnection(QStringLiteral("OracleConnection")),
+      FConfiguracao(configuracao)
 {
     setObjectName(QStringLiteral("Global_Library"));
 #ifdef R10_WITH_ORACLE
@@ -138,10 +133,7 @@ std::vector<std::pair<QString, QString>> TGlobal_Library::ParametrosProjetoThrea
     };
 }
 
-void TGlobal_Library::FormCreate(QObject*)
-{
-    SQLconectionThreads.close();
-}
+void TGlobal_Library::FormCreate(QObject*) { SQLconectionThreads.close(); }
 
 void TGlobal_Library::ConfiguraSessao(db::Connection& conexao)
 {
@@ -155,19 +147,14 @@ void TGlobal_Library::ConfiguraSessao(db::Connection& conexao)
     q.setSqlText(kSetNls);
     q.execSql();
     q.setSqlText(kSetEmpresa);
-    q.paramByName(QStringLiteral("empresa")).setAsFloat(EmpresaPadrao(conexao.param(kDefaultCompany), db::FormatSettings::current()));
+    q.paramByName(QStringLiteral("empresa"))
+        .setAsFloat(EmpresaPadrao(conexao.param(kDefaultCompany), db::FormatSettings::current()));
     q.execSql();
 }
 
-void TGlobal_Library::DBXConnectionAfterConnect(db::Connection& Sender)
-{
-    ConfiguraSessao(Sender);
-}
+void TGlobal_Library::DBXConnectionAfterConnect(db::Connection& Sender) { ConfiguraSessao(Sender); }
 
-void TGlobal_Library::SQLconectionThreadsAfterConnect(db::Connection& Sender)
-{
-    ConfiguraSessao(Sender);
-}
+void TGlobal_Library::SQLconectionThreadsAfterConnect(db::Connection& Sender) { ConfiguraSessao(Sender); }
 
 void TGlobal_Library::SQLconectionThreadsBeforeConnect(db::Connection& Sender)
 {
@@ -195,7 +182,4 @@ void TGlobal_Library::SetEmpresa(double codigo_empresa)
     q.execSql();
 }
 
-void TGlobal_Library::SaveLog(const QString& msg, const QString& Nome)
-{
-    FLog.SaveLog(msg, Nome);
-}
+void TGlobal_Library::SaveLog(const QString& msg, const QString& Nome) { FLog.SaveLog(msg, Nome); }

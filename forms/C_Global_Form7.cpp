@@ -67,8 +67,8 @@ void SelectNextColumn(QTableView& grid)
 } // namespace
 
 TCF_Global_Form7::TCF_Global_Form7(QWidget* Owner)
-    : QDialog(Owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                         | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    : QDialog(Owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("<Inserir um Título>"));
     QFont font(QStringLiteral("MS Sans Serif"));

@@ -71,8 +71,7 @@ private:
 
 // Creates a window and runs its creation step, as the platform does when a window is created.
 // A window with an owner is also destroyed with its owner.
-template <class Form, class... Args>
-std::unique_ptr<Form> CreateForm(Args&&... args)
+template <class Form, class... Args> std::unique_ptr<Form> CreateForm(Args&&... args)
 {
     auto form = std::make_unique<Form>(std::forward<Args>(args)...);
     form->Create();

@@ -37,12 +37,13 @@ ui::SpeedButton* CommandButton(QWidget* parent, const char* name, const QString&
 TCF_Print_Form7::TCF_Print_Form7(QWidget* Owner) : TCF_Global_Form7(Owner)
 {
     setWindowTitle(QStringLiteral("Relatorio"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
 
     B_Visualiza = CommandButton(ToolBar1, "B_Visualiza", QStringLiteral("&Visualiza"),
                                 QStringLiteral("Exibir o relatório em vídeo"));
-    B_Imprime = CommandButton(ToolBar1, "B_Imprime", QStringLiteral("&Imprime"), QStringLiteral("Imprimir o relatório"));
+    B_Imprime =
+        CommandButton(ToolBar1, "B_Imprime", QStringLiteral("&Imprime"), QStringLiteral("Imprimir o relatório"));
     B_Sair = CommandButton(ToolBar1, "B_Sair", QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"));
     ToolBar1->addItem(B_Visualiza, 65, 26);
     ToolBar1->addItem(B_Imprime, 65, 26);

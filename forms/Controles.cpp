@@ -15,9 +15,8 @@
 
 TDBLookupComboBox::TDBLookupComboBox(QWidget* parent) : QComboBox(parent)
 {
-    connect(this, qOverload<int>(&QComboBox::activated), this, [this](int index) {
-        ui::runUserAction(window(), [&] { Choose(index); });
-    });
+    connect(this, qOverload<int>(&QComboBox::activated), this,
+            [this](int index) { ui::runUserAction(window(), [&] { Choose(index); }); });
 }
 
 void TDBLookupComboBox::SetListSource(db::ClientDataSet* dataSet, const QString& keyField, const QString& listField)
@@ -85,15 +84,9 @@ void TDBLookupComboBox::hidePopup()
 
 // --- TcxDateEdit ------------------------------------------------------------------------------
 
-TcxDateEdit::TcxDateEdit(QWidget* parent) : QLineEdit(parent)
-{
-    setInputMask(QStringLiteral("99/99/9999;_"));
-}
+TcxDateEdit::TcxDateEdit(QWidget* parent) : QLineEdit(parent) { setInputMask(QStringLiteral("99/99/9999;_")); }
 
-std::optional<double> TcxDateEdit::Date() const
-{
-    return db::parseDateTime(text(), db::FormatSettings::current());
-}
+std::optional<double> TcxDateEdit::Date() const { return db::parseDateTime(text(), db::FormatSettings::current()); }
 
 void TcxDateEdit::SetDate(std::optional<double> dayCount)
 {
@@ -103,10 +96,7 @@ void TcxDateEdit::SetDate(std::optional<double> dayCount)
         setText(db::formatDateTime(QStringLiteral("dd/mm/yyyy"), *dayCount, db::FormatSettings::current()));
 }
 
-QString TcxDateEdit::DisplayText() const
-{
-    return displayText();
-}
+QString TcxDateEdit::DisplayText() const { return displayText(); }
 
 // --- TRadioGroup ------------------------------------------------------------------------------
 
@@ -136,10 +126,7 @@ void TRadioGroup::AtualizaParadaTab()
         b->setFocusPolicy(b == parada ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
-int TRadioGroup::ItemIndex() const
-{
-    return FGroup->checkedId();
-}
+int TRadioGroup::ItemIndex() const { return FGroup->checkedId(); }
 
 void TRadioGroup::SetItemIndex(int index)
 {

@@ -64,10 +64,7 @@ std::function<void()>& TNumEdit::SystemBeep()
     return beep;
 }
 
-TNumEdit::TNumEdit(QWidget* parent) : QLineEdit(parent)
-{
-    QLineEdit::setAlignment(FAlignment | Qt::AlignVCenter);
-}
+TNumEdit::TNumEdit(QWidget* parent) : QLineEdit(parent) { QLineEdit::setAlignment(FAlignment | Qt::AlignVCenter); }
 
 double TNumEdit::ReadValue(const QString& text, QChar decimalSeparator)
 {
@@ -87,7 +84,8 @@ double TNumEdit::ReadValue(const QString& text, QChar decimalSeparator)
     return v == 0 ? 0.0 : v; // never a negative zero
 }
 
-QString TNumEdit::FormatValue(double value, int decimals, bool thousands, QChar decimalSeparator, QChar thousandSeparator)
+QString TNumEdit::FormatValue(double value, int decimals, bool thousands, QChar decimalSeparator,
+                              QChar thousandSeparator)
 {
     QString digits = QString::number(std::fabs(value), 'f', decimals);
     QString whole = digits, fraction;
@@ -103,7 +101,8 @@ QString TNumEdit::FormatValue(double value, int decimals, bool thousands, QChar 
     if (!fraction.isEmpty())
         out += decimalSeparator + fraction;
     // a value that rounds to zero shows no sign
-    const bool negative = value < 0 && std::any_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'1' && c <= u'9'; });
+    const bool negative =
+        value < 0 && std::any_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'1' && c <= u'9'; });
     return negative ? QStringLiteral("-") + out : out;
 }
 

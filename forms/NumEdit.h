@@ -53,7 +53,8 @@ public:
     // (everything else skipped), negative when the text starts with "-".
     static double ReadValue(const QString& text, QChar decimalSeparator);
     // The number in fixed notation with `decimals` digits, optionally with thousands separators.
-    static QString FormatValue(double value, int decimals, bool thousands, QChar decimalSeparator, QChar thousandSeparator);
+    static QString FormatValue(double value, int decimals, bool thousands, QChar decimalSeparator,
+                               QChar thousandSeparator);
 
 protected:
     bool event(QEvent* e) override;
@@ -75,6 +76,6 @@ private:
     Qt::Alignment FAlignment = Qt::AlignRight;
     std::uint8_t FDecimals = 2;
     bool FShowSeparator = true;
-    bool FEntered = false;        // the enter handling ran and the exit handling has not
-    bool FClickFocus = false;     // the focus came with the mouse button now held down
+    bool FEntered = false;    // the enter handling ran and the exit handling has not
+    bool FClickFocus = false; // the focus came with the mouse button now held down
 };

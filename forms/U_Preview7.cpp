@@ -30,7 +30,8 @@ namespace {
 
 const QColor kNavy(0, 0, 128);
 
-ui::SpeedButton* Botao(QWidget* parent, const char* name, const QString& caption, const QString& hint, QStyle::StandardPixmap glyph)
+ui::SpeedButton* Botao(QWidget* parent, const char* name, const QString& caption, const QString& hint,
+                       QStyle::StandardPixmap glyph)
 {
     auto* b = new ui::SpeedButton(parent);
     b->setObjectName(QLatin1String(name));
@@ -87,8 +88,8 @@ TCF_Preview7::TCF_Preview7(QWidget* Owner) : QDialog(Owner)
 {
     setObjectName(QStringLiteral("CF_Preview7"));
     setWindowTitle(QStringLiteral("Visualização"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint);
     setSizeGripEnabled(false);
 
     auto* layout = new QVBoxLayout(this);
@@ -99,7 +100,8 @@ TCF_Preview7::TCF_Preview7(QWidget* Owner) : QDialog(Owner)
     ToolBar1 = new ui::ToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setFixedHeight(55);
-    B_Sair = Botao(ToolBar1, "B_Sair", QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"), QStyle::SP_DialogCloseButton);
+    B_Sair = Botao(ToolBar1, "B_Sair", QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"),
+                   QStyle::SP_DialogCloseButton);
     B_Imprime = Botao(ToolBar1, "B_Imprime", QStringLiteral("&Imprime"), QStringLiteral("Imprimir o relatório"),
                       QStyle::SP_FileDialogDetailedView);
     ToolBar1->addItem(B_Sair, 60, 50);
@@ -122,7 +124,8 @@ TCF_Preview7::TCF_Preview7(QWidget* Owner) : QDialog(Owner)
     NumEdit1->setFont(campo);
     SpeedButton5 = Botao(Panel2, "SpeedButton5", {}, QStringLiteral("Próxima página"), QStyle::SP_MediaSeekForward);
     SpeedButton6 = Botao(Panel2, "SpeedButton6", {}, QStringLiteral("Última página"), QStyle::SP_MediaSkipForward);
-    for (QWidget* w : std::initializer_list<QWidget*>{SpeedButton3, SpeedButton4, NumEdit1, SpeedButton5, SpeedButton6}) {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{SpeedButton3, SpeedButton4, NumEdit1, SpeedButton5, SpeedButton6}) {
         if (w == NumEdit1)
             w->setFixedSize(64, 24);
         else
@@ -178,17 +181,17 @@ TCF_Preview7::TCF_Preview7(QWidget* Owner) : QDialog(Owner)
     Sair1->setShortcut(QKeySequence(Qt::Key_Escape));
     addActions({Imprime1, IrParaPagina1, Zoom1, Sair1});
     ui::connectAction(Imprime1, &QAction::triggered, this, [this](bool) { B_Imprime->click(); });
-    ui::connectAction(IrParaPagina1, &QAction::triggered, this, [this](bool) { NumEdit1->setFocus(Qt::ShortcutFocusReason); });
-    ui::connectAction(Zoom1, &QAction::triggered, this, [this](bool) { AdrockComboBox1->setFocus(Qt::ShortcutFocusReason); });
+    ui::connectAction(IrParaPagina1, &QAction::triggered, this,
+                      [this](bool) { NumEdit1->setFocus(Qt::ShortcutFocusReason); });
+    ui::connectAction(Zoom1, &QAction::triggered, this,
+                      [this](bool) { AdrockComboBox1->setFocus(Qt::ShortcutFocusReason); });
     ui::connectAction(Sair1, &QAction::triggered, this, [this](bool) { B_Sair->click(); });
     setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        PopupMenu1->popup(mapToGlobal(pos));
-    });
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
     ppViewer1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ppViewer1, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        PopupMenu1->popup(ppViewer1->mapToGlobal(pos));
-    });
+    connect(ppViewer1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { PopupMenu1->popup(ppViewer1->mapToGlobal(pos)); });
 
     // Handlers.
     B_Sair->setOnClick([this](QObject* Sender) { B_SairClick(Sender); });
@@ -203,7 +206,8 @@ TCF_Preview7::TCF_Preview7(QWidget* Owner) : QDialog(Owner)
     ui::connectAction(AdrockComboBox1, qOverload<int>(&QComboBox::currentIndexChanged), this,
                       [this](int) { AdrockComboBox1Change(AdrockComboBox1); });
     connect(ppViewer1, &report::PageViewer::pageChanged, this, [this](int) { ppViewer1PageChange(ppViewer1); });
-    connect(ppViewer1, &report::PageViewer::statusChanged, this, [this](const QString&) { ppViewer1StatusChange(ppViewer1); });
+    connect(ppViewer1, &report::PageViewer::statusChanged, this,
+            [this](const QString&) { ppViewer1StatusChange(ppViewer1); });
 }
 
 TCF_Preview7::~TCF_Preview7()
@@ -258,7 +262,8 @@ void TCF_Preview7::RunReportStep(const std::function<void()>& step)
         // The window closes once this event is handled; Execute hands the error on.
         if (!FErro)
             FErro = std::current_exception();
-        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { close(); }, Qt::QueuedConnection);
     }
 }
 
@@ -288,7 +293,8 @@ void TCF_Preview7::IrParaPaginaDigitada()
 {
     const double valor = NumEdit1->Value();
     if (valor != std::trunc(valor))
-        throw std::invalid_argument(QStringLiteral("'%1' não é um valor inteiro válido").arg(NumEdit1->text()).toStdString());
+        throw std::invalid_argument(
+            QStringLiteral("'%1' não é um valor inteiro válido").arg(NumEdit1->text()).toStdString());
     if (ppViewer1->pageCount() == 0)
         return;
     ppViewer1->gotoPage(static_cast<int>(std::clamp(valor, -1e9, 1e9)));

@@ -26,7 +26,7 @@ class QFrame;
 namespace ui {
 class SpeedButton;
 class ToolBar;
-}
+} // namespace ui
 
 class TCF_Preview7 : public QDialog, public TPreviewWindow {
     Q_OBJECT

@@ -69,7 +69,8 @@ QString leOpcoes(const QStringList& args, Opcoes& o, bool& ajuda)
             ajuda = true;
         } else if (a == u"--refazer") {
             o.refazer = true;
-        } else if (a == u"--db" || a == u"--pasta" || a == u"--empresa" || a == u"--linhas" || a == u"--de" || a == u"--ate") {
+        } else if (a == u"--db" || a == u"--pasta" || a == u"--empresa" || a == u"--linhas" || a == u"--de" ||
+                   a == u"--ate") {
             if (!valor())
                 return QStringLiteral("falta o valor de %1").arg(a);
             if (v.isEmpty()) {
@@ -143,7 +144,11 @@ QByteArray textoManifesto(const std::map<QString, LinhaManifesto>& linhas)
 {
     QString t = kCabecalhoManifesto + u'\n';
     for (const auto& [arquivo, m] : linhas)
-        t += QStringLiteral("%1;%2;%3;%4;%5;%6\n").arg(arquivo, m.linha, m.data).arg(m.paginas).arg(m.meiasCarcacas).arg(m.sha256);
+        t += QStringLiteral("%1;%2;%3;%4;%5;%6\n")
+                 .arg(arquivo, m.linha, m.data)
+                 .arg(m.paginas)
+                 .arg(m.meiasCarcacas)
+                 .arg(m.sha256);
     return t.toUtf8();
 }
 
@@ -188,7 +193,9 @@ double dataDosDados(db::ClientDataSet& mestre, double dataAbate)
 // happens), elsewhere as one line per item.
 class Progresso {
 public:
-    Progresso(QTextStream& saida, int total) : m_saida(saida), m_total(total), m_terminal(isatty(fileno(stderr)) != 0) { }
+    Progresso(QTextStream& saida, int total) : m_saida(saida), m_total(total), m_terminal(isatty(fileno(stderr)) != 0)
+    {
+    }
     // Item `indice` (0-based) starts.
     void comeca(int indice, const QString& nome)
     {
@@ -215,8 +222,8 @@ private:
     {
         constexpr int largura = 30;
         const int cheios = m_total > 0 ? feitos * largura / m_total : largura;
-        m_saida << "\r[" << QString(cheios, u'#') << QString(largura - cheios, u'.') << "] " << feitos << "/" << m_total << " " << nome
-                << "\x1b[K";
+        m_saida << "\r[" << QString(cheios, u'#') << QString(largura - cheios, u'.') << "] " << feitos << "/" << m_total
+                << " " << nome << "\x1b[K";
         m_saida.flush();
     }
 
@@ -262,8 +269,9 @@ int executaArquivo(const QStringList& args, QTextStream& out, QTextStream& err)
         std::vector<Item> itens;
         for (double linha : linhas) {
             for (double data : datasComAbertura(sessao.conexao(), linha, o.de, o.ate))
-                itens.push_back({linha, data,
-                                 QStringLiteral("R10_%1_%2.pdf").arg(textoLinha(linha), dataDe(data).toString(Qt::ISODate))});
+                itens.push_back(
+                    {linha, data,
+                     QStringLiteral("R10_%1_%2.pdf").arg(textoLinha(linha), dataDe(data).toString(Qt::ISODate))});
         }
 
         const QDir pasta(o.pasta);
@@ -286,7 +294,8 @@ int executaArquivo(const QStringList& args, QTextStream& out, QTextStream& err)
             progresso.comeca(static_cast<int>(i), it.nome);
             try {
                 const auto registrado = manifesto.find(it.nome);
-                if (!o.refazer && registrado != manifesto.end() && sha256DoArquivo(caminho) == registrado->second.sha256) {
+                if (!o.refazer && registrado != manifesto.end() &&
+                    sha256DoArquivo(caminho) == registrado->second.sha256) {
                     ++pulados;
                     situacao = QStringLiteral("já arquivado");
                 } else {
@@ -309,17 +318,19 @@ int executaArquivo(const QStringList& args, QTextStream& out, QTextStream& err)
                         if (!sessao.mensagens().messages().empty())
                             throw std::runtime_error(sessao.mensagens().messages().front().text.toStdString());
                         const QDateTime dataDoc(db::dateTimeFromDayCount(opcoes.printDateTime).date(),
-                                                db::dateTimeFromDayCount(opcoes.printDateTime).time(), QTimeZone::utc());
+                                                db::dateTimeFromDayCount(opcoes.printDateTime).time(),
+                                                QTimeZone::utc());
                         const QString descricaoLinha = janela.DBLookupComboBoxLinha->currentText();
                         const report::ArchivalPdfInfo info{
                             QStringLiteral("R10 - Registro de pH em Meias Carcaças"),
                             QStringLiteral("Linha %1 - %2; data do abate %3")
-                                .arg(textoLinha(it.linha), descricaoLinha, dataDe(it.data).toString(QStringLiteral("dd/MM/yyyy"))),
+                                .arg(textoLinha(it.linha), descricaoLinha,
+                                     dataDe(it.data).toString(QStringLiteral("dd/MM/yyyy"))),
                             dataDoc};
                         const QByteArray pdf = report::archivalPdf(*documento, info);
                         gravaArquivo(caminho, pdf);
-                        manifesto[it.nome] = {textoLinha(it.linha), dataDe(it.data).toString(Qt::ISODate), documento->pageCount(), meias,
-                                              sha256(pdf)};
+                        manifesto[it.nome] = {textoLinha(it.linha), dataDe(it.data).toString(Qt::ISODate),
+                                              documento->pageCount(), meias, sha256(pdf)};
                         gravaArquivo(caminhoManifesto, textoManifesto(manifesto));
                         ++feitos;
                         situacao = QStringLiteral("gravado (%1 páginas)").arg(documento->pageCount());
@@ -337,8 +348,9 @@ int executaArquivo(const QStringList& args, QTextStream& out, QTextStream& err)
             progresso.termina(static_cast<int>(i), it.nome, situacao, falhou);
         }
 
-        out << "Arquivo em " << pasta.absolutePath() << ": " << itens.size() << " linha(s)/data(s); " << feitos << " gravado(s), "
-            << pulados << " já arquivado(s), " << vazios << " sem nada a imprimir, " << falhas.size() << " com falha\n";
+        out << "Arquivo em " << pasta.absolutePath() << ": " << itens.size() << " linha(s)/data(s); " << feitos
+            << " gravado(s), " << pulados << " já arquivado(s), " << vazios << " sem nada a imprimir, " << falhas.size()
+            << " com falha\n";
         for (const auto& [nome, motivo] : falhas)
             out << "  falhou " << nome << ": " << motivo << "\n";
         return falhas.empty() ? 0 : 1;

@@ -48,10 +48,11 @@ QString leOpcoes(const QStringList& args, Opcoes& o, bool& ajuda)
             ajuda = true;
             continue;
         }
-        const QStringList comValor = {QStringLiteral("--db"), QStringLiteral("-o"), QStringLiteral("--output"),
-                                      QStringLiteral("--png"), QStringLiteral("--empresa"), QStringLiteral("--line"),
-                                      QStringLiteral("--date"), QStringLiteral("--situacao"), QStringLiteral("--destinos"),
-                                      QStringLiteral("--lotes"), QStringLiteral("--camaras")};
+        const QStringList comValor = {
+            QStringLiteral("--db"),    QStringLiteral("-o"),         QStringLiteral("--output"),
+            QStringLiteral("--png"),   QStringLiteral("--empresa"),  QStringLiteral("--line"),
+            QStringLiteral("--date"),  QStringLiteral("--situacao"), QStringLiteral("--destinos"),
+            QStringLiteral("--lotes"), QStringLiteral("--camaras")};
         if (!comValor.contains(a))
             return QStringLiteral("opção desconhecida: %1").arg(a.left(40));
         if (i + 1 >= args.size())
@@ -81,12 +82,14 @@ QString leOpcoes(const QStringList& args, Opcoes& o, bool& ajuda)
             if (!o.data || *o.data != std::floor(*o.data))
                 return QStringLiteral("--date: '%1' não é uma data dd/mm/aaaa").arg(v.left(40));
         } else if (a == u"--situacao") {
-            const QStringList itens = {QStringLiteral("conforme"), QStringLiteral("nao-conforme"), QStringLiteral("todas")};
+            const QStringList itens = {QStringLiteral("conforme"), QStringLiteral("nao-conforme"),
+                                       QStringLiteral("todas")};
             o.filtros.situacao = int(itens.indexOf(v));
             if (o.filtros.situacao < 0)
                 return QStringLiteral("--situacao: use conforme, nao-conforme ou todas");
         } else {
-            QStringList& lista = a == u"--destinos" ? o.filtros.destinos : (a == u"--lotes" ? o.filtros.lotes : o.filtros.camaras);
+            QStringList& lista =
+                a == u"--destinos" ? o.filtros.destinos : (a == u"--lotes" ? o.filtros.lotes : o.filtros.camaras);
             lista = v.split(u',', Qt::SkipEmptyParts);
         }
     }
@@ -125,16 +128,20 @@ std::vector<Abertura> leAberturas(TF_RMapaRegistroPHV6& j)
         Abertura a;
         a.maturado = mestre.fieldByName(QStringLiteral("MATURACAO")).asFloat() == 1;
         const db::Field& abertura = mestre.fieldByName(QStringLiteral("DATA_ABERTURA_CAMARA"));
-        a.cabecalho.titulo = QStringLiteral("Câmara %1").arg(mestre.fieldByName(QStringLiteral("DESCRICAO_CAMARA")).asString());
+        a.cabecalho.titulo =
+            QStringLiteral("Câmara %1").arg(mestre.fieldByName(QStringLiteral("DESCRICAO_CAMARA")).asString());
         if (!abertura.isNull())
-            a.cabecalho.titulo += QStringLiteral(" — abertura %1").arg(db::formatDateTime(QStringLiteral("dd/mm/yyyy hh:nn"), abertura.asDateTime(), fs));
+            a.cabecalho.titulo +=
+                QStringLiteral(" — abertura %1")
+                    .arg(db::formatDateTime(QStringLiteral("dd/mm/yyyy hh:nn"), abertura.asDateTime(), fs));
         a.cabecalho.maturacao = mestre.fieldByName(QStringLiteral("DESC_MATURACA")).asString();
         for (item.first(); !item.eof(); item.next())
             a.meias.push_back({valor(item.fieldByName(QStringLiteral("VALOR_PH"))), a.maturado});
         d.abrirLegenda();
         db::ClientDataSet& legenda = d.CDS_Legenda;
         for (legenda.first(); !legenda.eof(); legenda.next())
-            a.destinos.push_back({legenda.fieldByName(QStringLiteral("DESCRICAO")).asString(), valor(legenda.fieldByName(QStringLiteral("MINIMO_PH"))),
+            a.destinos.push_back({legenda.fieldByName(QStringLiteral("DESCRICAO")).asString(),
+                                  valor(legenda.fieldByName(QStringLiteral("MINIMO_PH"))),
                                   valor(legenda.fieldByName(QStringLiteral("LIMITE_PH"))),
                                   valor(legenda.fieldByName(QStringLiteral("MINIMO_PH_MATURADO"))),
                                   valor(legenda.fieldByName(QStringLiteral("LIMITE_PH_MATURADO")))});
@@ -148,7 +155,8 @@ std::vector<Abertura> leAberturas(TF_RMapaRegistroPHV6& j)
 // The subtitle of every page: line, date and the filters that narrow the run.
 QString subtitulo(const QString& linha, double data, const Opcoes& o)
 {
-    QString t = QStringLiteral("Linha: %1 · Abate: %2").arg(linha, db::formatDateTime(QStringLiteral("dd/mm/yyyy"), data, db::FormatSettings::current()));
+    QString t = QStringLiteral("Linha: %1 · Abate: %2")
+                    .arg(linha, db::formatDateTime(QStringLiteral("dd/mm/yyyy"), data, db::FormatSettings::current()));
     const QStringList situacoes = {QStringLiteral("Conforme"), QStringLiteral("Não Conforme"), QStringLiteral("Todas")};
     t += QStringLiteral(" · Situação: %1").arg(situacoes.value(o.filtros.situacao));
     if (!o.filtros.destinos.isEmpty())
@@ -176,7 +184,8 @@ int executaGrafico(const QStringList& args, QTextStream& out, QTextStream& err)
     try {
         SessaoRelatorio sessao(o.db, o.empresa, err);
         if (o.linha && !sessao.escolheLinha(*o.linha)) {
-            err << "r10 grafico: a linha de produção " << QString::number(*o.linha, 'g', 15) << " não está na lista da janela\n";
+            err << "r10 grafico: a linha de produção " << QString::number(*o.linha, 'g', 15)
+                << " não está na lista da janela\n";
             return 2;
         }
         TF_RMapaRegistroPHV6& janela = sessao.janela();
@@ -188,13 +197,15 @@ int executaGrafico(const QStringList& args, QTextStream& out, QTextStream& err)
                 nomeLinha = descricao;
         const std::optional<double> data = o.data ? o.data : ultimoAbate(sessao.conexao(), linha);
         sessao.defineFiltros(data.value_or(0), o.filtros);
-        const std::vector<Abertura> aberturas = data && sessao.consulta() ? leAberturas(janela) : std::vector<Abertura>{};
+        const std::vector<Abertura> aberturas =
+            data && sessao.consulta() ? leAberturas(janela) : std::vector<Abertura>{};
 
         // The day: every half judged by the limits of its own opening's maturation; each
         // destination once, as the first legend that lists it gives its limits.
         Abertura dia;
-        dia.cabecalho.titulo = aberturas.empty() ? QStringLiteral("Dia inteiro — Nenhum Mapeamento Encontrado Nesta Data!")
-                                                 : QStringLiteral("Dia inteiro — %1 abertura(s) de câmara").arg(aberturas.size());
+        dia.cabecalho.titulo = aberturas.empty()
+                                   ? QStringLiteral("Dia inteiro — Nenhum Mapeamento Encontrado Nesta Data!")
+                                   : QStringLiteral("Dia inteiro — %1 abertura(s) de câmara").arg(aberturas.size());
         std::map<QString, size_t> vistos;
         int maturadas = 0;
         for (const Abertura& a : aberturas) {
@@ -205,9 +216,9 @@ int executaGrafico(const QStringList& args, QTextStream& out, QTextStream& err)
                     dia.destinos.push_back(d);
         }
         if (!aberturas.empty())
-            dia.cabecalho.maturacao = maturadas == 0 ? QStringLiteral("SEM MATURAÇÃO")
+            dia.cabecalho.maturacao = maturadas == 0                       ? QStringLiteral("SEM MATURAÇÃO")
                                       : maturadas == int(aberturas.size()) ? QStringLiteral("MATURAÇÃO")
-                                                                          : QStringLiteral("COM E SEM MATURAÇÃO");
+                                                                           : QStringLiteral("COM E SEM MATURAÇÃO");
         const QString sub = subtitulo(nomeLinha, data.value_or(0), o);
 
         report::Document doc;
@@ -216,7 +227,8 @@ int executaGrafico(const QStringList& args, QTextStream& out, QTextStream& err)
         doc.setup.printJobName = doc.name;
         auto adiciona = [&](Abertura a) {
             a.cabecalho.subtitulo = sub;
-            doc.pages.push_back(grafico::pagina(a.cabecalho, grafico::calcula(a.meias, a.destinos), doc.pageCount() + 1));
+            doc.pages.push_back(
+                grafico::pagina(a.cabecalho, grafico::calcula(a.meias, a.destinos), doc.pageCount() + 1));
         };
         adiciona(dia);
         for (const Abertura& a : aberturas)

@@ -104,14 +104,17 @@ QByteArray textoDemonstracao(QTextStream& err)
         demo.rolePassword = config.SenhaRole;
         plantdb::buildDemoPlant(config.Database, demo);
     }
-    return "SERVER NAME=" + config.Database.toLocal8Bit() + "\r\nUSER NAME=" + config.UserName.toLocal8Bit()
-         + "\r\nPASSWORD=" + config.Password.toLocal8Bit() + "\r\nDEFAULT COMPANY=1\r\n";
+    return "SERVER NAME=" + config.Database.toLocal8Bit() + "\r\nUSER NAME=" + config.UserName.toLocal8Bit() +
+           "\r\nPASSWORD=" + config.Password.toLocal8Bit() + "\r\nDEFAULT COMPANY=1\r\n";
 }
 
 // The loaded library: unloaded when it goes.
 class Biblioteca {
 public:
-    explicit Biblioteca(const QString& caminho) : m_handle(dlopen(QFile::encodeName(caminho).constData(), RTLD_NOW | RTLD_LOCAL)) { }
+    explicit Biblioteca(const QString& caminho)
+        : m_handle(dlopen(QFile::encodeName(caminho).constData(), RTLD_NOW | RTLD_LOCAL))
+    {
+    }
     ~Biblioteca()
     {
         if (m_handle)
@@ -121,11 +124,7 @@ public:
     Biblioteca& operator=(const Biblioteca&) = delete;
 
     bool carregada() const { return m_handle != nullptr; }
-    template <typename F>
-    F funcao(const char* nome) const
-    {
-        return reinterpret_cast<F>(dlsym(m_handle, nome));
-    }
+    template <typename F> F funcao(const char* nome) const { return reinterpret_cast<F>(dlsym(m_handle, nome)); }
 
 private:
     void* m_handle;

@@ -97,7 +97,8 @@ QString leOpcoes(const QStringList& args, Opcoes& o, bool& ajuda)
                 erro = QStringLiteral("--date: '%1' não é uma data dd/mm/aaaa").arg(io::shortened(o.data));
         } else if (a == u"--situacao") {
             if ((erro = valor(v)).isEmpty()) {
-                const QStringList itens = {QStringLiteral("conforme"), QStringLiteral("nao-conforme"), QStringLiteral("todas")};
+                const QStringList itens = {QStringLiteral("conforme"), QStringLiteral("nao-conforme"),
+                                           QStringLiteral("todas")};
                 o.situacao = int(itens.indexOf(v));
                 if (o.situacao < 0)
                     erro = QStringLiteral("--situacao: use conforme, nao-conforme ou todas");
@@ -170,9 +171,9 @@ int executaPdf(const QStringList& args, QTextStream& out, QTextStream& err)
         }
     }
     const QString saida = io::resolvedPath(o.saida);
-    if ((o.db || embutido) &&
-        (io::sameFile(saida, config.Database) || saida == io::resolvedPath(config.Database))) {
-        err << "r10 pdf: a saída " << io::shortened(o.saida, 200) << " é o próprio banco de dados; escolha outro arquivo\n";
+    if ((o.db || embutido) && (io::sameFile(saida, config.Database) || saida == io::resolvedPath(config.Database))) {
+        err << "r10 pdf: a saída " << io::shortened(o.saida, 200)
+            << " é o próprio banco de dados; escolha outro arquivo\n";
         return 2;
     }
     if (!o.db && embutido && !QFileInfo(config.Database).isFile()) {
@@ -217,7 +218,9 @@ int executaPdf(const QStringList& args, QTextStream& out, QTextStream& err)
             }
             janela->DBLookupComboBoxLinha->hidePopup(); // the list closes on the choice
         }
-        const double linha = janela->DBLookupComboBoxLinha->KeyValue().isEmptyOrNull() ? 0 : janela->DBLookupComboBoxLinha->KeyValue().toDouble();
+        const double linha = janela->DBLookupComboBoxLinha->KeyValue().isEmptyOrNull()
+                                 ? 0
+                                 : janela->DBLookupComboBoxLinha->KeyValue().toDouble();
         const QString data = !o.data.isEmpty() ? o.data : ultimoAbate(conexao, linha);
         if (!data.isEmpty())
             janela->cxDateEditDataAbate->setText(data);
@@ -252,7 +255,10 @@ int executaPdf(const QStringList& args, QTextStream& out, QTextStream& err)
         // size limit shows in the file's structure.
         pdf.finish();
         if (!report::isCompletePdf(pdf.tempPath()))
-            throw io::FileError(QStringLiteral("Não foi possível gravar o arquivo %1: o PDF ficou incompleto (disco cheio ou limite de tamanho?)").arg(saida));
+            throw io::FileError(
+                QStringLiteral(
+                    "Não foi possível gravar o arquivo %1: o PDF ficou incompleto (disco cheio ou limite de tamanho?)")
+                    .arg(saida));
         QStringList imagens;
         if (documento && !o.png.isEmpty())
             imagens = report::writePngs(*documento, o.png, QStringLiteral("pagina-"), 110);
@@ -271,7 +277,4 @@ int executaPdf(const QStringList& args, QTextStream& out, QTextStream& err)
 
 } // namespace
 
-Comando comandoPdf()
-{
-    return {"pdf", "escreve o R10 em PDF pela janela do relatório", true, executaPdf};
-}
+Comando comandoPdf() { return {"pdf", "escreve o R10 em PDF pela janela do relatório", true, executaPdf}; }

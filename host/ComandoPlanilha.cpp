@@ -48,10 +48,11 @@ QString leOpcoes(const QStringList& args, Opcoes& o, bool& ajuda)
             ajuda = true;
             continue;
         }
-        const QStringList comValor = {QStringLiteral("--db"), QStringLiteral("-o"), QStringLiteral("--output"),
-                                      QStringLiteral("--empresa"), QStringLiteral("--line"), QStringLiteral("--date"),
-                                      QStringLiteral("--situacao"), QStringLiteral("--destinos"), QStringLiteral("--lotes"),
-                                      QStringLiteral("--camaras")};
+        const QStringList comValor = {QStringLiteral("--db"),       QStringLiteral("-o"),
+                                      QStringLiteral("--output"),   QStringLiteral("--empresa"),
+                                      QStringLiteral("--line"),     QStringLiteral("--date"),
+                                      QStringLiteral("--situacao"), QStringLiteral("--destinos"),
+                                      QStringLiteral("--lotes"),    QStringLiteral("--camaras")};
         if (!comValor.contains(a))
             return QStringLiteral("opção desconhecida: %1").arg(a.left(40));
         if (i + 1 >= args.size())
@@ -81,12 +82,14 @@ QString leOpcoes(const QStringList& args, Opcoes& o, bool& ajuda)
             if (!o.data || *o.data != std::floor(*o.data))
                 return QStringLiteral("--date: '%1' não é uma data dd/mm/aaaa").arg(v.left(40));
         } else if (a == u"--situacao") {
-            const QStringList itens = {QStringLiteral("conforme"), QStringLiteral("nao-conforme"), QStringLiteral("todas")};
+            const QStringList itens = {QStringLiteral("conforme"), QStringLiteral("nao-conforme"),
+                                       QStringLiteral("todas")};
             o.filtros.situacao = int(itens.indexOf(v));
             if (o.filtros.situacao < 0)
                 return QStringLiteral("--situacao: use conforme, nao-conforme ou todas");
         } else {
-            QStringList& lista = a == u"--destinos" ? o.filtros.destinos : (a == u"--lotes" ? o.filtros.lotes : o.filtros.camaras);
+            QStringList& lista =
+                a == u"--destinos" ? o.filtros.destinos : (a == u"--lotes" ? o.filtros.lotes : o.filtros.camaras);
             lista = v.split(u',', Qt::SkipEmptyParts);
         }
     }
@@ -99,7 +102,10 @@ QString leOpcoes(const QStringList& args, Opcoes& o, bool& ajuda)
 }
 
 Celula texto(const db::Field& f) { return Celula::deTexto(f.isNull() ? QString() : f.asString()); }
-Celula numero(const db::Field& f, int casas = -1) { return f.isNull() ? Celula{} : Celula::deNumero(f.asFloat(), casas); }
+Celula numero(const db::Field& f, int casas = -1)
+{
+    return f.isNull() ? Celula{} : Celula::deNumero(f.asFloat(), casas);
+}
 Celula dataHora(const db::Field& f) { return f.isNull() ? Celula{} : Celula::deDataHora(f.asDateTime()); }
 
 // The three sheets from the window's data sets, after its run's query steps. Every chamber
@@ -108,15 +114,18 @@ Celula dataHora(const db::Field& f) { return f.isNull() ? Celula{} : Celula::deD
 std::vector<Folha> folhasDoRegistro(TF_RMapaRegistroPHV6& j, db::Connection& conexao)
 {
     Folha itens{QStringLiteral("Meias carcaças"),
-                {QStringLiteral("Câmara"), QStringLiteral("Abertura"), QStringLiteral("Lote"), QStringLiteral("Sequência"),
-                 QStringLiteral("Banda"), QStringLiteral("Habilitação"), QStringLiteral("Identificação"), QStringLiteral("pH"),
-                 QStringLiteral("Conforme Para"), QStringLiteral("Motivos")},
+                {QStringLiteral("Câmara"), QStringLiteral("Abertura"), QStringLiteral("Lote"),
+                 QStringLiteral("Sequência"), QStringLiteral("Banda"), QStringLiteral("Habilitação"),
+                 QStringLiteral("Identificação"), QStringLiteral("pH"), QStringLiteral("Conforme Para"),
+                 QStringLiteral("Motivos")},
                 {}};
     Folha totais{QStringLiteral("Totais por câmara"),
-                 {QStringLiteral("Câmara"), QStringLiteral("Abertura"), QStringLiteral("Situação"), QStringLiteral("Status"),
-                  QStringLiteral("Quantidade")},
+                 {QStringLiteral("Câmara"), QStringLiteral("Abertura"), QStringLiteral("Situação"),
+                  QStringLiteral("Status"), QStringLiteral("Quantidade")},
                  {}};
-    Folha geral{QStringLiteral("Total geral"), {QStringLiteral("Situação"), QStringLiteral("Status"), QStringLiteral("Quantidade")}, {}};
+    Folha geral{QStringLiteral("Total geral"),
+                {QStringLiteral("Situação"), QStringLiteral("Status"), QStringLiteral("Quantidade")},
+                {}};
 
     const ph_register::Filtros filtros = j.Filtros();
     auto& d = j.Dados;
@@ -127,12 +136,17 @@ std::vector<Folha> folhasDoRegistro(TF_RMapaRegistroPHV6& j, db::Connection& con
         const Celula abertura = dataHora(mestre.fieldByName(QStringLiteral("DATA_ABERTURA_CAMARA")));
         for (item.first(); !item.eof(); item.next()) {
             itens.linhas.push_back({camara, abertura, numero(item.fieldByName(QStringLiteral("LOTE"))),
-                                    numero(item.fieldByName(QStringLiteral("SEQUENCIAL"))), texto(item.fieldByName(QStringLiteral("BANDA"))),
+                                    numero(item.fieldByName(QStringLiteral("SEQUENCIAL"))),
+                                    texto(item.fieldByName(QStringLiteral("BANDA"))),
                                     texto(item.fieldByName(QStringLiteral("PROCEDENCIA"))),
-                                    texto(item.fieldByName(QStringLiteral("NUMERO_DIA"))), numero(item.fieldByName(QStringLiteral("VALOR_PH")), 2),
-                                    texto(item.fieldByName(QStringLiteral("STATUS"))), texto(item.fieldByName(QStringLiteral("ANOMALIAS")))});
+                                    texto(item.fieldByName(QStringLiteral("NUMERO_DIA"))),
+                                    numero(item.fieldByName(QStringLiteral("VALOR_PH")), 2),
+                                    texto(item.fieldByName(QStringLiteral("STATUS"))),
+                                    texto(item.fieldByName(QStringLiteral("ANOMALIAS")))});
         }
-        InsertClausulaIn(conexao, 8, db::Variant::fromDouble(mestre.fieldByName(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA")).asFloat()));
+        InsertClausulaIn(
+            conexao, 8,
+            db::Variant::fromDouble(mestre.fieldByName(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA")).asFloat()));
         d.abrirTotal(filtros);
         for (d.CDS_Total.first(); !d.CDS_Total.eof(); d.CDS_Total.next())
             totais.linhas.push_back({camara, abertura, texto(d.CDS_Total.fieldByName(QStringLiteral("SITUACAO"))),
@@ -146,12 +160,14 @@ std::vector<Folha> folhasDoRegistro(TF_RMapaRegistroPHV6& j, db::Connection& con
     db::ClientDataSet& tg = d.CDS_TotalGeral;
     std::optional<Celula> total;
     for (tg.first(); !tg.eof(); tg.next()) {
-        geral.linhas.push_back({texto(tg.fieldByName(QStringLiteral("SITUACAO"))), texto(tg.fieldByName(QStringLiteral("STATUS"))),
+        geral.linhas.push_back({texto(tg.fieldByName(QStringLiteral("SITUACAO"))),
+                                texto(tg.fieldByName(QStringLiteral("STATUS"))),
                                 numero(tg.fieldByName(QStringLiteral("QUANTIDADE")), 0)});
         total = numero(tg.fieldByName(QStringLiteral("QTDE_TOTAL")), 0);
     }
     tg.close();
-    geral.linhas.push_back({Celula::deTexto(QStringLiteral("Total")), Celula{}, total ? *total : Celula::deNumero(0, 0)});
+    geral.linhas.push_back(
+        {Celula::deTexto(QStringLiteral("Total")), Celula{}, total ? *total : Celula::deNumero(0, 0)});
     return {itens, totais, geral};
 }
 
@@ -171,7 +187,8 @@ int executaPlanilha(const QStringList& args, QTextStream& out, QTextStream& err)
     try {
         SessaoRelatorio sessao(o.db, o.empresa, err);
         if (o.linha && !sessao.escolheLinha(*o.linha)) {
-            err << "r10 planilha: a linha de produção " << QString::number(*o.linha, 'g', 15) << " não está na lista da janela\n";
+            err << "r10 planilha: a linha de produção " << QString::number(*o.linha, 'g', 15)
+                << " não está na lista da janela\n";
             return 2;
         }
         TF_RMapaRegistroPHV6& janela = sessao.janela();
@@ -187,7 +204,8 @@ int executaPlanilha(const QStringList& args, QTextStream& out, QTextStream& err)
         const QString saida = QFileInfo(o.saida).absoluteFilePath();
         const QString base = saida.left(saida.size() - 4);
         const QString banco = QFileInfo(sessao.banco()).canonicalFilePath();
-        for (const QString& nome : {saida, base + QStringLiteral("-totais-camaras.csv"), base + QStringLiteral("-total-geral.csv")}) {
+        for (const QString& nome :
+             {saida, base + QStringLiteral("-totais-camaras.csv"), base + QStringLiteral("-total-geral.csv")}) {
             if (!banco.isEmpty() && QFileInfo(nome).canonicalFilePath() == banco) {
                 err << "r10 planilha: a saída " << nome << " é o próprio banco de dados; escolha outro arquivo\n";
                 return 2;

@@ -5,11 +5,11 @@
 
 #include <memory>
 
-Comando comandoPdf(); // ComandoPdf.cpp
-Comando comandoArquivo(); // ComandoArquivo.cpp
+Comando comandoPdf();      // ComandoPdf.cpp
+Comando comandoArquivo();  // ComandoArquivo.cpp
 Comando comandoPlanilha(); // ComandoPlanilha.cpp
-Comando comandoJanela(); // ComandoJanela.cpp
-Comando comandoGrafico(); // ComandoGrafico.cpp
+Comando comandoJanela();   // ComandoJanela.cpp
+Comando comandoGrafico();  // ComandoGrafico.cpp
 
 const std::vector<Comando>& comandos()
 {

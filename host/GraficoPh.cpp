@@ -208,7 +208,8 @@ report::Page pagina(const Cabecalho& cab, const Estatisticas& e, int numero)
         painel(QStringLiteral("Média"), numeroBr(e.media, 2), true);
         // The median of an even count can fall between hundredths: shown then with three decimals.
         painel(QStringLiteral("Mediana"), numeroBr(e.mediana, std::llround(e.mediana * 1000) % 10 ? 3 : 2), true);
-        painel(QStringLiteral("pH ≥ 6,00"), QStringLiteral("%1 (%2)").arg(e.acimaDe6).arg(percentualBr(e.fracaoAcimaDe6)), true);
+        painel(QStringLiteral("pH ≥ 6,00"),
+               QStringLiteral("%1 (%2)").arg(e.acimaDe6).arg(percentualBr(e.fracaoAcimaDe6)), true);
         painel(QStringLiteral("Classes de"), numeroBr(e.larguraClasse, 2));
         y += 2;
         linha(p, px, y + 1.5, px + 12, y + 1.5, 0.5);
@@ -224,8 +225,9 @@ report::Page pagina(const Cabecalho& cab, const Estatisticas& e, int numero)
     const double x0 = 24, x1 = 198, yTopo = 48, yBase = 140;
     if (e.comPh == 0) {
         retangulo(p, QRectF(x0, yTopo - 12, x1 - x0, yBase - yTopo + 12), QColor(), 0.3);
-        const QString aviso = e.meias == 0 ? QStringLiteral("Nenhuma meia carcaça para os filtros escolhidos.")
-                                           : QStringLiteral("Nenhuma das %1 meias carcaças tem pH medido.").arg(e.meias);
+        const QString aviso = e.meias == 0
+                                  ? QStringLiteral("Nenhuma meia carcaça para os filtros escolhidos.")
+                                  : QStringLiteral("Nenhuma das %1 meias carcaças tem pH medido.").arg(e.meias);
         texto(p, x0, (yTopo + yBase) / 2 - 6, x1 - x0, aviso, fonte(13, true), report::HAlign::Center);
         texto(p, x0, (yTopo + yBase) / 2 + 2, x1 - x0, QStringLiteral("Não há histograma de pH a desenhar."), fonte(10),
               report::HAlign::Center);
@@ -236,12 +238,16 @@ report::Page pagina(const Cabecalho& cab, const Estatisticas& e, int numero)
             const AceiteDestino& d = e.destinos[i];
             const int n = static_cast<int>(i + 1);
             if (d.julgaSemMaturacao) {
-                if (d.minimo) limites.push_back({*d.minimo, n, true, false});
-                if (d.limite) limites.push_back({*d.limite, n, false, false});
+                if (d.minimo)
+                    limites.push_back({*d.minimo, n, true, false});
+                if (d.limite)
+                    limites.push_back({*d.limite, n, false, false});
             }
             if (d.julgaComMaturacao) {
-                if (d.minimoMaturado) limites.push_back({*d.minimoMaturado, n, true, true});
-                if (d.limiteMaturado) limites.push_back({*d.limiteMaturado, n, false, true});
+                if (d.minimoMaturado)
+                    limites.push_back({*d.minimoMaturado, n, true, true});
+                if (d.limiteMaturado)
+                    limites.push_back({*d.limiteMaturado, n, false, true});
             }
         }
         const double fimDados = e.inicioClasses + e.larguraClasse * double(e.classes.size());
@@ -292,8 +298,9 @@ report::Page pagina(const Cabecalho& cab, const Estatisticas& e, int numero)
             if (i % pulo == 0)
                 texto(p, x - 8, yBase + 2, 16, numeroBr(v, 2), fonte(7), report::HAlign::Center);
         }
-        texto(p, x0, yBase + 6.5, x1 - x0, QStringLiteral("pH (classes de %1; cada barra conta as meias carcaças da classe)")
-                                                .arg(numeroBr(e.larguraClasse, 2)),
+        texto(p, x0, yBase + 6.5, x1 - x0,
+              QStringLiteral("pH (classes de %1; cada barra conta as meias carcaças da classe)")
+                  .arg(numeroBr(e.larguraClasse, 2)),
               fonte(8, true), report::HAlign::Center);
 
         // Limit lines, each with a tag naming its destination number and end; tags that would
@@ -304,8 +311,9 @@ report::Page pagina(const Cabecalho& cab, const Estatisticas& e, int numero)
             if (l.valor < lo || l.valor > hi)
                 continue;
             const double x = xDe(l.valor);
-            const QString rotulo = QStringLiteral("%1 %2%3").arg(l.destino).arg(l.minimo ? QStringLiteral("mín") : QStringLiteral("máx"),
-                                                                            l.maturado ? QStringLiteral(" M") : QString());
+            const QString rotulo =
+                QStringLiteral("%1 %2%3").arg(l.destino).arg(l.minimo ? QStringLiteral("mín") : QStringLiteral("máx"),
+                                                             l.maturado ? QStringLiteral(" M") : QString());
             const double largura = 4.0 + 1.6 * rotulo.size();
             size_t fila = 0;
             while (fila + 1 < fimFila.size() && fimFila[fila] > x - largura / 2)
@@ -330,19 +338,21 @@ report::Page pagina(const Cabecalho& cab, const Estatisticas& e, int numero)
     texto(p, colNum + 1, ty + 0.6, 8, QStringLiteral("Nº"), cabecalho);
     texto(p, colDest + 1, ty + 0.6, colFaixa - colDest - 2, QStringLiteral("Destino"), cabecalho);
     texto(p, colFaixa + 1, ty + 0.6, colAceitas - colFaixa - 2, QStringLiteral("pH aceito"), cabecalho);
-    texto(p, colAceitas, ty + 0.6, colPct - colAceitas - 1, QStringLiteral("Aceitas"), cabecalho, report::HAlign::Right);
+    texto(p, colAceitas, ty + 0.6, colPct - colAceitas - 1, QStringLiteral("Aceitas"), cabecalho,
+          report::HAlign::Right);
     texto(p, colPct, ty + 0.6, fim - colPct - 1, QStringLiteral("% das com pH"), cabecalho, report::HAlign::Right);
     ty += alt;
     const size_t cabem = 8;
     if (e.destinos.empty()) {
         retangulo(p, QRectF(colNum, ty, fim - colNum, alt), QColor(), 0.2);
-        texto(p, colNum + 1, ty + 0.6, fim - colNum - 2, QStringLiteral("Nenhum destino com classificação de rastreabilidade nestas meias carcaças."),
-              fonte(8));
+        texto(p, colNum + 1, ty + 0.6, fim - colNum - 2,
+              QStringLiteral("Nenhum destino com classificação de rastreabilidade nestas meias carcaças."), fonte(8));
     }
     for (size_t i = 0; i < e.destinos.size(); ++i) {
         if (i == cabem && e.destinos.size() > cabem + 1) {
             texto(p, colNum + 1, ty + 0.6, fim - colNum - 2,
-                  QStringLiteral("… e mais %1 destinos não listados nesta página.").arg(e.destinos.size() - cabem), fonte(8));
+                  QStringLiteral("… e mais %1 destinos não listados nesta página.").arg(e.destinos.size() - cabem),
+                  fonte(8));
             break;
         }
         const AceiteDestino& d = e.destinos[i];
@@ -363,14 +373,16 @@ report::Page pagina(const Cabecalho& cab, const Estatisticas& e, int numero)
             intervalo = faixa(d.minimo, d.limite);
         texto(p, colFaixa + 1, ty + 0.6, colAceitas - colFaixa - 12, intervalo, f);
         const bool julgou = d.julgadas > 0;
-        texto(p, colAceitas - 10, ty + 0.6, colPct - colAceitas + 9, julgou ? QString::number(d.aceitas) : QStringLiteral("—"), f,
+        texto(p, colAceitas - 10, ty + 0.6, colPct - colAceitas + 9,
+              julgou ? QString::number(d.aceitas) : QStringLiteral("—"), f, report::HAlign::Right);
+        texto(p, colPct, ty + 0.6, fim - colPct - 1, julgou ? percentualBr(d.fracao) : QStringLiteral("—"), f,
               report::HAlign::Right);
-        texto(p, colPct, ty + 0.6, fim - colPct - 1, julgou ? percentualBr(d.fracao) : QStringLiteral("—"), f, report::HAlign::Right);
         ty += alt;
     }
     texto(p, 10, 198.5, 277,
-          QStringLiteral("Aceitas: meias carcaças com pH dentro da faixa do destino (com maturação \"M\" para as aberturas com "
-                         "maturação). Meias carcaças sem pH não entram no gráfico nem nas contagens por destino."),
+          QStringLiteral(
+              "Aceitas: meias carcaças com pH dentro da faixa do destino (com maturação \"M\" para as aberturas com "
+              "maturação). Meias carcaças sem pH não entram no gráfico nem nas contagens por destino."),
           fonte(7));
     return p;
 }

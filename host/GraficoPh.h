@@ -28,20 +28,20 @@ struct Destino {
 
 struct AceiteDestino {
     QString descricao;
-    std::optional<double> minimo, limite;                 // the range without maturation
-    std::optional<double> minimoMaturado, limiteMaturado; // the range with maturation
+    std::optional<double> minimo, limite;                      // the range without maturation
+    std::optional<double> minimoMaturado, limiteMaturado;      // the range with maturation
     bool julgaSemMaturacao = false, julgaComMaturacao = false; // which ranges judged halves
-    int aceitas = 0;   // halves with pH inside the range of their opening
+    int aceitas = 0;                                           // halves with pH inside the range of their opening
     int julgadas = 0;  // halves with pH whose opening's range has at least one limit
     double fracao = 0; // aceitas / julgadas (0 when none judged)
 };
 
 struct Estatisticas {
-    int meias = 0;  // all halves
-    int semPh = 0;  // halves without pH, left out of everything below
+    int meias = 0; // all halves
+    int semPh = 0; // halves without pH, left out of everything below
     int comPh = 0;
     double minimo = 0, maximo = 0, media = 0, mediana = 0;
-    int acimaDe6 = 0;       // halves with pH >= 6,00
+    int acimaDe6 = 0; // halves with pH >= 6,00
     double fracaoAcimaDe6 = 0;
     double inicioClasses = 0; // lower edge of the first bin
     double larguraClasse = 0.05;

@@ -18,13 +18,11 @@ struct FechaLivro {
 QString textoDataHora(double dia)
 {
     const QDateTime dt = db::dateTimeFromDayCount(dia);
-    return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("dd/MM/yyyy")) : dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("dd/MM/yyyy"))
+                                    : dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
 }
 
-QString textoNumero(double v)
-{
-    return QString::number(v, 'g', 15).replace(u'.', u',');
-}
+QString textoNumero(double v) { return QString::number(v, 'g', 15).replace(u'.', u','); }
 
 QString campoCsv(const QString& s)
 {
@@ -50,7 +48,8 @@ void gravaXlsx(const std::vector<Folha>& folhas, const QString& caminho, const Q
         lxw_doc_properties propriedades{};
         propriedades.title = tituloUtf8.data();
         if (criado > 0)
-            propriedades.created = static_cast<time_t>(std::llround((criado - 25569.0) * 86400.0)); // day count to Unix time
+            propriedades.created =
+                static_cast<time_t>(std::llround((criado - 25569.0) * 86400.0)); // day count to Unix time
         workbook_set_properties(livro, &propriedades);
 
         lxw_format* negrito = workbook_add_format(livro);
@@ -71,7 +70,8 @@ void gravaXlsx(const std::vector<Folha>& folhas, const QString& caminho, const Q
             if (!folha)
                 throw std::runtime_error(QStringLiteral("Nome de folha inválido: %1").arg(f.nome).toStdString());
             for (int c = 0; c < f.cabecalho.size(); ++c) {
-                worksheet_write_string(folha, 0, static_cast<lxw_col_t>(c), f.cabecalho[c].toUtf8().constData(), negrito);
+                worksheet_write_string(folha, 0, static_cast<lxw_col_t>(c), f.cabecalho[c].toUtf8().constData(),
+                                       negrito);
                 worksheet_set_column(folha, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), 14, nullptr);
             }
             worksheet_freeze_panes(folha, 1, 0);
@@ -88,23 +88,27 @@ void gravaXlsx(const std::vector<Folha>& folhas, const QString& caminho, const Q
                             worksheet_write_string(folha, linha, col, cel.texto.toUtf8().constData(), nullptr);
                         break;
                     case Celula::Tipo::Numero:
-                        worksheet_write_number(folha, linha, col, cel.numero, cel.casas >= 0 && cel.casas < 4 ? casas[cel.casas] : nullptr);
+                        worksheet_write_number(folha, linha, col, cel.numero,
+                                               cel.casas >= 0 && cel.casas < 4 ? casas[cel.casas] : nullptr);
                         break;
                     case Celula::Tipo::DataHora:
-                        worksheet_write_number(folha, linha, col, cel.numero, cel.numero == std::floor(cel.numero) ? data : dataHora);
+                        worksheet_write_number(folha, linha, col, cel.numero,
+                                               cel.numero == std::floor(cel.numero) ? data : dataHora);
                         break;
                     }
                 }
             }
             if (!f.linhas.empty() && !f.cabecalho.isEmpty())
-                worksheet_autofilter(folha, 0, 0, static_cast<lxw_row_t>(f.linhas.size()), static_cast<lxw_col_t>(f.cabecalho.size() - 1));
+                worksheet_autofilter(folha, 0, 0, static_cast<lxw_row_t>(f.linhas.size()),
+                                     static_cast<lxw_col_t>(f.cabecalho.size() - 1));
         }
         guarda.release();
         erro = workbook_close(livro);
     }
     if (erro != LXW_NO_ERROR)
-        throw std::runtime_error(
-            QStringLiteral("Não foi possível gravar a planilha %1: %2").arg(caminho, QString::fromUtf8(lxw_strerror(erro))).toStdString());
+        throw std::runtime_error(QStringLiteral("Não foi possível gravar a planilha %1: %2")
+                                     .arg(caminho, QString::fromUtf8(lxw_strerror(erro)))
+                                     .toStdString());
 }
 
 QByteArray textoCsv(const Folha& folha)
@@ -118,10 +122,18 @@ QByteArray textoCsv(const Folha& folha)
         campos.clear();
         for (const Celula& c : linha) {
             switch (c.tipo) {
-            case Celula::Tipo::Vazia: campos << QString(); break;
-            case Celula::Tipo::Texto: campos << campoCsv(c.texto); break;
-            case Celula::Tipo::Numero: campos << textoNumero(c.numero); break;
-            case Celula::Tipo::DataHora: campos << textoDataHora(c.numero); break;
+            case Celula::Tipo::Vazia:
+                campos << QString();
+                break;
+            case Celula::Tipo::Texto:
+                campos << campoCsv(c.texto);
+                break;
+            case Celula::Tipo::Numero:
+                campos << textoNumero(c.numero);
+                break;
+            case Celula::Tipo::DataHora:
+                campos << textoDataHora(c.numero);
+                break;
             }
         }
         t += campos.join(u';') + QStringLiteral("\r\n");

@@ -23,7 +23,7 @@ struct Celula {
 };
 
 struct Folha {
-    QString nome;          // at most 31 characters, none of []:*?/\ .
+    QString nome; // at most 31 characters, none of []:*?/\ .
     QStringList cabecalho;
     std::vector<std::vector<Celula>> linhas;
 };

@@ -44,8 +44,8 @@ int main(int argc, char** argv)
             bool ajuda = false;
             for (int i = 2; i < argc; ++i)
                 ajuda = ajuda || std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0;
-            if (c.mostraJanelas && !ajuda && semPlataforma && qEnvironmentVariableIsEmpty("DISPLAY")
-                && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+            if (c.mostraJanelas && !ajuda && semPlataforma && qEnvironmentVariableIsEmpty("DISPLAY") &&
+                qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
                 err << "r10 " << nome << ": não há tela para mostrar a janela (DISPLAY não definido)\n";
                 return 1;
             }
@@ -57,8 +57,9 @@ int main(int argc, char** argv)
             // No exception ends the process: each command's failure is a message and exit 1.
             try {
                 // Only the commands that run windows need the GUI application object.
-                std::unique_ptr<QCoreApplication> app = c.precisaJanelas ? std::make_unique<QApplication>(argc, argv)
-                                                                         : std::make_unique<QCoreApplication>(argc, argv);
+                std::unique_ptr<QCoreApplication> app = c.precisaJanelas
+                                                            ? std::make_unique<QApplication>(argc, argv)
+                                                            : std::make_unique<QCoreApplication>(argc, argv);
                 QStringList args = QCoreApplication::arguments().mid(2);
                 QTextStream out(stdout);
                 const int codigo = c.executa(args, out, err);

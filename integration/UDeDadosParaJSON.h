@@ -21,8 +21,7 @@ const char* TJSONTipoCampoNome(TJSONTipoCampo tipo);
 
 class TDeDadosParaJSON {
 public:
-    TDeDadosParaJSON(const QString& ANomeColunaDataSet, const QString& ANomeColunaAPI,
-                     TJSONTipoCampo ATipoDoCampoJSon);
+    TDeDadosParaJSON(const QString& ANomeColunaDataSet, const QString& ANomeColunaAPI, TJSONTipoCampo ATipoDoCampoJSon);
     ~TDeDadosParaJSON();
     TDeDadosParaJSON(const TDeDadosParaJSON&) = delete;
     TDeDadosParaJSON& operator=(const TDeDadosParaJSON&) = delete;

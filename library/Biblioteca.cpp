@@ -46,8 +46,7 @@ void etapa(const char* nome)
 }
 
 // Clears a global reference, then destroys the object it named.
-template <class T>
-void destroi(T*& referencia)
+template <class T> void destroi(T*& referencia)
 {
     T* objeto = referencia;
     referencia = nullptr;
@@ -129,15 +128,9 @@ double RelogioLocal()
     return db::dayCountFromDateTime(QDateTime::currentDateTime());
 }
 
-bool RelogiosConferem(double servidor, double local)
-{
-    return !(local < servidor - 0.125 || local > servidor + 0.125);
-}
+bool RelogiosConferem(double servidor, double local) { return !(local < servidor - 0.125 || local > servidor + 0.125); }
 
-QString MensagemRelogio()
-{
-    return QStringLiteral("Data/hora do servidor é muito diferente do computador local.");
-}
+QString MensagemRelogio() { return QStringLiteral("Data/hora do servidor é muito diferente do computador local."); }
 
 TEstado Estado() { return estado().estado; }
 

@@ -17,8 +17,7 @@ std::string& ultimoErro()
 }
 bool g_falhou = false;
 
-template <typename F>
-void exporta(F&& trabalho) noexcept
+template <typename F> void exporta(F&& trabalho) noexcept
 {
     g_falhou = false;
     try {

@@ -26,6 +26,7 @@ packages=(
   fonts-liberation fontconfig poppler-utils
   libxlsxwriter-dev zlib1g-dev qpdf
   qt6-translations-l10n xvfb xauth xdotool
+  clang-format
 )
 
 [ $oracle -eq 1 ] && packages+=(odpic-dev)

@@ -40,7 +40,8 @@ TF_PesquisaGlobal7::TF_PesquisaGlobal7(QWidget* Owner, db::Connection* conexao)
     DBGrid1->horizontalHeader()->setMouseTracking(true); // hot-tracked titles
     setTabOrder(RadioIdentico, DBGrid1);
 
-    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { ui::runUserAction(this, [this] { DBGrid1DblClick(DBGrid1); }); });
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
+            [this] { ui::runUserAction(this, [this] { DBGrid1DblClick(DBGrid1); }); });
     connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int coluna) { ui::runUserAction(this, [this, coluna] { DBGrid1TitleClick(coluna); }); });
     cdsMain.addListener([this](db::DataSet& ds, db::DataSetEvent e) {
@@ -69,10 +70,7 @@ void TF_PesquisaGlobal7::Dispoe()
     Grade()->setGeometry(0, topo, width(), height() - topo);
 }
 
-void TF_PesquisaGlobal7::AbreDados()
-{
-    Reabre();
-}
+void TF_PesquisaGlobal7::AbreDados() { Reabre(); }
 
 db::Variant TF_PesquisaGlobal7::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
                                      pgStyle Style, const QString& OrderField)
@@ -165,7 +163,8 @@ void TF_PesquisaGlobal7::DBGrid3D1DblClick(QObject*) { B_OK->click(); }
 void TF_PesquisaGlobal7::DBGrid1TitleClick(int Column)
 {
     const std::vector<int>& campos = Modelo()->Campos();
-    if (Column < 0 || size_t(Column) >= campos.size() || campos[size_t(Column)] < 0 || campos[size_t(Column)] >= cdsMain.fieldCount())
+    if (Column < 0 || size_t(Column) >= campos.size() || campos[size_t(Column)] < 0 ||
+        campos[size_t(Column)] >= cdsMain.fieldCount())
         return;
     const QString nome = cdsMain.field(campos[size_t(Column)]).name();
     ui::WaitCursor ampulheta;
@@ -173,7 +172,8 @@ void TF_PesquisaGlobal7::DBGrid1TitleClick(int Column)
     const int o = pesquisa::UltimaLinhaMarcador(linhas, pesquisa::MarcadorOrderBy);
     if (o >= 0)
         linhas.erase(linhas.begin() + o, linhas.end());
-    linhas << QString::fromUtf16(pesquisa::MarcadorOrderBy) << QStringLiteral("ORDER BY ") + pesquisa::AspasDuplas(nome);
+    linhas << QString::fromUtf16(pesquisa::MarcadorOrderBy)
+           << QStringLiteral("ORDER BY ") + pesquisa::AspasDuplas(nome);
     query.setSql(linhas);
     Reabre();
 }

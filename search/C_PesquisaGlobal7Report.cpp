@@ -64,14 +64,15 @@ public:
         style->drawControl(QStyle::CE_ItemViewItem, &fundo, painter, w);
         QStyleOptionViewItem caixa = opt;
         const QRect r = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, w);
-        caixa.rect = QRect(opt.rect.x() + (opt.rect.width() - r.width()) / 2, opt.rect.y() + (opt.rect.height() - r.height()) / 2,
-                           r.width(), r.height());
+        caixa.rect = QRect(opt.rect.x() + (opt.rect.width() - r.width()) / 2,
+                           opt.rect.y() + (opt.rect.height() - r.height()) / 2, r.width(), r.height());
         caixa.state &= ~QStyle::State_HasFocus;
         caixa.state |= opt.checkState == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
         style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &caixa, painter, w);
     }
 
-    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option, const QModelIndex& index) override
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override
     {
         // A click anywhere in the cell toggles the mark.
         if (!(index.flags() & Qt::ItemIsUserCheckable))
@@ -139,20 +140,28 @@ TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(QWidget* Owner, db::Connectio
 
     pnlMultiplasSelecao = new QFrame(this);
     pnlMultiplasSelecao->setObjectName(QStringLiteral("pnlMultiplasSelecao"));
-    b_SelecionarTodos = BotaoMarca(pnlMultiplasSelecao, "b_SelecionarTodos", QStringLiteral("Selecionar Todos"), QStyle::SP_DialogApplyButton);
-    b_DesmarcarTodos = BotaoMarca(pnlMultiplasSelecao, "b_DesmarcarTodos", QStringLiteral("Desmarcar Todos"), QStyle::SP_DialogResetButton);
-    b_InverterSelecao = BotaoMarca(pnlMultiplasSelecao, "b_InverterSelecao", QStringLiteral("Inverter Seleção"), QStyle::SP_BrowserReload);
+    b_SelecionarTodos = BotaoMarca(pnlMultiplasSelecao, "b_SelecionarTodos", QStringLiteral("Selecionar Todos"),
+                                   QStyle::SP_DialogApplyButton);
+    b_DesmarcarTodos = BotaoMarca(pnlMultiplasSelecao, "b_DesmarcarTodos", QStringLiteral("Desmarcar Todos"),
+                                  QStyle::SP_DialogResetButton);
+    b_InverterSelecao = BotaoMarca(pnlMultiplasSelecao, "b_InverterSelecao", QStringLiteral("Inverter Seleção"),
+                                   QStyle::SP_BrowserReload);
     b_SelecionarTodos->setGeometry(2, 0, 28, 25);
     b_DesmarcarTodos->setGeometry(30, 0, 28, 25);
     b_InverterSelecao->setGeometry(58, 0, 28, 25);
 
-    connect(chkAtivos, &QCheckBox::toggled, this, [this] { ui::runUserAction(this, [this] { chkAtivosClick(chkAtivos); }); });
-    connect(chkInativos, &QCheckBox::toggled, this, [this] { ui::runUserAction(this, [this] { chkInativosClick(chkInativos); }); });
+    connect(chkAtivos, &QCheckBox::toggled, this,
+            [this] { ui::runUserAction(this, [this] { chkAtivosClick(chkAtivos); }); });
+    connect(chkInativos, &QCheckBox::toggled, this,
+            [this] { ui::runUserAction(this, [this] { chkInativosClick(chkInativos); }); });
     connect(cxGrid1, &QAbstractItemView::doubleClicked, this,
             [this] { ui::runUserAction(this, [this] { cxGrid1DBTableView1DblClick(cxGrid1); }); });
-    ui::connectAction(b_SelecionarTodos, &QToolButton::clicked, this, [this](bool) { b_SelecionarTodosClick(b_SelecionarTodos); });
-    ui::connectAction(b_DesmarcarTodos, &QToolButton::clicked, this, [this](bool) { b_DesmarcarTodosClick(b_DesmarcarTodos); });
-    ui::connectAction(b_InverterSelecao, &QToolButton::clicked, this, [this](bool) { b_InverterSelecaoClick(b_InverterSelecao); });
+    ui::connectAction(b_SelecionarTodos, &QToolButton::clicked, this,
+                      [this](bool) { b_SelecionarTodosClick(b_SelecionarTodos); });
+    ui::connectAction(b_DesmarcarTodos, &QToolButton::clicked, this,
+                      [this](bool) { b_DesmarcarTodosClick(b_DesmarcarTodos); });
+    ui::connectAction(b_InverterSelecao, &QToolButton::clicked, this,
+                      [this](bool) { b_InverterSelecaoClick(b_InverterSelecao); });
 
     ComboBox1->setCurrentIndex(-1);
     ComboBox2->setCurrentIndex(-1);
@@ -186,7 +195,7 @@ void TF_PesquisaGlobal7Report::MontarConsulta()
 {
     cdsMain.close();
     query.setSql({QStringLiteral("SELECT T.*  FROM ("), parametrosPesquisa.Sql, QStringLiteral(") T "),
-                   QString::fromUtf16(pesquisa::MarcadorWhere), QString::fromUtf16(pesquisa::MarcadorOrderBy)});
+                  QString::fromUtf16(pesquisa::MarcadorWhere), QString::fromUtf16(pesquisa::MarcadorOrderBy)});
     Reabre();
 }
 
@@ -400,7 +409,8 @@ void TF_PesquisaGlobal7Report::Marca(Marcacao m)
 
 bool TF_PesquisaGlobal7Report::TeclaGrade(QKeyEvent* event)
 {
-    if (event->key() != Qt::Key_Space || event->modifiers() != Qt::NoModifier || !FMultipla || !TemLinhas() || FCampoMarca < 0)
+    if (event->key() != Qt::Key_Space || event->modifiers() != Qt::NoModifier || !FMultipla || !TemLinhas() ||
+        FCampoMarca < 0)
         return false;
     const int r = cdsMain.recNo();
     if (r < 1)

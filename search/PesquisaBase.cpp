@@ -65,8 +65,9 @@ QString Predicado(const QString& operador, const QString& valor)
         return QStringLiteral("LIKE '%") + v + QStringLiteral("' ");
     // The operator comes from the dialog's own list; anything else is no comparison at all and
     // must not reach the statement as written.
-    static const QStringList comparacoes = {QString(), QStringLiteral("="), QStringLiteral("<"), QStringLiteral("<="),
-                                            QStringLiteral(">"), QStringLiteral(">="), QStringLiteral("<>")};
+    static const QStringList comparacoes = {
+        QString(),           QStringLiteral("="),  QStringLiteral("<"), QStringLiteral("<="),
+        QStringLiteral(">"), QStringLiteral(">="), QStringLiteral("<>")};
     if (!comparacoes.contains(operador))
         throw db::DatabaseError(QStringLiteral("Operador de pesquisa inválido."), db::DatabaseError::Kind::Usage);
     return operador + QStringLiteral(" '") + v + QStringLiteral("' ");
@@ -311,10 +312,13 @@ db::Connection& ConexaoPesquisa(db::Connection* conexao)
 }
 
 TPesquisaBase::TPesquisaBase(QWidget* Owner, db::Connection& conexao, int largura, int altura, int alturaBarra)
-    : QDialog(Owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                         | Qt::WindowCloseButtonHint),
-      query(&conexao, QStringLiteral("query")), dspMain(&query, QStringLiteral("dspMain")),
-      cdsMain(QStringLiteral("cdsMain")), DataSource1(&cdsMain, QStringLiteral("DataSource1")), FConexao(conexao),
+    : QDialog(Owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowCloseButtonHint),
+      query(&conexao, QStringLiteral("query")),
+      dspMain(&query, QStringLiteral("dspMain")),
+      cdsMain(QStringLiteral("cdsMain")),
+      DataSource1(&cdsMain, QStringLiteral("DataSource1")),
+      FConexao(conexao),
       FAlturaBarra(alturaBarra)
 {
     cdsMain.setProvider(&dspMain);
@@ -339,7 +343,8 @@ TPesquisaBase::TPesquisaBase(QWidget* Owner, db::Connection& conexao, int largur
     ToolBar2->setAutoFillBackground(true);
     B_OK = BotaoFerramenta(ToolBar2, "B_OK", QStringLiteral("&OK"), QStyle::SP_DialogOkButton);
     B_Cancela = BotaoFerramenta(ToolBar2, "B_Cancela", QStringLiteral("&Cancela"), QStyle::SP_DialogCancelButton);
-    B_Localiza = BotaoFerramenta(ToolBar2, "B_Localiza", QStringLiteral("&Localizar"), QStyle::SP_FileDialogContentsView);
+    B_Localiza =
+        BotaoFerramenta(ToolBar2, "B_Localiza", QStringLiteral("&Localizar"), QStyle::SP_FileDialogContentsView);
     B_Localiza->setToolTip(QStringLiteral("Localiza um registro"));
     B_Localiza->setEnabled(false);
     B_Tabela = BotaoFerramenta(ToolBar2, "B_Tabela", QStringLiteral("&Tabela"), QStyle::SP_FileDialogDetailedView);
@@ -413,10 +418,13 @@ TPesquisaBase::TPesquisaBase(QWidget* Owner, db::Connection& conexao, int largur
     B_OK->setOnClick([this](QObject* s) { B_OKClick(s); });
     B_Cancela->setOnClick([this](QObject* s) { B_CancelaClick(s); });
     B_Localiza->setOnClick([this](QObject* s) { B_LocalizaClick(s); });
-    connect(Pesquisar1, &QAction::triggered, this, [this] { ui::runUserAction(this, [this] { Pesquisar1Click(Pesquisar1); }); });
+    connect(Pesquisar1, &QAction::triggered, this,
+            [this] { ui::runUserAction(this, [this] { Pesquisar1Click(Pesquisar1); }); });
     connect(OK1, &QAction::triggered, this, [this] { ui::runUserAction(this, [this] { OK1Click(OK1); }); });
-    connect(Cancela1, &QAction::triggered, this, [this] { ui::runUserAction(this, [this] { Cancela1Click(Cancela1); }); });
-    connect(Localizar1, &QAction::triggered, this, [this] { ui::runUserAction(this, [this] { Localizar1Click(Localizar1); }); });
+    connect(Cancela1, &QAction::triggered, this,
+            [this] { ui::runUserAction(this, [this] { Cancela1Click(Cancela1); }); });
+    connect(Localizar1, &QAction::triggered, this,
+            [this] { ui::runUserAction(this, [this] { Localizar1Click(Localizar1); }); });
     connect(Word_Search, &QLineEdit::textChanged, this, [this] { Word_SearchChange(Word_Search); });
     connect(Word_Search, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { PopupMenu2->popup(Word_Search->mapToGlobal(p)); });
@@ -453,7 +461,8 @@ void TPesquisaBase::SetGrade(QTableView* grade, pesquisa::ModeloGrade* modelo)
     titulo.setBold(true);
     grade->horizontalHeader()->setFont(titulo);
     grade->horizontalHeader()->setHighlightSections(false);
-    connect(grade, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { PopupMenu1->popup(FGrade->viewport()->mapToGlobal(p)); });
+    connect(grade, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { PopupMenu1->popup(FGrade->viewport()->mapToGlobal(p)); });
     // The grid's current row is the data set's current row.
     connect(grade->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& atual) {
         if (atual.isValid() && cdsMain.active() && cdsMain.recNo() != atual.row() + 1)
@@ -534,15 +543,17 @@ void TPesquisaBase::AjustaColunas(int fixas, bool repartir, int minimo)
         if (c >= fixas) {
             FGrade->resizeColumnToContents(c);
             // Titles are bold; the header's own hint already measures them so.
-            h->resizeSection(c, std::max({h->sectionSize(c) + 8, h->sectionSizeHint(c) + 8, visiveis.empty() ? minimo : 0}));
+            h->resizeSection(
+                c, std::max({h->sectionSize(c) + 8, h->sectionSizeHint(c) + 8, visiveis.empty() ? minimo : 0}));
             visiveis.push_back(c);
         }
         total += h->sectionSize(c);
     }
     if (!repartir || visiveis.empty())
         return;
-    const int disponivel = FGrade->isVisible() ? FGrade->viewport()->width()
-                                               : FGrade->width() - 2 * FGrade->frameWidth() - FGrade->verticalHeader()->sizeHint().width();
+    const int disponivel =
+        FGrade->isVisible() ? FGrade->viewport()->width()
+                            : FGrade->width() - 2 * FGrade->frameWidth() - FGrade->verticalHeader()->sizeHint().width();
     const int sobra = disponivel - total;
     if (sobra <= 0)
         return;
@@ -578,7 +589,8 @@ void TPesquisaBase::AplicaCondicao(const QString* linhaFinal)
         throw db::DatabaseError(QStringLiteral("A pesquisa não foi aberta."), db::DatabaseError::Kind::Usage);
     if (o > w)
         linhas.erase(linhas.begin() + w, linhas.begin() + o);
-    const QString condicao = pesquisa::LinhaCondicao(CaixaEscolhida(), ComboBox1->currentText(), ComboBox2->currentText(), Word_Search->text());
+    const QString condicao = pesquisa::LinhaCondicao(CaixaEscolhida(), ComboBox1->currentText(),
+                                                     ComboBox2->currentText(), Word_Search->text());
     linhas.insert(w, QString::fromUtf16(pesquisa::MarcadorWhere));
     linhas.insert(w + 1, condicao);
     if (linhaFinal)

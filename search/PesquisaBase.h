@@ -132,7 +132,10 @@ public:
     // The comparison part of a condition line: LIKE with the percent signs of "Contendo",
     // "Iniciado" and "Finalizado", else the operator text; the value, trimmed and with its single
     // quotation marks doubled, as one string literal; a blank at the end.
-    QString Predicado(const QString& operador, const QString& valor) const { return pesquisa::Predicado(operador, valor); }
+    QString Predicado(const QString& operador, const QString& valor) const
+    {
+        return pesquisa::Predicado(operador, valor);
+    }
 
     // Handlers.
     void B_OKClick(QObject* Sender);

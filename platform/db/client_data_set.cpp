@@ -24,10 +24,7 @@ QStringList splitNames(const QString& names)
 
 ClientDataSet::ClientDataSet(const QString& name) : DataSet(name) { }
 
-ClientDataSet::~ClientDataSet()
-{
-    detachMaster();
-}
+ClientDataSet::~ClientDataSet() { detachMaster(); }
 
 void ClientDataSet::addFieldDef(const QString& name, FieldType type, int size)
 {
@@ -71,7 +68,8 @@ void ClientDataSet::doOpen()
         m_rows.clear();
         m_deleted.clear();
     } else {
-        throw DatabaseError(QStringLiteral("%1: missing data provider or data packet").arg(name()), DatabaseError::Kind::Usage);
+        throw DatabaseError(QStringLiteral("%1: missing data provider or data packet").arg(name()),
+                            DatabaseError::Kind::Usage);
     }
     setState(DataSetState::Browse);
     rebuildView();
@@ -182,7 +180,8 @@ void ClientDataSet::rebuildView(int keepRow, bool resort)
         auto lo = std::partition_point(m_sorted.begin(), m_sorted.end(), [&](int r) { return cmpRowToKey(r) < 0; });
         auto hi = std::partition_point(lo, m_sorted.end(), [&](int r) { return cmpRowToKey(r) <= 0; });
         // A null master key matches nothing, as a null never equals a value.
-        const bool nullKey = std::any_of(masterValues.begin(), masterValues.end(), [](const Variant& v) { return v.isEmptyOrNull(); });
+        const bool nullKey =
+            std::any_of(masterValues.begin(), masterValues.end(), [](const Variant& v) { return v.isEmptyOrNull(); });
         m_view.assign(nullKey ? hi : lo, hi);
     }
 
@@ -337,7 +336,8 @@ Variant ClientDataSet::valueAt(int recNo, int fieldIndex) const
 void ClientDataSet::setCurrentValue(int fieldIndex, const Variant& v)
 {
     if (state() != DataSetState::Edit && state() != DataSetState::Insert)
-        throw DatabaseError(QStringLiteral("%1: data set not in edit or insert mode").arg(name()), DatabaseError::Kind::Usage);
+        throw DatabaseError(QStringLiteral("%1: data set not in edit or insert mode").arg(name()),
+                            DatabaseError::Kind::Usage);
     m_editBuffer.at(size_t(fieldIndex)) = v;
 }
 

@@ -108,11 +108,11 @@ private:
     std::vector<bool> m_deleted;
     std::vector<int> m_sorted; // all live rows in index order
     bool m_sortedValid = false;
-    std::vector<int> m_view;   // rows visible now (master range of m_sorted)
-    int m_cursor = -1;         // position in m_view
+    std::vector<int> m_view; // rows visible now (master range of m_sorted)
+    int m_cursor = -1;       // position in m_view
 
     std::vector<Variant> m_editBuffer;
-    int m_editRow = -1;        // row being edited; -1 for an appended row
+    int m_editRow = -1; // row being edited; -1 for an appended row
 };
 
 } // namespace db

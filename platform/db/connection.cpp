@@ -18,9 +18,12 @@ enum class Property { None, Database, User, Password };
 
 Property propertyOf(const QString& name)
 {
-    if (sameName(name, u"DATABASE")) return Property::Database;
-    if (sameName(name, u"USER_NAME")) return Property::User;
-    if (sameName(name, u"PASSWORD")) return Property::Password;
+    if (sameName(name, u"DATABASE"))
+        return Property::Database;
+    if (sameName(name, u"USER_NAME"))
+        return Property::User;
+    if (sameName(name, u"PASSWORD"))
+        return Property::Password;
     return Property::None;
 }
 
@@ -29,8 +32,16 @@ Property propertyOf(const QString& name)
 // --- driver registry ----------------------------------------------------------------------
 
 namespace {
-std::mutex& registryMutex() { static std::mutex m; return m; }
-std::vector<std::shared_ptr<Driver>>& registry() { static std::vector<std::shared_ptr<Driver>> r; return r; }
+std::mutex& registryMutex()
+{
+    static std::mutex m;
+    return m;
+}
+std::vector<std::shared_ptr<Driver>>& registry()
+{
+    static std::vector<std::shared_ptr<Driver>> r;
+    return r;
+}
 } // namespace
 
 void DriverRegistry::add(std::shared_ptr<Driver> driver)
@@ -78,10 +89,14 @@ void Connection::setDriver(std::shared_ptr<Driver> driver)
 QString Connection::param(const QString& name) const
 {
     switch (propertyOf(name)) {
-    case Property::Database: return m_database;
-    case Property::User: return m_userName;
-    case Property::Password: return m_password;
-    case Property::None: break;
+    case Property::Database:
+        return m_database;
+    case Property::User:
+        return m_userName;
+    case Property::Password:
+        return m_password;
+    case Property::None:
+        break;
     }
     for (const auto& [k, v] : m_params) {
         if (sameName(k, name))
@@ -90,18 +105,22 @@ QString Connection::param(const QString& name) const
     return {};
 }
 
-bool Connection::hasParam(const QString& name) const
-{
-    return !param(name).isEmpty();
-}
+bool Connection::hasParam(const QString& name) const { return !param(name).isEmpty(); }
 
 void Connection::setParam(const QString& name, const QString& value)
 {
     switch (propertyOf(name)) {
-    case Property::Database: m_database = value; return;
-    case Property::User: m_userName = value; return;
-    case Property::Password: m_password = value; return;
-    case Property::None: break;
+    case Property::Database:
+        m_database = value;
+        return;
+    case Property::User:
+        m_userName = value;
+        return;
+    case Property::Password:
+        m_password = value;
+        return;
+    case Property::None:
+        break;
     }
     auto it = std::find_if(m_params.begin(), m_params.end(), [&](const auto& p) { return sameName(p.first, name); });
     if (value.isEmpty()) {
@@ -127,9 +146,12 @@ void Connection::setParams(const std::vector<std::pair<QString, QString>>& param
 std::vector<std::pair<QString, QString>> Connection::params() const
 {
     std::vector<std::pair<QString, QString>> out;
-    if (!m_database.isEmpty()) out.emplace_back(QStringLiteral("Database"), m_database);
-    if (!m_userName.isEmpty()) out.emplace_back(QStringLiteral("User_Name"), m_userName);
-    if (!m_password.isEmpty()) out.emplace_back(QStringLiteral("Password"), m_password);
+    if (!m_database.isEmpty())
+        out.emplace_back(QStringLiteral("Database"), m_database);
+    if (!m_userName.isEmpty())
+        out.emplace_back(QStringLiteral("User_Name"), m_userName);
+    if (!m_password.isEmpty())
+        out.emplace_back(QStringLiteral("Password"), m_password);
     out.insert(out.end(), m_params.begin(), m_params.end());
     return out;
 }
@@ -140,7 +162,8 @@ std::shared_ptr<Driver> Connection::resolveDriver() const
         return m_driver;
     auto d = DriverRegistry::find(m_driverName);
     if (!d)
-        throw DatabaseError(QStringLiteral("Driver \"%1\" is not available").arg(m_driverName), DatabaseError::Kind::Connection);
+        throw DatabaseError(QStringLiteral("Driver \"%1\" is not available").arg(m_driverName),
+                            DatabaseError::Kind::Connection);
     return d;
 }
 
@@ -167,10 +190,7 @@ void Connection::open()
     m_opening = false;
 }
 
-void Connection::close()
-{
-    m_session.reset();
-}
+void Connection::close() { m_session.reset(); }
 
 QString Connection::sessionUser()
 {
@@ -190,8 +210,9 @@ QString Connection::maskSecrets(const QString& sql)
     static const QRegularExpression re(QStringLiteral("(IDENTIFIED\\s+BY\\s+)(\"[^\"]*\"|\\S+?)(?=\\s*(;|$|\\s))"),
                                        QRegularExpression::CaseInsensitiveOption);
     // the same password as the embedded database's translation passes it: ORA_SET_ROLE('R', 'pw')
-    static const QRegularExpression call(QStringLiteral("(ORA_SET_ROLE\\s*\\(\\s*'(?:[^']|'')*'\\s*,\\s*)'(?:[^']|'')*'"),
-                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression call(
+        QStringLiteral("(ORA_SET_ROLE\\s*\\(\\s*'(?:[^']|'')*'\\s*,\\s*)'(?:[^']|'')*'"),
+        QRegularExpression::CaseInsensitiveOption);
     QString out = sql;
     out.replace(re, QStringLiteral("\\1********"));
     out.replace(call, QStringLiteral("\\1'********'"));
@@ -252,7 +273,7 @@ Connection::Result Connection::run(const QString& sql, const std::vector<Binding
 }
 
 long long Connection::runMany(const QString& sql, const std::vector<QString>& names,
-                             const std::vector<std::vector<Variant>>& rows)
+                              const std::vector<std::vector<Variant>>& rows)
 {
     const auto once = [&] {
         open();

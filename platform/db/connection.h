@@ -114,7 +114,11 @@ public:
     // texts of the most recent ones, with secrets masked.
     long long statementCount() const { return m_statementCount; }
     const std::deque<QString>& recentStatements() const { return m_recent; }
-    void resetStatementCount() { m_statementCount = 0; m_recent.clear(); }
+    void resetStatementCount()
+    {
+        m_statementCount = 0;
+        m_recent.clear();
+    }
 
     void setFaultInjection(std::optional<FaultInjection> f);
 

@@ -41,7 +41,7 @@ public:
 
     int fieldCount() const { return static_cast<int>(m_fields.size()); }
     Field& field(int i) const { return *m_fields.at(static_cast<size_t>(i)); }
-    Field* findField(const QString& name) const; // case-insensitive; null when absent
+    Field* findField(const QString& name) const;   // case-insensitive; null when absent
     Field& fieldByName(const QString& name) const; // throws DatabaseError "Field 'X' not found"
     int fieldIndex(const QString& name) const;     // -1 when absent
     std::vector<FieldDef> fieldDefsOfFields() const;
@@ -75,7 +75,11 @@ protected:
     void setFields(const std::vector<FieldDef>& defs);
     void clearFields() { m_fields.clear(); }
     void setState(DataSetState s) { m_state = s; }
-    void setEofBof(bool eof, bool bof) { m_eof = eof; m_bof = bof; }
+    void setEofBof(bool eof, bool bof)
+    {
+        m_eof = eof;
+        m_bof = bof;
+    }
     void notify(DataSetEvent e);
 
 private:

@@ -35,10 +35,7 @@ void split(double dayCount, QDate& date, qint64& ms)
 
 } // namespace
 
-double dayCountFromDate(const QDate& d)
-{
-    return double(kEpoch.daysTo(d));
-}
+double dayCountFromDate(const QDate& d) { return double(kEpoch.daysTo(d)); }
 
 namespace {
 
@@ -53,10 +50,7 @@ double dayCount(const QDate& d, const QTime& t)
 
 } // namespace
 
-double dayCountFromDateTime(const QDateTime& dt)
-{
-    return dayCount(dt.date(), dt.time());
-}
+double dayCountFromDateTime(const QDateTime& dt) { return dayCount(dt.date(), dt.time()); }
 
 QDateTime dateTimeFromDayCount(double dayCount)
 {
@@ -90,22 +84,33 @@ QString formatDateTime(const QString& format, double days, const FormatSettings&
         }
         switch (lc.unicode()) {
         case 'd':
-            if (run == 1) out += QString::number(d.day());
-            else if (run == 2) out += QStringLiteral("%1").arg(d.day(), 2, 10, QChar(u'0'));
-            else if (run == 3) out += loc.dayName(d.dayOfWeek(), QLocale::ShortFormat);
-            else out += loc.dayName(d.dayOfWeek(), QLocale::LongFormat);
+            if (run == 1)
+                out += QString::number(d.day());
+            else if (run == 2)
+                out += QStringLiteral("%1").arg(d.day(), 2, 10, QChar(u'0'));
+            else if (run == 3)
+                out += loc.dayName(d.dayOfWeek(), QLocale::ShortFormat);
+            else
+                out += loc.dayName(d.dayOfWeek(), QLocale::LongFormat);
             break;
         case 'm':
             if (lastWasHour && run <= 2) {
-                out += run == 1 ? QString::number(t.minute()) : QStringLiteral("%1").arg(t.minute(), 2, 10, QChar(u'0'));
-            } else if (run == 1) out += QString::number(d.month());
-            else if (run == 2) out += QStringLiteral("%1").arg(d.month(), 2, 10, QChar(u'0'));
-            else if (run == 3) out += loc.monthName(d.month(), QLocale::ShortFormat);
-            else out += loc.monthName(d.month(), QLocale::LongFormat);
+                out +=
+                    run == 1 ? QString::number(t.minute()) : QStringLiteral("%1").arg(t.minute(), 2, 10, QChar(u'0'));
+            } else if (run == 1)
+                out += QString::number(d.month());
+            else if (run == 2)
+                out += QStringLiteral("%1").arg(d.month(), 2, 10, QChar(u'0'));
+            else if (run == 3)
+                out += loc.monthName(d.month(), QLocale::ShortFormat);
+            else
+                out += loc.monthName(d.month(), QLocale::LongFormat);
             break;
         case 'y':
-            if (run <= 2) out += QStringLiteral("%1").arg(d.year() % 100, 2, 10, QChar(u'0'));
-            else out += QStringLiteral("%1").arg(d.year(), 4, 10, QChar(u'0'));
+            if (run <= 2)
+                out += QStringLiteral("%1").arg(d.year() % 100, 2, 10, QChar(u'0'));
+            else
+                out += QStringLiteral("%1").arg(d.year(), 4, 10, QChar(u'0'));
             break;
         case 'h':
             out += run == 1 ? QString::number(t.hour()) : QStringLiteral("%1").arg(t.hour(), 2, 10, QChar(u'0'));
@@ -150,8 +155,9 @@ std::optional<double> parseDateTime(const QString& text, const FormatSettings& f
         order = QStringLiteral("dmy");
     const QString sep = QRegularExpression::escape(QString(fs.dateSeparator));
     const QString tsep = QRegularExpression::escape(QString(fs.timeSeparator));
-    const QString pattern = QStringLiteral("^\\s*(\\d{1,4})%1(\\d{1,2})%1(\\d{1,4})(?:\\s+(\\d{1,2})%2(\\d{1,2})(?:%2(\\d{1,2}))?)?\\s*$")
-                                .arg(sep, tsep);
+    const QString pattern =
+        QStringLiteral("^\\s*(\\d{1,4})%1(\\d{1,2})%1(\\d{1,4})(?:\\s+(\\d{1,2})%2(\\d{1,2})(?:%2(\\d{1,2}))?)?\\s*$")
+            .arg(sep, tsep);
     const QRegularExpression re(pattern);
     const auto m = re.match(text);
     if (!m.hasMatch())
@@ -159,8 +165,10 @@ std::optional<double> parseDateTime(const QString& text, const FormatSettings& f
     int day = 0, month = 0, year = 0;
     for (int i = 0; i < 3; ++i) {
         const int v = m.captured(i + 1).toInt();
-        if (order[i] == u'd') day = v;
-        else if (order[i] == u'm') month = v;
+        if (order[i] == u'd')
+            day = v;
+        else if (order[i] == u'm')
+            month = v;
         else {
             year = v;
             if (m.captured(i + 1).size() <= 2)
@@ -184,12 +192,14 @@ QString isoTextFromDayCount(double days)
     QDate d;
     qint64 ms = 0;
     split(days, d, ms);
-    return d.toString(QStringLiteral("yyyy-MM-dd ")) + QTime::fromMSecsSinceStartOfDay(int(ms)).toString(QStringLiteral("HH:mm:ss"));
+    return d.toString(QStringLiteral("yyyy-MM-dd ")) +
+           QTime::fromMSecsSinceStartOfDay(int(ms)).toString(QStringLiteral("HH:mm:ss"));
 }
 
 std::optional<double> dayCountFromIsoText(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d{1,3}))?)?)?$"));
+    static const QRegularExpression re(
+        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d{1,3}))?)?)?$"));
     const auto m = re.match(text);
     if (!m.hasMatch())
         return std::nullopt;
@@ -201,7 +211,8 @@ std::optional<double> dayCountFromIsoText(const QString& text)
         int ms = 0;
         if (m.capturedLength(7) > 0)
             ms = m.captured(7).leftJustified(3, u'0').toInt();
-        t = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.capturedLength(6) > 0 ? m.captured(6).toInt() : 0, ms);
+        t = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.capturedLength(6) > 0 ? m.captured(6).toInt() : 0,
+                  ms);
         if (!t.isValid())
             return std::nullopt;
     }

@@ -14,7 +14,9 @@ public:
     enum class Kind { Statement, Connection, ConnectionLost, Usage };
 
     explicit DatabaseError(const QString& message, Kind kind = Kind::Statement, int code = 0)
-        : std::runtime_error(message.toStdString()), m_message(message), m_kind(kind), m_code(code) { }
+        : std::runtime_error(message.toStdString()), m_message(message), m_kind(kind), m_code(code)
+    {
+    }
 
     const QString& message() const { return m_message; }
     Kind kind() const { return m_kind; }

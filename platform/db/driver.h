@@ -56,8 +56,8 @@ public:
     virtual ~Driver() = default;
     virtual QString name() const = 0;
     // Opens a session. `database`, `user`, `password` are the connection's; params hold the rest.
-    virtual std::unique_ptr<DriverSession> open(const QString& database, const QString& user,
-                                                const QString& password, const ConnectionParams& params) = 0;
+    virtual std::unique_ptr<DriverSession> open(const QString& database, const QString& user, const QString& password,
+                                                const ConnectionParams& params) = 0;
 };
 
 // Drivers by name ("SQLite", "Ora"); names are matched without regard to case.

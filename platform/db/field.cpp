@@ -15,22 +15,37 @@ QString Field::asString() const { return value().toText(); }
 
 namespace {
 // Conversions of a field's value report the field's name, as the platform's errors do.
-template <typename F>
-auto convert(const Field& f, F fn) -> decltype(fn(f.value()))
+template <typename F> auto convert(const Field& f, F fn) -> decltype(fn(f.value()))
 {
     try {
         return fn(f.value());
     } catch (const std::invalid_argument& e) {
-        throw DatabaseError(QStringLiteral("Field '%1': %2").arg(f.name(), QString::fromStdString(e.what())), DatabaseError::Kind::Usage);
+        throw DatabaseError(QStringLiteral("Field '%1': %2").arg(f.name(), QString::fromStdString(e.what())),
+                            DatabaseError::Kind::Usage);
     }
 }
 } // namespace
 
-double Field::asFloat() const { return convert(*this, [](const Variant& v) { return v.toDouble(); }); }
-int Field::asInteger() const { return convert(*this, [](const Variant& v) { return int(v.toInt64()); }); }
-long long Field::asLargeInt() const { return convert(*this, [](const Variant& v) { return (long long)v.toInt64(); }); }
-double Field::asDateTime() const { return convert(*this, [](const Variant& v) { return v.toDate(); }); }
-bool Field::asBoolean() const { return convert(*this, [](const Variant& v) { return v.toBool(); }); }
+double Field::asFloat() const
+{
+    return convert(*this, [](const Variant& v) { return v.toDouble(); });
+}
+int Field::asInteger() const
+{
+    return convert(*this, [](const Variant& v) { return int(v.toInt64()); });
+}
+long long Field::asLargeInt() const
+{
+    return convert(*this, [](const Variant& v) { return (long long)v.toInt64(); });
+}
+double Field::asDateTime() const
+{
+    return convert(*this, [](const Variant& v) { return v.toDate(); });
+}
+bool Field::asBoolean() const
+{
+    return convert(*this, [](const Variant& v) { return v.toBool(); });
+}
 QByteArray Field::asBytes() const { return value().toBytes(); }
 
 void Field::setValue(const Variant& v)
@@ -39,7 +54,8 @@ void Field::setValue(const Variant& v)
     try {
         converted = coerceToField(v, m_def.type);
     } catch (const std::invalid_argument& e) {
-        throw DatabaseError(QStringLiteral("Field '%1': %2").arg(m_def.name, QString::fromStdString(e.what())), DatabaseError::Kind::Usage);
+        throw DatabaseError(QStringLiteral("Field '%1': %2").arg(m_def.name, QString::fromStdString(e.what())),
+                            DatabaseError::Kind::Usage);
     }
     m_owner->setCurrentValue(m_index, converted);
 }

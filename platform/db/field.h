@@ -46,11 +46,11 @@ public:
     // The value in the current row (null when the data set has no current row).
     Variant value() const;
     bool isNull() const;
-    QString asString() const;   // Variant::toText with the process-wide settings
+    QString asString() const; // Variant::toText with the process-wide settings
     double asFloat() const;
     int asInteger() const;
     long long asLargeInt() const;
-    double asDateTime() const;  // day count
+    double asDateTime() const; // day count
     bool asBoolean() const;
     QByteArray asBytes() const;
 

@@ -25,7 +25,7 @@ enum class FieldType {
     Double,
     Single,
     Currency,
-    Bcd,        // exact decimal (whole numbers are kept as 64-bit integers)
+    Bcd, // exact decimal (whole numbers are kept as 64-bit integers)
     DateTime,
     TimeStamp,
     Blob,
@@ -43,10 +43,10 @@ Variant coerceToField(const Variant& v, FieldType t);
 // Types a driver reports for a result column, as the server declares them.
 enum class SourceType {
     Unknown,
-    Bcd,      // whole decimal, NUMBER(p) / NUMBER(p,0)
-    FmtBcd,   // decimal with a fraction, NUMBER(p,s) with s > 0
-    Float,    // NUMBER without precision, computed numbers
-    Integer,  // native integer
+    Bcd,     // whole decimal, NUMBER(p) / NUMBER(p,0)
+    FmtBcd,  // decimal with a fraction, NUMBER(p,s) with s > 0
+    Float,   // NUMBER without precision, computed numbers
+    Integer, // native integer
     String,
     WideString,
     DateTime,
@@ -54,11 +54,11 @@ enum class SourceType {
 };
 
 struct ColumnInfo {
-    QString name;          // as the server names it
+    QString name; // as the server names it
     SourceType type = SourceType::Unknown;
-    int precision = 0;     // decimal digits; 0 when unknown
+    int precision = 0; // decimal digits; 0 when unknown
     int scale = 0;
-    int size = 0;          // text length in characters; 0 when unknown
+    int size = 0; // text length in characters; 0 when unknown
 };
 
 // A type-mapping rule: a source type whose precision and scale lie within the bounds maps to

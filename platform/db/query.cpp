@@ -8,10 +8,7 @@ namespace db {
 
 namespace {
 
-bool isNameChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#';
-}
+bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#'; }
 
 } // namespace
 
@@ -26,7 +23,10 @@ QStringList parseParamNames(const QString& sql)
             ++i;
             while (i < n) {
                 if (sql[i] == c) {
-                    if (i + 1 < n && sql[i + 1] == c) { i += 2; continue; }
+                    if (i + 1 < n && sql[i + 1] == c) {
+                        i += 2;
+                        continue;
+                    }
                     break;
                 }
                 ++i;
@@ -67,17 +67,40 @@ void Param::setValue(const Variant& v)
     m_bound = true;
     if (m_dataType == FieldType::Unknown) {
         switch (v.type()) {
-        case VarType::Int16: m_dataType = FieldType::Int16; break;
-        case VarType::Int32: m_dataType = FieldType::Int32; break;
-        case VarType::Int64: m_dataType = FieldType::Int64; break;
-        case VarType::Single: case VarType::Double: m_dataType = FieldType::Double; break;
-        case VarType::Currency: m_dataType = FieldType::Currency; break;
-        case VarType::Date: m_dataType = FieldType::DateTime; break;
-        case VarType::Boolean: m_dataType = FieldType::Boolean; break;
-        case VarType::AnsiString: m_dataType = FieldType::String; break;
-        case VarType::UString: case VarType::OleStr: m_dataType = FieldType::WideString; break;
-        case VarType::Bytes: m_dataType = FieldType::Blob; break;
-        default: break;
+        case VarType::Int16:
+            m_dataType = FieldType::Int16;
+            break;
+        case VarType::Int32:
+            m_dataType = FieldType::Int32;
+            break;
+        case VarType::Int64:
+            m_dataType = FieldType::Int64;
+            break;
+        case VarType::Single:
+        case VarType::Double:
+            m_dataType = FieldType::Double;
+            break;
+        case VarType::Currency:
+            m_dataType = FieldType::Currency;
+            break;
+        case VarType::Date:
+            m_dataType = FieldType::DateTime;
+            break;
+        case VarType::Boolean:
+            m_dataType = FieldType::Boolean;
+            break;
+        case VarType::AnsiString:
+            m_dataType = FieldType::String;
+            break;
+        case VarType::UString:
+        case VarType::OleStr:
+            m_dataType = FieldType::WideString;
+            break;
+        case VarType::Bytes:
+            m_dataType = FieldType::Blob;
+            break;
+        default:
+            break;
         }
     }
 }
@@ -89,7 +112,8 @@ Variant Param::boundValue() const
     try {
         return coerceToField(m_value, m_dataType);
     } catch (const std::invalid_argument& e) {
-        throw DatabaseError(QStringLiteral("Parameter '%1': %2").arg(m_name, QString::fromStdString(e.what())), DatabaseError::Kind::Usage);
+        throw DatabaseError(QStringLiteral("Parameter '%1': %2").arg(m_name, QString::fromStdString(e.what())),
+                            DatabaseError::Kind::Usage);
     }
 }
 
@@ -97,10 +121,7 @@ Variant Param::boundValue() const
 
 Query::Query(Connection* connection, const QString& name) : DataSet(name), m_connection(connection) { }
 
-Query::~Query()
-{
-    m_statement.reset();
-}
+Query::~Query() { m_statement.reset(); }
 
 void Query::setSql(const QStringList& lines)
 {
@@ -178,7 +199,8 @@ std::vector<Binding> Query::bindings() const
     out.reserve(m_params.size());
     for (const Param& p : m_params) {
         if (!p.isBound())
-            throw DatabaseError(QStringLiteral("No value for parameter '%1'").arg(p.name()), DatabaseError::Kind::Usage);
+            throw DatabaseError(QStringLiteral("No value for parameter '%1'").arg(p.name()),
+                                DatabaseError::Kind::Usage);
         out.push_back({p.name(), p.boundValue()});
     }
     return out;
@@ -288,10 +310,7 @@ void Query::last()
         next();
 }
 
-int Query::recordCount() const
-{
-    return m_recNo;
-}
+int Query::recordCount() const { return m_recNo; }
 
 Variant Query::currentValue(int fieldIndex) const
 {

@@ -22,10 +22,26 @@ public:
 
     // Sets the value, and the data type from its kind unless one was set before.
     void setValue(const Variant& v);
-    void setAsInteger(int v) { m_dataType = FieldType::Int32; setValue(Variant::fromInt32(v)); }
-    void setAsFloat(double v) { m_dataType = FieldType::Double; setValue(Variant::fromDouble(v)); }
-    void setAsDate(double dayCount) { m_dataType = FieldType::DateTime; setValue(Variant::fromDate(dayCount)); }
-    void setAsString(const QString& s) { m_dataType = FieldType::WideString; setValue(Variant::fromString(s)); }
+    void setAsInteger(int v)
+    {
+        m_dataType = FieldType::Int32;
+        setValue(Variant::fromInt32(v));
+    }
+    void setAsFloat(double v)
+    {
+        m_dataType = FieldType::Double;
+        setValue(Variant::fromDouble(v));
+    }
+    void setAsDate(double dayCount)
+    {
+        m_dataType = FieldType::DateTime;
+        setValue(Variant::fromDate(dayCount));
+    }
+    void setAsString(const QString& s)
+    {
+        m_dataType = FieldType::WideString;
+        setValue(Variant::fromString(s));
+    }
     void clear() { setValue(Variant::null()); }
 
     // The value converted to the parameter's data type, as it is sent to the driver.

@@ -67,8 +67,14 @@ Variant Variant::fromBytes(const QByteArray& v) { return Variant(VarType::Bytes,
 bool Variant::isInteger() const
 {
     switch (m_type) {
-    case VarType::Int8: case VarType::Byte: case VarType::Int16: case VarType::UInt16:
-    case VarType::Int32: case VarType::UInt32: case VarType::Int64: case VarType::UInt64:
+    case VarType::Int8:
+    case VarType::Byte:
+    case VarType::Int16:
+    case VarType::UInt16:
+    case VarType::Int32:
+    case VarType::UInt32:
+    case VarType::Int64:
+    case VarType::UInt64:
         return true;
     default:
         return false;
@@ -88,17 +94,22 @@ bool Variant::isString() const
 double Variant::toDouble() const
 {
     switch (m_type) {
-    case VarType::Empty: case VarType::Null:
+    case VarType::Empty:
+    case VarType::Null:
         return 0.0;
     case VarType::Currency:
         return double(std::get<std::int64_t>(m_value)) / 10000.0;
     case VarType::UInt64:
         return double(std::get<std::uint64_t>(m_value));
-    case VarType::Single: case VarType::Double: case VarType::Date:
+    case VarType::Single:
+    case VarType::Double:
+    case VarType::Date:
         return std::get<double>(m_value);
     case VarType::Boolean:
         return std::get<bool>(m_value) ? -1.0 : 0.0; // the platform's True is -1
-    case VarType::AnsiString: case VarType::UString: case VarType::OleStr: {
+    case VarType::AnsiString:
+    case VarType::UString:
+    case VarType::OleStr: {
         bool ok = false;
         const double d = toText().trimmed().toDouble(&ok);
         if (!ok)
@@ -115,8 +126,13 @@ double Variant::toDouble() const
 std::int64_t Variant::toInt64() const
 {
     switch (m_type) {
-    case VarType::Int8: case VarType::Byte: case VarType::Int16: case VarType::UInt16:
-    case VarType::Int32: case VarType::UInt32: case VarType::Int64:
+    case VarType::Int8:
+    case VarType::Byte:
+    case VarType::Int16:
+    case VarType::UInt16:
+    case VarType::Int32:
+    case VarType::UInt32:
+    case VarType::Int64:
         return std::get<std::int64_t>(m_value);
     case VarType::UInt64:
         return static_cast<std::int64_t>(std::get<std::uint64_t>(m_value));
@@ -124,7 +140,8 @@ std::int64_t Variant::toInt64() const
         const double d = toDouble();
         if (!(d >= -9.2e18 && d <= 9.2e18))
             throw std::invalid_argument("number out of range");
-        return static_cast<std::int64_t>(std::llround(d)); // the platform rounds half to even; llround is close enough for whole values
+        return static_cast<std::int64_t>(
+            std::llround(d)); // the platform rounds half to even; llround is close enough for whole values
     }
     }
 }
@@ -167,11 +184,13 @@ QString Variant::toText() const { return toText(FormatSettings::current()); }
 QString Variant::toText(const FormatSettings& fs) const
 {
     switch (m_type) {
-    case VarType::Empty: case VarType::Null:
+    case VarType::Empty:
+    case VarType::Null:
         return {};
     case VarType::Boolean:
         return std::get<bool>(m_value) ? QStringLiteral("True") : QStringLiteral("False");
-    case VarType::Single: case VarType::Double:
+    case VarType::Single:
+    case VarType::Double:
         return plainNumber(std::get<double>(m_value), fs.decimalSeparator);
     case VarType::Currency:
         return plainNumber(toDouble(), fs.decimalSeparator);
@@ -187,7 +206,8 @@ QString Variant::toText(const FormatSettings& fs) const
     }
     case VarType::AnsiString:
         return QString::fromLatin1(std::get<QByteArray>(m_value));
-    case VarType::UString: case VarType::OleStr:
+    case VarType::UString:
+    case VarType::OleStr:
         return std::get<QString>(m_value);
     case VarType::Bytes:
         return QString::fromLatin1(std::get<QByteArray>(m_value));
@@ -196,10 +216,7 @@ QString Variant::toText(const FormatSettings& fs) const
     }
 }
 
-bool Variant::operator==(const Variant& other) const
-{
-    return m_type == other.m_type && m_value == other.m_value;
-}
+bool Variant::operator==(const Variant& other) const { return m_type == other.m_type && m_value == other.m_value; }
 
 int Variant::compare(const Variant& a, const Variant& b)
 {
@@ -240,25 +257,44 @@ int Variant::compare(const Variant& a, const Variant& b)
 const char* Variant::typeName() const
 {
     switch (m_type) {
-    case VarType::Empty: return "Empty";
-    case VarType::Null: return "Null";
-    case VarType::Int16: return "SmallInt";
-    case VarType::Int32: return "Integer";
-    case VarType::Single: return "Single";
-    case VarType::Double: return "Double";
-    case VarType::Currency: return "Currency";
-    case VarType::Date: return "Date";
-    case VarType::OleStr: return "OleStr";
-    case VarType::Boolean: return "Boolean";
-    case VarType::Int8: return "ShortInt";
-    case VarType::Byte: return "Byte";
-    case VarType::UInt16: return "Word";
-    case VarType::UInt32: return "LongWord";
-    case VarType::Int64: return "Int64";
-    case VarType::UInt64: return "UInt64";
-    case VarType::AnsiString: return "String";
-    case VarType::UString: return "UString";
-    case VarType::Bytes: return "Array Byte";
+    case VarType::Empty:
+        return "Empty";
+    case VarType::Null:
+        return "Null";
+    case VarType::Int16:
+        return "SmallInt";
+    case VarType::Int32:
+        return "Integer";
+    case VarType::Single:
+        return "Single";
+    case VarType::Double:
+        return "Double";
+    case VarType::Currency:
+        return "Currency";
+    case VarType::Date:
+        return "Date";
+    case VarType::OleStr:
+        return "OleStr";
+    case VarType::Boolean:
+        return "Boolean";
+    case VarType::Int8:
+        return "ShortInt";
+    case VarType::Byte:
+        return "Byte";
+    case VarType::UInt16:
+        return "Word";
+    case VarType::UInt32:
+        return "LongWord";
+    case VarType::Int64:
+        return "Int64";
+    case VarType::UInt64:
+        return "UInt64";
+    case VarType::AnsiString:
+        return "String";
+    case VarType::UString:
+        return "UString";
+    case VarType::Bytes:
+        return "Array Byte";
     }
     return "Unknown";
 }

@@ -66,9 +66,9 @@ public:
     bool isEmpty() const { return m_type == VarType::Empty; }
     bool isNull() const { return m_type == VarType::Null; }
     bool isEmptyOrNull() const { return isEmpty() || isNull(); }
-    bool isNumeric() const;  // any integer, floating, currency kind (not Boolean, not Date)
-    bool isInteger() const;  // any whole-number kind
-    bool isString() const;   // AnsiString, UString, OleStr
+    bool isNumeric() const; // any integer, floating, currency kind (not Boolean, not Date)
+    bool isInteger() const; // any whole-number kind
+    bool isString() const;  // AnsiString, UString, OleStr
 
     // Conversions. Numbers convert among themselves; strings parse with the C locale
     // (toDouble/toInt64) and throw std::invalid_argument when they do not hold a number.

@@ -18,10 +18,7 @@ namespace {
 
 constexpr qint64 kBufferSize = 64 * 1024;
 
-QString reason(int err)
-{
-    return QString::fromLocal8Bit(std::strerror(err));
-}
+QString reason(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
 int closeDescriptor(int fd)
 {
@@ -57,7 +54,7 @@ void removeAbandoned(const QFileInfo& target)
 
 } // namespace
 
-FileError::FileError(const QString& message) : std::runtime_error(message.toStdString()) {}
+FileError::FileError(const QString& message) : std::runtime_error(message.toStdString()) { }
 
 QString resolvedPath(const QString& path)
 {
@@ -79,16 +76,14 @@ QString resolvedPath(const QString& path)
 
 bool sameFile(const QString& a, const QString& b)
 {
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     if (::stat(QFile::encodeName(a).constData(), &sa) != 0 || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
         return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-AtomicFile::AtomicFile(const QString& target, QObject* parent)
-    : QIODevice(parent), m_target(resolvedPath(target))
-{
-}
+AtomicFile::AtomicFile(const QString& target, QObject* parent) : QIODevice(parent), m_target(resolvedPath(target)) { }
 
 AtomicFile::~AtomicFile()
 {
@@ -98,7 +93,8 @@ AtomicFile::~AtomicFile()
 
 void AtomicFile::fail(const QString& what, int err)
 {
-    QString text = QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(QDir::toNativeSeparators(m_target), what);
+    QString text =
+        QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(QDir::toNativeSeparators(m_target), what);
     if (err != 0)
         text += QStringLiteral(" (%1)").arg(reason(err));
     setErrorString(text);
@@ -110,7 +106,7 @@ void AtomicFile::create()
     if (m_fd >= 0 || m_finished || m_committed)
         fail(QStringLiteral("o arquivo já foi aberto"), 0);
     const QByteArray target = QFile::encodeName(m_target);
-    struct stat st {};
+    struct stat st { };
     if (::stat(target.constData(), &st) == 0 && !S_ISREG(st.st_mode))
         fail(QStringLiteral("o caminho não é um arquivo comum"), 0);
 
@@ -140,9 +136,10 @@ void AtomicFile::create()
     // a name of our own beside the target; O_EXCL makes two writers never share one
     for (int attempt = 0; m_fd < 0; ++attempt) {
         // built by concatenation: a path is never a format pattern ("png%1" stays as it is)
-        const QString name = info.path() + QStringLiteral("/.") + info.fileName() + u'.' + QString::number(::getpid()) + u'-' +
-                             QStringLiteral("%1").arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0')) +
-                             QStringLiteral(".tmp");
+        const QString name =
+            info.path() + QStringLiteral("/.") + info.fileName() + u'.' + QString::number(::getpid()) + u'-' +
+            QStringLiteral("%1").arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0')) +
+            QStringLiteral(".tmp");
         const int mode = st.st_mode != 0 ? int(st.st_mode & 07777) : 0666;
         m_fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (m_fd >= 0) {
@@ -159,10 +156,7 @@ void AtomicFile::create()
     QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 
-qint64 AtomicFile::readData(char*, qint64)
-{
-    return -1;
-}
+qint64 AtomicFile::readData(char*, qint64) { return -1; }
 
 qint64 AtomicFile::writeData(const char* data, qint64 size)
 {

@@ -82,12 +82,12 @@ private:
     bool flushBuffer();
     bool writeAll(const char* data, qint64 size);
 
-    QString m_target;       // absolute, links followed
+    QString m_target; // absolute, links followed
     QString m_temp;
     QStringList m_madeDirs; // made by create(), deepest last
     QByteArray m_buffer;
     int m_fd = -1;
-    int m_writeErrno = 0;   // first failed write
+    int m_writeErrno = 0; // first failed write
     bool m_finished = false;
     bool m_committed = false;
 };

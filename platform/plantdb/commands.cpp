@@ -35,7 +35,8 @@ void demoUsage(QTextStream& err)
     err << "uso: r10 demo-db ARQUIVO [--heads N] [--date dd/mm/aaaa] [--seed S] [--force]\n"
            "  Grava em ARQUIVO um banco de demonstração da planta: N cabeças abatidas no dia\n"
            "  (padrão 1500), o dia de abate (padrão: hoje; de "
-        << kFirstDemoDate.toString(QStringLiteral("dd/MM/yyyy")) << " a " << kLastDemoDate.toString(QStringLiteral("dd/MM/yyyy"))
+        << kFirstDemoDate.toString(QStringLiteral("dd/MM/yyyy")) << " a "
+        << kLastDemoDate.toString(QStringLiteral("dd/MM/yyyy"))
         << ") e a semente (padrão 1);\n"
            "  a mesma semente e o mesmo dia dão o mesmo banco. --force substitui um arquivo existente.\n";
 }
@@ -97,10 +98,10 @@ int demoDbCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         QElapsedTimer timer;
         timer.start();
         const DemoSummary s = buildDemoPlant(file, o, force);
-        out << "Banco de demonstração gravado em " << file << ": abate de " << s.date.toString(QStringLiteral("dd/MM/yyyy"))
-            << ", " << o.heads << " cabeças (" << s.carcasses << " carcaças com o dia anterior, " << s.halfCarcasses
-            << " meias carcaças, " << s.chamberOpenings << " aberturas de câmara), semente " << o.seed << ", "
-            << timer.elapsed() << " ms.\n";
+        out << "Banco de demonstração gravado em " << file << ": abate de "
+            << s.date.toString(QStringLiteral("dd/MM/yyyy")) << ", " << o.heads << " cabeças (" << s.carcasses
+            << " carcaças com o dia anterior, " << s.halfCarcasses << " meias carcaças, " << s.chamberOpenings
+            << " aberturas de câmara), semente " << o.seed << ", " << timer.elapsed() << " ms.\n";
         return 0;
     } catch (const std::exception& e) {
         err << "r10 demo-db: " << QString::fromStdString(e.what()) << "\n";
@@ -177,7 +178,8 @@ namespace {
 
 void sqlUsage(QTextStream& err)
 {
-    err << "uso: r10 sql --db ARQUIVO [--company N] [--user NOME] [--param NOME=VALOR]... [--csv] [--explain] [COMANDO]\n"
+    err << "uso: r10 sql --db ARQUIVO [--company N] [--user NOME] [--param NOME=VALOR]... [--csv] [--explain] "
+           "[COMANDO]\n"
            "  Executa SQL Oracle no banco embutido da planta com a sessão preparada (papel TAVRO_USER,\n"
            "  parâmetros de idioma, empresa N, padrão 0) e mostra as linhas em tabela ou CSV. Sem\n"
            "  COMANDO, lê os comandos da entrada padrão (cada um termina com ';' no fim da linha ou\n"
@@ -287,7 +289,8 @@ void printResult(db::DriverStatement& st, long long affected, bool csv, QTextStr
 
 } // namespace
 
-int sqlCommand(const QStringList& args, QTextStream& in, QTextStream& out, QTextStream& err, const ServerSession& server)
+int sqlCommand(const QStringList& args, QTextStream& in, QTextStream& out, QTextStream& err,
+               const ServerSession& server)
 {
     QString file, user = QStringLiteral("R10");
     double company = 0;
@@ -348,34 +351,36 @@ int sqlCommand(const QStringList& args, QTextStream& in, QTextStream& out, QText
 
     std::shared_ptr<db::sqlite::SqliteDriver> driver = embeddedDriver();
     std::unique_ptr<db::DriverSession> session;
-    if (!serverSession) try {
-        session = driver->open(file, user, {}, {{QStringLiteral("CREATE"), QStringLiteral("0")}});
-        sqlite3* handle = db::sqlite::sqliteHandle(*session);
-        // the role, with its password bound rather than written into a statement text
-        sqlite3_stmt* role = nullptr;
-        if (sqlite3_prepare_v2(handle, "SELECT ORA_SET_ROLE(?1, ?2)", -1, &role, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(handle));
-        if (!db::isValidRolePassword(rolePassword()))
-            throw std::runtime_error(db::invalidRolePasswordMessage().toStdString());
-        const QByteArray roleName(kRoleName), password = rolePassword().toUtf8();
-        sqlite3_bind_text(role, 1, roleName.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(role, 2, password.constData(), int(password.size()), SQLITE_TRANSIENT);
-        const int rc = sqlite3_step(role);
-        const QString roleError = QString::fromUtf8(sqlite3_errmsg(handle));
-        sqlite3_finalize(role);
-        if (rc != SQLITE_ROW) {
-            if (roleError.contains(u"no such table"))
-                throw std::runtime_error(QStringLiteral("%1 não é um banco de dados da planta").arg(file).toStdString());
-            throw std::runtime_error(roleError.toStdString());
+    if (!serverSession)
+        try {
+            session = driver->open(file, user, {}, {{QStringLiteral("CREATE"), QStringLiteral("0")}});
+            sqlite3* handle = db::sqlite::sqliteHandle(*session);
+            // the role, with its password bound rather than written into a statement text
+            sqlite3_stmt* role = nullptr;
+            if (sqlite3_prepare_v2(handle, "SELECT ORA_SET_ROLE(?1, ?2)", -1, &role, nullptr) != SQLITE_OK)
+                throw std::runtime_error(sqlite3_errmsg(handle));
+            if (!db::isValidRolePassword(rolePassword()))
+                throw std::runtime_error(db::invalidRolePasswordMessage().toStdString());
+            const QByteArray roleName(kRoleName), password = rolePassword().toUtf8();
+            sqlite3_bind_text(role, 1, roleName.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(role, 2, password.constData(), int(password.size()), SQLITE_TRANSIENT);
+            const int rc = sqlite3_step(role);
+            const QString roleError = QString::fromUtf8(sqlite3_errmsg(handle));
+            sqlite3_finalize(role);
+            if (rc != SQLITE_ROW) {
+                if (roleError.contains(u"no such table"))
+                    throw std::runtime_error(
+                        QStringLiteral("%1 não é um banco de dados da planta").arg(file).toStdString());
+                throw std::runtime_error(roleError.toStdString());
+            }
+            session->prepare(QStringLiteral("BEGIN TAVRO.SET_NLS_PARAMETERS; END;"))->execute();
+            auto setEmpresa = session->prepare(QStringLiteral("BEGIN TAVRO.PKG_TAVRO.SET_EMPRESA(:empresa); END;"));
+            setEmpresa->bind(QStringLiteral("empresa"), db::Variant::fromDouble(company));
+            setEmpresa->execute();
+        } catch (const std::exception& e) {
+            err << "r10 sql: " << QString::fromStdString(e.what()) << "\n";
+            return 1;
         }
-        session->prepare(QStringLiteral("BEGIN TAVRO.SET_NLS_PARAMETERS; END;"))->execute();
-        auto setEmpresa = session->prepare(QStringLiteral("BEGIN TAVRO.PKG_TAVRO.SET_EMPRESA(:empresa); END;"));
-        setEmpresa->bind(QStringLiteral("empresa"), db::Variant::fromDouble(company));
-        setEmpresa->execute();
-    } catch (const std::exception& e) {
-        err << "r10 sql: " << QString::fromStdString(e.what()) << "\n";
-        return 1;
-    }
 
     db::DriverSession& active = serverSession ? *serverSession : *session;
     const QStringList statements =
@@ -384,7 +389,9 @@ int sqlCommand(const QStringList& args, QTextStream& in, QTextStream& out, QText
         try {
             if (explain && !serverSession)
                 out << "-- SQLite:\n"
-                    << db::Connection::maskSecrets(driver->translator()->translate(db::sqlite::sqliteHandle(*session), sql).sql) << "\n";
+                    << db::Connection::maskSecrets(
+                           driver->translator()->translate(db::sqlite::sqliteHandle(*session), sql).sql)
+                    << "\n";
             auto st = active.prepare(sql);
             for (const auto& [name, value] : params)
                 st->bind(name, value);

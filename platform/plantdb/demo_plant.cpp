@@ -67,8 +67,7 @@ public:
         const double u2 = uniform();
         return mean + sd * std::sqrt(-2.0 * std::log(u1)) * std::cos(2.0 * M_PI * u2);
     }
-    template <class T>
-    const T& pick(const std::vector<T>& v) { return v[std::size_t(range(0, int(v.size()) - 1))]; }
+    template <class T> const T& pick(const std::vector<T>& v) { return v[std::size_t(range(0, int(v.size()) - 1))]; }
 
 private:
     static std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
@@ -84,8 +83,7 @@ Value num(long long v) { return Value{v}; }
 Value dbl(double v) { return Value{v}; }
 Value txt(const QString& v) { return Value{v}; }
 Value txt(const char* v) { return Value{QString::fromUtf8(v)}; }
-template <class T>
-Value opt(const std::optional<T>& v) { return v ? Value{*v} : kNull; }
+template <class T> Value opt(const std::optional<T>& v) { return v ? Value{*v} : kNull; }
 
 class Insert {
 public:
@@ -208,34 +206,32 @@ const std::vector<Reason>& reasons()
     return r;
 }
 
-const std::vector<const char*> kRenderingReasons = {
-    "GRAXARIA - TUBERCULOSE", "GRAXARIA - CISTICERCOSE GENERALIZADA", "GRAXARIA - CONTAMINAÇÃO GENERALIZADA",
-    "GRAXARIA - CAQUEXIA"};
+const std::vector<const char*> kRenderingReasons = {"GRAXARIA - TUBERCULOSE", "GRAXARIA - CISTICERCOSE GENERALIZADA",
+                                                    "GRAXARIA - CONTAMINAÇÃO GENERALIZADA", "GRAXARIA - CAQUEXIA"};
 
 const std::vector<const char*> kEmployees = {
-    "JOÃO BATISTA DA SILVA", "MARIA APARECIDA SOUZA", "CARLOS EDUARDO PEREIRA", "ANA PAULA RODRIGUES",
+    "JOÃO BATISTA DA SILVA", "MARIA APARECIDA SOUZA",     "CARLOS EDUARDO PEREIRA", "ANA PAULA RODRIGUES",
     "JOSÉ ROBERTO ALVES",    "FRANCISCO DAS CHAGAS LIMA", "LUCIANA FERREIRA COSTA", "ANTÔNIO CARLOS GOMES"};
 
 const std::vector<QString> kFirstNames = {
-    "JOSÉ", "ANTÔNIO", "JOÃO", "FRANCISCO", "CARLOS", "PAULO", "PEDRO", "LUIZ", "MARCOS", "GABRIEL", "RAFAEL",
-    "DANIEL", "MARCELO", "BRUNO", "EDUARDO", "FELIPE", "RODRIGO", "MANOEL", "SEBASTIÃO", "MARIA", "ANA",
-    "FRANCISCA", "ANTÔNIA", "ADRIANA", "JULIANA", "VALDIR", "OSMAR", "GERALDO"};
+    "JOSÉ",   "ANTÔNIO",   "JOÃO",    "FRANCISCO", "CARLOS",  "PAULO",  "PEDRO",   "LUIZ",   "MARCOS",    "GABRIEL",
+    "RAFAEL", "DANIEL",    "MARCELO", "BRUNO",     "EDUARDO", "FELIPE", "RODRIGO", "MANOEL", "SEBASTIÃO", "MARIA",
+    "ANA",    "FRANCISCA", "ANTÔNIA", "ADRIANA",   "JULIANA", "VALDIR", "OSMAR",   "GERALDO"};
 
 const std::vector<QString> kSurnames = {
-    "SILVA", "SANTOS", "OLIVEIRA", "SOUZA", "RODRIGUES", "FERREIRA", "ALVES", "PEREIRA", "LIMA", "GOMES",
-    "COSTA", "RIBEIRO", "MARTINS", "CARVALHO", "ALMEIDA", "LOPES", "SOARES", "FERNANDES", "VIEIRA", "BARBOSA",
-    "ROCHA", "DIAS", "NASCIMENTO", "ANDRADE", "MOREIRA", "NUNES", "MARQUES", "MACHADO", "MENDES", "FREITAS",
-    "CARDOSO", "RAMOS", "GONÇALVES", "SANTANA", "TEIXEIRA"};
+    "SILVA",   "SANTOS",  "OLIVEIRA", "SOUZA",   "RODRIGUES",  "FERREIRA",  "ALVES",   "PEREIRA", "LIMA",
+    "GOMES",   "COSTA",   "RIBEIRO",  "MARTINS", "CARVALHO",   "ALMEIDA",   "LOPES",   "SOARES",  "FERNANDES",
+    "VIEIRA",  "BARBOSA", "ROCHA",    "DIAS",    "NASCIMENTO", "ANDRADE",   "MOREIRA", "NUNES",   "MARQUES",
+    "MACHADO", "MENDES",  "FREITAS",  "CARDOSO", "RAMOS",      "GONÇALVES", "SANTANA", "TEIXEIRA"};
 
-const std::vector<QString> kFarms = {
-    "SANTA FÉ", "BOA VISTA", "SÃO JOSÉ", "SANTA LUZIA", "PRIMAVERA", "ESPERANÇA", "TRÊS IRMÃOS", "BOA ESPERANÇA",
-    "SANTA MARIA", "RECANTO VERDE", "ÁGUA LIMPA", "PONTAL", "SERRA AZUL", "SÃO FRANCISCO", "BELA VISTA",
-    "ALVORADA", "CAMPO ALEGRE", "RIO DAS MORTES", "CÓRREGO FUNDO", "PALMEIRAS"};
+const std::vector<QString> kFarms = {"SANTA FÉ",   "BOA VISTA",    "SÃO JOSÉ",       "SANTA LUZIA",   "PRIMAVERA",
+                                     "ESPERANÇA",  "TRÊS IRMÃOS",  "BOA ESPERANÇA",  "SANTA MARIA",   "RECANTO VERDE",
+                                     "ÁGUA LIMPA", "PONTAL",       "SERRA AZUL",     "SÃO FRANCISCO", "BELA VISTA",
+                                     "ALVORADA",   "CAMPO ALEGRE", "RIO DAS MORTES", "CÓRREGO FUNDO", "PALMEIRAS"};
 
 const std::vector<std::pair<QString, QString>> kTowns = {
-    {"Barra do Garças", "MT"}, {"Água Boa", "MT"},   {"Nova Xavantina", "MT"}, {"Aragarças", "GO"},
-    {"Rio Verde", "GO"},       {"Campo Grande", "MS"}, {"Aquidauana", "MS"},   {"Coxim", "MS"},
-    {"Jataí", "GO"},           {"Canarana", "MT"}};
+    {"Barra do Garças", "MT"}, {"Água Boa", "MT"},   {"Nova Xavantina", "MT"}, {"Aragarças", "GO"}, {"Rio Verde", "GO"},
+    {"Campo Grande", "MS"},    {"Aquidauana", "MS"}, {"Coxim", "MS"},          {"Jataí", "GO"},     {"Canarana", "MT"}};
 
 struct Company {
     int codigo;
@@ -245,18 +241,18 @@ struct Company {
     const char* sif;
     const char* cidade;
     const char* uf;
-    bool visible;     // granted to every account
-    int logo;         // 0 none, 1 with the 8-byte prefix, 2 plain BMP
+    bool visible;                // granted to every account
+    int logo;                    // 0 none, 1 with the 8-byte prefix, 2 plain BMP
     std::optional<int> porBanda; // PARAMETROS row: UTILIZA_DESCLASSIFICACAO_BANDA, none: no row
     int dataEmissao;
     const char* observacao;
 };
 
 const std::vector<Company> kCompanies = {
-    {1, "FRIGORÍFICO VALE DO ARAGUAIA S.A.", "VALE DO ARAGUAIA", "12.345.678/0001-90", "2543", "Barra do Garças",
-     "MT", true, 1, 0, 1, "Medir o pH entre 24 e 48 horas após o abate, no músculo Longissimus dorsi."},
-    {2, "FRIGORÍFICO CAMPO GRANDE LTDA.", "FRIGOCAMPO", "23.456.789/0001-01", "4121", "Campo Grande", "MS", true, 2,
-     1, 0, "pH avaliado por banda; bandas fora da faixa seguem para o mercado interno."},
+    {1, "FRIGORÍFICO VALE DO ARAGUAIA S.A.", "VALE DO ARAGUAIA", "12.345.678/0001-90", "2543", "Barra do Garças", "MT",
+     true, 1, 0, 1, "Medir o pH entre 24 e 48 horas após o abate, no músculo Longissimus dorsi."},
+    {2, "FRIGORÍFICO CAMPO GRANDE LTDA.", "FRIGOCAMPO", "23.456.789/0001-01", "4121", "Campo Grande", "MS", true, 2, 1,
+     0, "pH avaliado por banda; bandas fora da faixa seguem para o mercado interno."},
     {3, "FRIGORÍFICO SERRA DOURADA LTDA.", "SERRA DOURADA", "34.567.890/0001-12", "3307", "Goiânia", "GO", false, 0,
      std::nullopt, 1, nullptr},
 };
@@ -291,37 +287,43 @@ private:
         Insert empresa(m_db, "TAVRO_FIS__EMPRESA",
                        {"CODIGO_EMPRESA", "RAZAO_SOCIAL", "NOME_FANTASIA", "CNPJ", "SIF", "CIDADE", "UF", "LOGOTIPO"});
         Insert permissao(m_db, "TAVRO__USUARIO_EMPRESA", {"USUARIO", "CODIGO_EMPRESA"});
-        Insert parametros(m_db, "TAVRO_PEC__PARAMETROS",
-                          {"CODIGO_EMPRESA", "UTILIZA_DESCLASSIFICACAO_BANDA", "DATA_EMISSAO_RELATORIO",
-                           "OBSERVACAO_CHECAGEM_PH"});
+        Insert parametros(
+            m_db, "TAVRO_PEC__PARAMETROS",
+            {"CODIGO_EMPRESA", "UTILIZA_DESCLASSIFICACAO_BANDA", "DATA_EMISSAO_RELATORIO", "OBSERVACAO_CHECAGEM_PH"});
         for (const Company& c : kCompanies) {
             Value logo = kNull;
             if (c.logo == 1)
                 logo = withLogoPrefix(demoLogoBmp(c.codigo));
             else if (c.logo == 2)
                 logo = demoLogoBmp(c.codigo);
-            empresa({num(c.codigo), txt(c.razao), txt(c.fantasia), txt(c.cnpj), txt(c.sif), txt(c.cidade), txt(c.uf), logo});
+            empresa({num(c.codigo), txt(c.razao), txt(c.fantasia), txt(c.cnpj), txt(c.sif), txt(c.cidade), txt(c.uf),
+                     logo});
             permissao({txt(kOwnerAccount), num(c.codigo)});
             if (c.visible)
                 permissao({txt("PUBLIC"), num(c.codigo)});
             if (c.porBanda)
-                parametros({num(c.codigo), num(*c.porBanda), num(c.dataEmissao), c.observacao ? txt(c.observacao) : kNull});
+                parametros(
+                    {num(c.codigo), num(*c.porBanda), num(c.dataEmissao), c.observacao ? txt(c.observacao) : kNull});
             ++m_summary.companies;
         }
 
         // production lines: process type "M" is slaughter; one of another type, one inactive
-        Insert linha(m_db, "TAVRO_PCP__LINHA_PRODUCAO",
-                     {"ID_LINHA_PRODUCAO", "CODIGO_EMPRESA", "DESCRICAO", "ATIVA", "TIPO_PROCESSO", "SIF", "LOCAL_PRODUCAO"});
-        linha({num(11), num(1), txt("ABATE DE BOVINOS - BARRA DO GARÇAS"), num(1), txt("M"), txt("2543"), txt("Barra do Garças - MT")});
+        Insert linha(
+            m_db, "TAVRO_PCP__LINHA_PRODUCAO",
+            {"ID_LINHA_PRODUCAO", "CODIGO_EMPRESA", "DESCRICAO", "ATIVA", "TIPO_PROCESSO", "SIF", "LOCAL_PRODUCAO"});
+        linha({num(11), num(1), txt("ABATE DE BOVINOS - BARRA DO GARÇAS"), num(1), txt("M"), txt("2543"),
+               txt("Barra do Garças - MT")});
         linha({num(12), num(1), txt("DESOSSA"), num(1), txt("D"), txt("2543"), txt("Barra do Garças - MT")});
-        linha({num(13), num(1), txt("ABATE DE BOVINOS - BARRA DO GARÇAS - LINHA 2"), num(0), txt("M"), txt("2543"), kNull});
+        linha({num(13), num(1), txt("ABATE DE BOVINOS - BARRA DO GARÇAS - LINHA 2"), num(0), txt("M"), txt("2543"),
+               kNull});
         linha({num(21), num(2), txt("ABATE DE BOVINOS - CAMPO GRANDE"), num(1), txt("M"), kNull, kNull});
         linha({num(22), num(2), txt("MIÚDOS"), num(1), txt("D"), kNull, kNull});
         linha({num(31), num(3), txt("ABATE DE BOVINOS - GOIÂNIA"), num(1), txt("M"), txt("3307"), txt("Goiânia - GO")});
 
         // chambers: cooling chambers (type "C"), some inactive, tunnels and a store of another type
-        Insert camara(m_db, "TAVRO_MAT__CAMARA",
-                      {"ID_CAMARA", "CODIGO_CAMARA", "NUMERO_CAMARA", "DESCRICAO", "ATIVO", "TIPO_CAMARA", "CAPACIDADE_CABECAS"});
+        Insert camara(
+            m_db, "TAVRO_MAT__CAMARA",
+            {"ID_CAMARA", "CODIGO_CAMARA", "NUMERO_CAMARA", "DESCRICAO", "ATIVO", "TIPO_CAMARA", "CAPACIDADE_CABECAS"});
         Insert almox(m_db, "TAVRO_MAT__ALMOXARIFADO", {"CODIGO_ALMOXARIFADO", "CODIGO_EMPRESA", "DESCRICAO", "ATIVO"});
         Insert endereco(m_db, "TAVRO_MAT__ENDERECO_ALMOXARIFADO",
                         {"ID_ENDERECO_ALMOXARIFADO", "CODIGO_ALMOXARIFADO", "ID_CAMARA", "DESCRICAO"});
@@ -358,7 +360,8 @@ private:
 
         Insert destino(m_db, "TAVRO_PEC__DESTINO_ABATE",
                        {"ID_DESTINO_ABATE", "SIGLA", "DESCRICAO", "CLASSIFICACAO_RASTREABILIDADE", "MINIMO_PH",
-                        "LIMITE_PH", "MINIMO_PH_MATURADO", "LIMITE_PH_MATURADO", "TIPO_DESTINO", "ATIVO", "PRIORIDADE"});
+                        "LIMITE_PH", "MINIMO_PH_MATURADO", "LIMITE_PH_MATURADO", "TIPO_DESTINO", "ATIVO",
+                        "PRIORIDADE"});
         for (const Destination& d : destinations())
             destino({num(d.id), txt(d.sigla), txt(d.descricao), d.classe ? txt(d.classe) : kNull, opt(d.minimo),
                      opt(d.limite), opt(d.minimoMat), opt(d.limiteMat), txt(d.tipo), num(d.ativo), num(d.prioridade)});
@@ -368,7 +371,8 @@ private:
             motivo({num(r.codigo), txt(r.descricao), txt(r.ponto)});
 
         // persons: employees, then cattle raisers with their farms
-        Insert entidade(m_db, "TAVRO_VEN__ENTIDADE", {"ID_ENTIDADE", "CODIGO_ENTIDADE", "NOME", "TIPO_PESSOA", "CPF_CNPJ"});
+        Insert entidade(m_db, "TAVRO_VEN__ENTIDADE",
+                        {"ID_ENTIDADE", "CODIGO_ENTIDADE", "NOME", "TIPO_PESSOA", "CPF_CNPJ"});
         Insert propriedade(m_db, "TAVRO_PEC__PROPRIEDADE_RURAL",
                            {"ID_PROPRIEDADE_RURAL", "ID_ENTIDADE_PROPRIETARIO", "NOME", "MUNICIPIO", "UF"});
         long long idEntidade = 1000;
@@ -501,8 +505,8 @@ private:
                      {"ID_ORDEM_COMPRA_GADO", "CODIGO_EMPRESA", "NUMERO_ORDEM", "DATA_ORDEM", "ID_ENTIDADE_PECUARISTA",
                       "ID_PROPRIEDADE_RURAL", "QUANTIDADE_CABECAS"});
         for (const Order& o : orders)
-            ordem({num(o.id), num(company), num(24000 + o.id), txt(iso(date.addDays(-m_rng.range(2, 12)))), num(o.raiser),
-                   num(o.farm), num(o.heads)});
+            ordem({num(o.id), num(company), num(24000 + o.id), txt(iso(date.addDays(-m_rng.range(2, 12)))),
+                   num(o.raiser), num(o.farm), num(o.heads)});
         Insert lote(m_db, "TAVRO_PEC__LOTE_ABATE",
                     {"ID_LOTE_ABATE", "CODIGO_EMPRESA", "SEQUENCIA", "DATA", "ID_LINHA_PRODUCAO", "ID_DESTINO_ABATE",
                      "ID_ORDEM_COMPRA_GADO", "QUANTIDADE_CABECAS"});
@@ -524,16 +528,16 @@ private:
         const std::size_t offset = previous ? cooling.size() / 2 : 0; // yesterday's chambers are still full
 
         Insert insertOpening(m_db, "TAVRO_PEC__HISTORICO_ABERTURA_CAMARA",
-                        {"ID_HISTORICO_ABERTURA_CAMARA", "ID_LINHA_PRODUCAO", "ID_CAMARA", "ID_ENTIDADE_FUNCIONARIO",
-                         "DATA_ABATE", "DATA_ABERTURA_CAMARA", "DATA_FECHAMENTO_CAMARA", "MATURACAO",
-                         "DATA_INICIO_COLETA", "DATA_FIM_COLETA"});
+                             {"ID_HISTORICO_ABERTURA_CAMARA", "ID_LINHA_PRODUCAO", "ID_CAMARA",
+                              "ID_ENTIDADE_FUNCIONARIO", "DATA_ABATE", "DATA_ABERTURA_CAMARA", "DATA_FECHAMENTO_CAMARA",
+                              "MATURACAO", "DATA_INICIO_COLETA", "DATA_FIM_COLETA"});
         const QDateTime dayStart = at(date, 6, 0);
         const double secondsPerHead = 3600.0 / 110.0; // about 110 heads an hour
         std::vector<Opening> openings;
         auto open = [&](const Chamber& c, int firstHead, int count, bool maturacao, bool withEmployee) {
             const QDateTime abertura = dayStart.addSecs(qint64(firstHead * secondsPerHead / 60) * 60 + 40 * 60);
-            const double hours = maturacao ? std::clamp(m_rng.normal(48, 4), 40.0, 60.0)
-                                           : std::clamp(m_rng.normal(24, 2), 20.0, 30.0);
+            const double hours =
+                maturacao ? std::clamp(m_rng.normal(48, 4), 40.0, 60.0) : std::clamp(m_rng.normal(24, 2), 20.0, 30.0);
             const QDateTime fechamento = abertura.addSecs(qint64(hours * 60) * 60);
             const QDateTime inicio = fechamento.addSecs(-qint64(m_rng.range(90, 180)) * 60);
             const QDateTime fim = inicio.addSecs(qint64(std::max(20, count / 8 + m_rng.range(0, 20))) * 60);
@@ -541,7 +545,7 @@ private:
             if (withEmployee)
                 o.employee = m_rng.pick(m_employees);
             insertOpening({num(o.id), num(idLinha), num(c.id), opt(o.employee), txt(iso(date)), txt(iso(abertura)),
-                      txt(iso(fechamento)), num(maturacao ? 1 : 0), txt(iso(inicio)), txt(iso(fim))});
+                           txt(iso(fechamento)), num(maturacao ? 1 : 0), txt(iso(inicio)), txt(iso(fim))});
             openings.push_back(o);
             ++m_summary.chamberOpenings;
         };
@@ -549,16 +553,17 @@ private:
             const bool maturacao = used >= 2 && j < 2 ? j == 1 : m_rng.chance(0.35);
             const bool employee = !(used >= 2 && j == used - 1) && !m_rng.chance(0.1);
             const int firstHead = j * capacity;
-            open(*cooling[(offset + std::size_t(j)) % cooling.size()], firstHead, std::min(capacity, toCooling - firstHead),
-                 maturacao, employee);
+            open(*cooling[(offset + std::size_t(j)) % cooling.size()], firstHead,
+                 std::min(capacity, toCooling - firstHead), maturacao, employee);
         }
         if (toTunnel > 0)
             open(*tunnels.front(), toCooling, toTunnel, false, true);
 
         // carcasses and their halves
         Insert dia(m_db, "TAVRO_PEC__DIA", {"ID_DIA", "NUMERO_DIA", "DATA_EMISSAO"});
-        Insert tipificacao(m_db, "TAVRO_PEC__TIPIFICACAO_GADO",
-                           {"ID_TIPIFICACAO_GADO", "SEXO", "DENTICAO", "ACABAMENTO", "GRAXARIA", "MOTIVO_DESCLASSIFICACAO"});
+        Insert tipificacao(
+            m_db, "TAVRO_PEC__TIPIFICACAO_GADO",
+            {"ID_TIPIFICACAO_GADO", "SEXO", "DENTICAO", "ACABAMENTO", "GRAXARIA", "MOTIVO_DESCLASSIFICACAO"});
         Insert registro(m_db, "TAVRO_PEC__REGISTRO_ABATE",
                         {"ID_REGISTRO_ABATE", "CODIGO_EMPRESA", "ID_LINHA_PRODUCAO", "DATA_ABATE", "ID_LOTE_ABATE",
                          "ID_DIA", "NUMERO_BRINCO", "SEQUENCIA_ABATE", "RESULTADO_CLASSIFICACAO", "ID_TIPIFICACAO",
@@ -681,8 +686,8 @@ private:
     std::vector<Chamber> m_chambers;
     std::vector<long long> m_employees;
     std::vector<Raiser> m_raisers;
-    long long m_nextOrder = 2401, m_nextLot = 3101, m_nextOpening = 5540, m_nextCarcass = 480001,
-              m_nextItem = 960001, m_nextDia = 700001, m_nextAnomaly = 1;
+    long long m_nextOrder = 2401, m_nextLot = 3101, m_nextOpening = 5540, m_nextCarcass = 480001, m_nextItem = 960001,
+              m_nextDia = 700001, m_nextAnomaly = 1;
 };
 
 void put16(QByteArray& b, int v)
@@ -789,8 +794,8 @@ DemoSummary buildDemoPlant(const QString& path, const DemoOptions& options, bool
 {
     const QFileInfo target(path);
     if (target.exists() && !overwrite)
-        throw std::runtime_error(QStringLiteral("o arquivo %1 já existe (use --force para substituí-lo)")
-                                     .arg(path).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("o arquivo %1 já existe (use --force para substituí-lo)").arg(path).toStdString());
     if (target.exists() && !target.isFile())
         throw std::runtime_error(QStringLiteral("%1 não é um arquivo").arg(path).toStdString());
     // SQLite writes the file by name: the atomic file's temporary path, put in place when whole
@@ -805,7 +810,7 @@ DemoSummary buildDemoPlant(const QString& path, const DemoOptions& options, bool
     DemoSummary summary;
     try {
         exec(db, "PRAGMA journal_mode = OFF"); // a new file: on failure it is deleted, not rolled back
-        exec(db, "PRAGMA synchronous = OFF");   // the atomic file syncs it once, whole
+        exec(db, "PRAGMA synchronous = OFF");  // the atomic file syncs it once, whole
         exec(db, "PRAGMA foreign_keys = ON");
         summary = populateDemoPlant(db, options);
         exec(db, "PRAGMA journal_mode = DELETE");

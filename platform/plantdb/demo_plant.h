@@ -17,17 +17,17 @@ inline const QDate kFirstDemoDate{1901, 1, 1};
 inline const QDate kLastDemoDate{2199, 12, 31};
 
 struct DemoOptions {
-    int heads = 1500;             // animals slaughtered on the day, both companies together
-    QDate date;                   // the slaughter day; invalid: today
+    int heads = 1500; // animals slaughtered on the day, both companies together
+    QDate date;       // the slaughter day; invalid: today
     std::uint64_t seed = 1;
-    QString rolePassword;         // empty: the role password setting (settings.h)
+    QString rolePassword; // empty: the role password setting (settings.h)
 };
 
 // What was built, for messages and tests.
 struct DemoSummary {
     QDate date;
     int companies = 0;
-    int carcasses = 0;            // both days
+    int carcasses = 0; // both days
     int halfCarcasses = 0;
     int chamberOpenings = 0;
 };

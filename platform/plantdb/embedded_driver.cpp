@@ -26,7 +26,8 @@ public:
     {
         db::sqlite::Translation t = m_inner->translate(db, sql);
         const SessionState* s = sessionStateOf(db);
-        const bool mayBeRefused = s && !s->owner && (!s->roleEnabled || !t.sql.trimmed().startsWith(u"SELECT", Qt::CaseInsensitive));
+        const bool mayBeRefused =
+            s && !s->owner && (!s->roleEnabled || !t.sql.trimmed().startsWith(u"SELECT", Qt::CaseInsensitive));
         if (mayBeRefused) {
             const QByteArray utf8 = t.sql.toUtf8();
             sqlite3_stmt* stmt = nullptr;

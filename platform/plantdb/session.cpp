@@ -243,8 +243,7 @@ QString numberText(double v)
 }
 
 // Runs a routine body; exceptions become the statement's error.
-template <class F>
-void guarded(sqlite3_context* ctx, F&& body)
+template <class F> void guarded(sqlite3_context* ctx, F&& body)
 {
     try {
         body();
@@ -353,19 +352,17 @@ int sideOf(sqlite3_value* v)
 }
 
 // The latest record of each side of a carcass.
-const char* const kHalves =
-    "SELECT I.BANDA, I.VALOR_PH, I.RESULTADO_CLASSIFICACAO, H.MATURACAO"
-    "  FROM TAVRO_PEC__HISTORICO_ABERTURA_CAMARA_ITEM I"
-    "  JOIN TAVRO_PEC__HISTORICO_ABERTURA_CAMARA H"
-    "    ON H.ID_HISTORICO_ABERTURA_CAMARA = I.ID_HISTORICO_ABERTURA_CAMARA"
-    " WHERE I.ID_REGISTRO_ABATE = ?1"
-    " ORDER BY I.BANDA, H.DATA_ABERTURA_CAMARA DESC, I.ID_HISTORICO_ABERTURA_CAMARA_ITEM DESC";
+const char* const kHalves = "SELECT I.BANDA, I.VALOR_PH, I.RESULTADO_CLASSIFICACAO, H.MATURACAO"
+                            "  FROM TAVRO_PEC__HISTORICO_ABERTURA_CAMARA_ITEM I"
+                            "  JOIN TAVRO_PEC__HISTORICO_ABERTURA_CAMARA H"
+                            "    ON H.ID_HISTORICO_ABERTURA_CAMARA = I.ID_HISTORICO_ABERTURA_CAMARA"
+                            " WHERE I.ID_REGISTRO_ABATE = ?1"
+                            " ORDER BY I.BANDA, H.DATA_ABERTURA_CAMARA DESC, I.ID_HISTORICO_ABERTURA_CAMARA_ITEM DESC";
 
-const char* const kDestinations =
-    "SELECT SIGLA, MINIMO_PH, LIMITE_PH, MINIMO_PH_MATURADO, LIMITE_PH_MATURADO"
-    "  FROM TAVRO_PEC__DESTINO_ABATE"
-    " WHERE ATIVO = 1 AND TIPO_DESTINO = 'P'"
-    " ORDER BY PRIORIDADE, SIGLA";
+const char* const kDestinations = "SELECT SIGLA, MINIMO_PH, LIMITE_PH, MINIMO_PH_MATURADO, LIMITE_PH_MATURADO"
+                                  "  FROM TAVRO_PEC__DESTINO_ABATE"
+                                  " WHERE ATIVO = 1 AND TIPO_DESTINO = 'P'"
+                                  " ORDER BY PRIORIDADE, SIGLA";
 
 // The session's destinations, read again only when the database may have changed since.
 const std::vector<Destination>& destinations(Session& s)
@@ -380,8 +377,9 @@ const std::vector<Destination>& destinations(Session& s)
     s.destinations.clear();
     Use d(s, kDestinations);
     while (d.step()) {
-        s.destinations.push_back({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(d.get(), 0))),
-                                  PhRange{optDouble(d.get(), 1), optDouble(d.get(), 2), optDouble(d.get(), 3), optDouble(d.get(), 4)}});
+        s.destinations.push_back(
+            {QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(d.get(), 0))),
+             PhRange{optDouble(d.get(), 1), optDouble(d.get(), 2), optDouble(d.get(), 3), optDouble(d.get(), 4)}});
     }
     s.destinationsState = state;
     return s.destinations;
@@ -416,8 +414,8 @@ void fnConcatenaDestino(sqlite3_context* ctx, int argc, sqlite3_value** argv)
                     continue; // an older record of a side already taken, or the other side
                 lastSide = banda;
                 const auto* res = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 2));
-                halves.push_back({optDouble(q.get(), 1), res && std::strcmp(res, "EX") == 0,
-                                  sqlite3_column_int(q.get(), 3) == 1});
+                halves.push_back(
+                    {optDouble(q.get(), 1), res && std::strcmp(res, "EX") == 0, sqlite3_column_int(q.get(), 3) == 1});
             }
         }
         if (halves.empty()) {
@@ -436,14 +434,13 @@ void fnConcatenaDestino(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     });
 }
 
-const char* const kAnomalias =
-    "SELECT CODIGO_MOTIVO FROM TAVRO_PEC__HISTORICO_ANOMALIA"
-    " WHERE ID_REGISTRO_ABATE = ?1"
-    "   AND PONTO_CONTROLE = ?2"
-    "   AND (?3 = 0 OR ID_HISTORICO_ABERTURA_CAMARA = ?3)"
-    "   AND (?4 = 0 OR ID_ENTIDADE_FUNCIONARIO = ?4)"
-    "   AND (?5 = 0 OR BANDA IS NULL OR BANDA = ?5)"
-    " ORDER BY DATA_REGISTRO, ID_HISTORICO_ANOMALIA";
+const char* const kAnomalias = "SELECT CODIGO_MOTIVO FROM TAVRO_PEC__HISTORICO_ANOMALIA"
+                               " WHERE ID_REGISTRO_ABATE = ?1"
+                               "   AND PONTO_CONTROLE = ?2"
+                               "   AND (?3 = 0 OR ID_HISTORICO_ABERTURA_CAMARA = ?3)"
+                               "   AND (?4 = 0 OR ID_ENTIDADE_FUNCIONARIO = ?4)"
+                               "   AND (?5 = 0 OR BANDA IS NULL OR BANDA = ?5)"
+                               " ORDER BY DATA_REGISTRO, ID_HISTORICO_ANOMALIA";
 
 // CONCATENA_ANOMALIAS_PONTO_CTRL(id_registro_abate, ponto_controle [, id_historico_abertura_camara
 // [, id_entidade_funcionario [, banda]]]): the reason codes recorded for the carcass at the
@@ -523,8 +520,10 @@ void fnSetRole(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         sqlite3_bind_text(q.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
         if (!q.step())
             throw std::runtime_error("ORA-01919: role '" + role.toStdString() + "' does not exist");
-        const QByteArray salt(static_cast<const char*>(sqlite3_column_blob(q.get(), 0)), sqlite3_column_bytes(q.get(), 0));
-        const QByteArray stored(static_cast<const char*>(sqlite3_column_blob(q.get(), 1)), sqlite3_column_bytes(q.get(), 1));
+        const QByteArray salt(static_cast<const char*>(sqlite3_column_blob(q.get(), 0)),
+                              sqlite3_column_bytes(q.get(), 0));
+        const QByteArray stored(static_cast<const char*>(sqlite3_column_blob(q.get(), 1)),
+                                sqlite3_column_bytes(q.get(), 1));
         const QByteArray given = argc > 1 ? textArg(argv[1]).toUtf8() : QByteArray();
         const QByteArray hash = QCryptographicHash::hash(salt + given, QCryptographicHash::Sha256);
         // compare in constant time
@@ -557,8 +556,8 @@ const RoutineDef kRoutines[] = {
     {"TAVRO.PERMISSAO_EMPRESA", db::oracle::RoutineKind::Function, 1, 1, "NUMBER", fnPermissaoEmpresa},
     {"TAVRO.DIFERENCA_DATA_HORA", db::oracle::RoutineKind::Function, 2, 2, "NUMBER", fnDiferencaDataHora},
     {"TAVRO.HORAS", db::oracle::RoutineKind::Function, 1, 1, "NUMBER", fnHoras},
-    {"TAVRO_PEC.PKG_DESTINO_ABATE.CONCATENA_DESTINO", db::oracle::RoutineKind::Function, 1, 2,
-     "VARCHAR2(4000)", fnConcatenaDestino},
+    {"TAVRO_PEC.PKG_DESTINO_ABATE.CONCATENA_DESTINO", db::oracle::RoutineKind::Function, 1, 2, "VARCHAR2(4000)",
+     fnConcatenaDestino},
     {"TAVRO_PEC.PKG_HISTORICO_ANOMALIA.CONCATENA_ANOMALIAS_PONTO_CTRL", db::oracle::RoutineKind::Function, 2, 5,
      "VARCHAR2(4000)", fnConcatenaAnomalias},
     {"TAVRO_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA_LOTE", db::oracle::RoutineKind::Function, 1, 1, "VARCHAR2(100)",
@@ -582,8 +581,8 @@ void registerRoutines()
     static std::once_flag once;
     std::call_once(once, [] {
         for (const RoutineDef& r : kRoutines)
-            db::oracle::RoutineRegistry::add({QString::fromLatin1(r.name), r.kind, r.minArgs, r.maxArgs,
-                                              QString::fromLatin1(r.resultType)});
+            db::oracle::RoutineRegistry::add(
+                {QString::fromLatin1(r.name), r.kind, r.minArgs, r.maxArgs, QString::fromLatin1(r.resultType)});
     });
 }
 
@@ -594,9 +593,9 @@ void installSession(sqlite3* db, const QString& user)
     s->state.user = user.trimmed().toUpper();
     s->state.owner = s->state.user == QLatin1String(kOwnerAccount);
     // The session object lives as long as the connection: SQLite destroys it with this function.
-    const int rc = sqlite3_create_function_v2(db, "PLANTDB__SESSION", 0, SQLITE_UTF8, s,
-                                              [](sqlite3_context* c, int, sqlite3_value**) { sqlite3_result_null(c); },
-                                              nullptr, nullptr, destroySession);
+    const int rc = sqlite3_create_function_v2(
+        db, "PLANTDB__SESSION", 0, SQLITE_UTF8, s,
+        [](sqlite3_context* c, int, sqlite3_value**) { sqlite3_result_null(c); }, nullptr, nullptr, destroySession);
     if (rc != SQLITE_OK) {
         delete s;
         throw std::runtime_error(sqlite3_errmsg(db));
@@ -617,7 +616,8 @@ void installSession(sqlite3* db, const QString& user)
     for (const RoutineDef& r : kRoutines) {
         const QByteArray name = db::oracle::sqliteFunctionName(QString::fromLatin1(r.name)).toUtf8();
         for (int n = r.minArgs; n <= r.maxArgs; ++n)
-            check(db, sqlite3_create_function_v2(db, name.constData(), n, SQLITE_UTF8, s, r.fn, nullptr, nullptr, nullptr));
+            check(db,
+                  sqlite3_create_function_v2(db, name.constData(), n, SQLITE_UTF8, s, r.fn, nullptr, nullptr, nullptr));
     }
     check(db, sqlite3_create_function_v2(db, db::oracle::kSetRoleFunction, 2, SQLITE_UTF8, s, fnSetRole, nullptr,
                                          nullptr, nullptr));

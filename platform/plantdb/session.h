@@ -19,10 +19,10 @@ struct sqlite3;
 namespace plantdb {
 
 struct SessionState {
-    QString user;                   // account, upper case (the value of USER)
-    bool owner = false;             // the account owns the plant's schemas
-    bool roleEnabled = false;       // TAVRO_USER enabled by SET ROLE
-    std::optional<double> company;  // TAVRO.PKG_TAVRO.SET_EMPRESA; empty until set
+    QString user;                  // account, upper case (the value of USER)
+    bool owner = false;            // the account owns the plant's schemas
+    bool roleEnabled = false;      // TAVRO_USER enabled by SET ROLE
+    std::optional<double> company; // TAVRO.PKG_TAVRO.SET_EMPRESA; empty until set
 };
 
 // Sets up the plant session on a new connection (the SQLite driver's connection hook).

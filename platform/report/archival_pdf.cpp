@@ -43,9 +43,11 @@ QByteArray xmpPacket(const ArchivalPdfInfo& info, const QString& creator, const 
     }
     x += QStringLiteral("    </rdf:Description>\n"
                         "    <rdf:Description xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" rdf:about=\"\"");
-    x += QStringLiteral(" xmp:CreatorTool=\"%1\" xmp:CreateDate=\"%2\" xmp:ModifyDate=\"%2\" xmp:MetadataDate=\"%2\"/>\n")
+    x += QStringLiteral(
+             " xmp:CreatorTool=\"%1\" xmp:CreateDate=\"%2\" xmp:ModifyDate=\"%2\" xmp:MetadataDate=\"%2\"/>\n")
              .arg(xmlEscaped(creator), date);
-    x += QStringLiteral("    <rdf:Description xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\" rdf:about=\"\" pdf:Producer=\"%1\"/>\n")
+    x += QStringLiteral(
+             "    <rdf:Description xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\" rdf:about=\"\" pdf:Producer=\"%1\"/>\n")
              .arg(xmlEscaped(producer));
     x += QStringLiteral("    <rdf:Description xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\" rdf:about=\"\""
                         " pdfaid:part=\"1\" pdfaid:conformance=\"B\"/>\n"
@@ -125,7 +127,8 @@ QByteArray archivalPdf(const Document& doc, const ArchivalPdfInfo& info)
     if (current.mid(idOpen.size() + hexLength, 3) != "> <" || !current.endsWith("> ]"))
         throw std::runtime_error("PDF com /ID inesperado");
     pdf.replace(at, blank.size(), blank);
-    const QByteArray id = QCryptographicHash::hash(pdf, QCryptographicHash::Md5).toHex().left(hexLength).rightJustified(hexLength, '0');
+    const QByteArray id =
+        QCryptographicHash::hash(pdf, QCryptographicHash::Md5).toHex().left(hexLength).rightJustified(hexLength, '0');
     pdf.replace(at, blank.size(), idOpen + id + "> <" + id + "> ]");
     return pdf;
 }

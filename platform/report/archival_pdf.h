@@ -14,9 +14,9 @@
 namespace report {
 
 struct ArchivalPdfInfo {
-    QString title;        // document title (Info and XMP dc:title)
-    QString subject;      // what the document covers (XMP dc:description), e.g. line and date
-    QDateTime date;       // the document's date, written as UTC; must lie in years 1000..9999
+    QString title;   // document title (Info and XMP dc:title)
+    QString subject; // what the document covers (XMP dc:description), e.g. line and date
+    QDateTime date;  // the document's date, written as UTC; must lie in years 1000..9999
 };
 
 // The whole document as PDF/A-1b bytes. Equal documents and info give equal bytes.

@@ -7,14 +7,20 @@ QString Font::key() const
     QString k = family + QLatin1Char(' ') + QString::number(size);
     if (bold || italic || underline) {
         k += QLatin1Char(' ');
-        if (bold) k += QLatin1Char('b');
-        if (italic) k += QLatin1Char('i');
-        if (underline) k += QLatin1Char('u');
+        if (bold)
+            k += QLatin1Char('b');
+        if (italic)
+            k += QLatin1Char('i');
+        if (underline)
+            k += QLatin1Char('u');
     }
     return k;
 }
 
-SubReport::SubReport(const QString& name) : Element(ElementKind::SubReport, name), m_report(std::make_unique<Report>(name)) { }
+SubReport::SubReport(const QString& name)
+    : Element(ElementKind::SubReport, name), m_report(std::make_unique<Report>(name))
+{
+}
 SubReport::~SubReport() = default;
 
 static Element* findIn(const std::vector<std::unique_ptr<Element>>& elements, const QString& name)
@@ -33,10 +39,7 @@ static Element* findIn(const std::vector<std::unique_ptr<Element>>& elements, co
     return nullptr;
 }
 
-Element* Band::find(const QString& elementName) const
-{
-    return findIn(elements, elementName);
-}
+Element* Band::find(const QString& elementName) const { return findIn(elements, elementName); }
 
 Report::Report(const QString& n) : name(n) { }
 Report::~Report() = default;
@@ -45,8 +48,8 @@ Band& Report::band(BandKind kind)
 {
     if (Band* b = findBand(kind))
         return *b;
-    static const char* const names[] = {"Title", "PageHeader", "ColumnHeader", "GroupHeader", "Detail",
-                                        "GroupFooter", "ColumnFooter", "Summary", "PageFooter"};
+    static const char* const names[] = {"Title",       "PageHeader",   "ColumnHeader", "GroupHeader", "Detail",
+                                        "GroupFooter", "ColumnFooter", "Summary",      "PageFooter"};
     const QString prefix = name.isEmpty() ? QString() : name + QLatin1Char('.');
     m_bands.push_back(std::make_unique<Band>(kind, prefix + QLatin1String(names[static_cast<int>(kind)])));
     return *m_bands.back();

@@ -65,14 +65,14 @@ public:
     Font font;
     QColor color = Qt::black;
     HAlign alignment = HAlign::Left;
-    bool wordWrap = false;    // break into lines at the width; the element (and band) grows
+    bool wordWrap = false; // break into lines at the width; the element (and band) grows
     // Shrink to fit: a one-line text wider than the box is drawn smaller, down to this size in
     // points, keeping its alignment and centred on the designed line; 0: never shrinks. A text
     // that fits keeps the designed size.
     double minFontSize = 0;
     // A one-line text still wider than its box ends in "…" where it is cut; false: clipped.
     bool ellipsis = true;
-    bool transparent = true;  // otherwise the box is filled with background
+    bool transparent = true; // otherwise the box is filled with background
     QColor background = Qt::white;
     // Last word on the printed text: gets the text production computed and may change it.
     std::function<void(QString&)> onGetText;
@@ -112,11 +112,11 @@ public:
 class Shape : public Element {
 public:
     explicit Shape(const QString& name = {}) : Element(ElementKind::Shape, name) { }
-    bool filled = true;          // false: an open frame
+    bool filled = true; // false: an open frame
     QColor brushColor = Qt::white;
     bool outlined = true;
     QColor penColor = Qt::black;
-    double penWidth = 0.2;       // mm
+    double penWidth = 0.2; // mm
 };
 
 // A rule along one side of its box.
@@ -133,8 +133,8 @@ public:
 class Image : public Element {
 public:
     explicit Image(const QString& name = {}) : Element(ElementKind::Image, name) { }
-    QImage picture;          // one object: every page draws this same image
-    bool keepAspect = true;  // scaled to fit the box keeping its aspect ratio, centred
+    QImage picture;         // one object: every page draws this same image
+    bool keepAspect = true; // scaled to fit the box keeping its aspect ratio, centred
 };
 
 // A group of elements moved, shown and stretched together. Child positions are relative to
@@ -143,13 +143,15 @@ class Region : public Element {
 public:
     explicit Region(const QString& name = {}) : Element(ElementKind::Region, name) { }
     std::vector<std::unique_ptr<Element>> elements;
-    bool stretch = true;   // grows to fit wrapped text of its elements
+    bool stretch = true; // grows to fit wrapped text of its elements
 
-    template <class T>
-    T& add(const QString& elementName, double x, double y, double w, double h)
+    template <class T> T& add(const QString& elementName, double x, double y, double w, double h)
     {
         auto e = std::make_unique<T>(elementName);
-        e->left = x; e->top = y; e->width = w; e->height = h;
+        e->left = x;
+        e->top = y;
+        e->width = w;
+        e->height = h;
         T& ref = *e;
         elements.push_back(std::move(e));
         return ref;
@@ -171,7 +173,17 @@ private:
     std::unique_ptr<Report> m_report;
 };
 
-enum class BandKind { Title, PageHeader, ColumnHeader, GroupHeader, Detail, GroupFooter, ColumnFooter, Summary, PageFooter };
+enum class BandKind {
+    Title,
+    PageHeader,
+    ColumnHeader,
+    GroupHeader,
+    Detail,
+    GroupFooter,
+    ColumnFooter,
+    Summary,
+    PageFooter
+};
 
 class Band {
 public:
@@ -187,17 +199,19 @@ public:
     QString name;
     double height = 0;
     bool visible = true;
-    bool stretch = true;   // grows to fit wrapped text, regions and sub-reports
-    bool newPage = false;  // summary: starts on a new page (none is added at the top of one)
+    bool stretch = true;  // grows to fit wrapped text, regions and sub-reports
+    bool newPage = false; // summary: starts on a new page (none is added at the top of one)
     std::vector<std::unique_ptr<Element>> elements;
     std::function<void(Band&)> beforePrint;
     std::function<void(Band&)> afterPrint;
 
-    template <class T>
-    T& add(const QString& elementName, double x, double y, double w, double h)
+    template <class T> T& add(const QString& elementName, double x, double y, double w, double h)
     {
         auto e = std::make_unique<T>(elementName);
-        e->left = x; e->top = y; e->width = w; e->height = h;
+        e->left = x;
+        e->top = y;
+        e->width = w;
+        e->height = h;
         T& ref = *e;
         elements.push_back(std::move(e));
         return ref;
@@ -208,15 +222,19 @@ public:
 class Group {
 public:
     Group(const QString& name, const QString& field)
-        : name(name), fieldName(field), header(BandKind::GroupHeader, name + QStringLiteral("Header")),
-          footer(BandKind::GroupFooter, name + QStringLiteral("Footer")) { }
+        : name(name),
+          fieldName(field),
+          header(BandKind::GroupHeader, name + QStringLiteral("Header")),
+          footer(BandKind::GroupFooter, name + QStringLiteral("Footer"))
+    {
+    }
     QString name;
-    QString fieldName;             // the group breaks when this field's value changes
+    QString fieldName; // the group breaks when this field's value changes
     Band header;
     Band footer;
-    bool newPage = false;          // every group starts on a new page
-    bool reprintHeader = true;     // header again at the top of every further page of the group
-    bool keepTogether = false;     // the whole group on one page when it fits one
+    bool newPage = false;      // every group starts on a new page
+    bool reprintHeader = true; // header again at the top of every further page of the group
+    bool keepTogether = false; // the whole group on one page when it fits one
 };
 
 enum class Orientation { Portrait, Landscape };
@@ -269,12 +287,12 @@ public:
 
     // Main report: once at the start of every run. Sub-report: each time it prints.
     std::function<void()> beforePrint;
-    std::function<void()> endFirstPass;  // two-pass runs, when the paginating pass ends
-    std::function<void()> afterPrint;    // at the end of every run (sub-report: of each printing)
+    std::function<void()> endFirstPass; // two-pass runs, when the paginating pass ends
+    std::function<void()> afterPrint;   // at the end of every run (sub-report: of each printing)
 
     // State of the run, for the events.
     int absolutePageNo() const { return m_pageNo; }
-    int pageCount() const { return m_pageCount; }   // known in the second pass; 0 before
+    int pageCount() const { return m_pageCount; } // known in the second pass; 0 before
     bool secondPass() const { return m_secondPass; }
     double printDateTime() const { return m_printDateTime; } // day count of the run
 

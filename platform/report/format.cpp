@@ -74,7 +74,10 @@ QString applySection(const QString& section, double value, const db::FormatSetti
         QChar q;
         for (QChar c : s) {
             if (!q.isNull()) {
-                if (c == q) q = QChar(); else out += c;
+                if (c == q)
+                    q = QChar();
+                else
+                    out += c;
             } else if (c == u'"' || c == u'\'') {
                 q = c;
             } else {

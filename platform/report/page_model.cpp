@@ -19,14 +19,12 @@ static QString quoted(const QString& s)
     return QLatin1Char('"') + out + QLatin1Char('"');
 }
 
-static QString colour(const QColor& c)
-{
-    return c.name(QColor::HexRgb);
-}
+static QString colour(const QColor& c) { return c.name(QColor::HexRgb); }
 
 static QString box(const QRectF& r)
 {
-    return mm(r.x()) + QLatin1Char(' ') + mm(r.y()) + QLatin1Char(' ') + mm(r.width()) + QLatin1Char(' ') + mm(r.height());
+    return mm(r.x()) + QLatin1Char(' ') + mm(r.y()) + QLatin1Char(' ') + mm(r.width()) + QLatin1Char(' ') +
+           mm(r.height());
 }
 
 QString dumpPage(const Page& page)
@@ -36,8 +34,8 @@ QString dumpPage(const Page& page)
         switch (p.kind) {
         case PrimitiveKind::Text: {
             static const char* aligns[] = {"left", "center", "right"};
-            out += QStringLiteral("text ") + box(p.rect) + QLatin1Char(' ') + quoted(p.font.key()) + QLatin1Char(' ')
-                + QLatin1String(aligns[static_cast<int>(p.align)]) + QLatin1Char(' ') + colour(p.color);
+            out += QStringLiteral("text ") + box(p.rect) + QLatin1Char(' ') + quoted(p.font.key()) + QLatin1Char(' ') +
+                   QLatin1String(aligns[static_cast<int>(p.align)]) + QLatin1Char(' ') + colour(p.color);
             if (p.fill.isValid())
                 out += QStringLiteral(" fill ") + colour(p.fill);
             if (p.clip)
@@ -54,12 +52,13 @@ QString dumpPage(const Page& page)
             out += QLatin1Char('\n');
             break;
         case PrimitiveKind::Line:
-            out += QStringLiteral("line ") + mm(p.rect.left()) + QLatin1Char(' ') + mm(p.rect.top()) + QLatin1Char(' ')
-                + mm(p.rect.right()) + QLatin1Char(' ') + mm(p.rect.bottom()) + QStringLiteral(" pen ") + mm(p.penWidth)
-                + QLatin1Char(' ') + colour(p.color) + QLatin1Char('\n');
+            out += QStringLiteral("line ") + mm(p.rect.left()) + QLatin1Char(' ') + mm(p.rect.top()) +
+                   QLatin1Char(' ') + mm(p.rect.right()) + QLatin1Char(' ') + mm(p.rect.bottom()) +
+                   QStringLiteral(" pen ") + mm(p.penWidth) + QLatin1Char(' ') + colour(p.color) + QLatin1Char('\n');
             break;
         case PrimitiveKind::Image:
-            out += QStringLiteral("image ") + box(p.rect) + QStringLiteral(" %1x%2\n").arg(p.image.width()).arg(p.image.height());
+            out += QStringLiteral("image ") + box(p.rect) +
+                   QStringLiteral(" %1x%2\n").arg(p.image.width()).arg(p.image.height());
             break;
         }
     }
@@ -70,7 +69,8 @@ QStringList checkDocument(const Document& doc)
 {
     QStringList problems;
     const PageSetup& s = doc.setup;
-    const QRectF printable(QPointF(s.marginLeft, s.marginTop), QPointF(s.pageWidth() - s.marginRight, s.pageHeight() - s.marginBottom));
+    const QRectF printable(QPointF(s.marginLeft, s.marginTop),
+                           QPointF(s.pageWidth() - s.marginRight, s.pageHeight() - s.marginBottom));
     const QRectF tolerant = printable.adjusted(-0.05, -0.05, 0.05, 0.05);
     for (size_t i = 0; i < doc.pages.size(); ++i) {
         const Page& pg = doc.pages[i];
@@ -79,13 +79,17 @@ QStringList checkDocument(const Document& doc)
         for (const Primitive& p : pg.primitives) {
             const QRectF r = p.rect.normalized(); // a rule has no height: test its corners
             if (!tolerant.contains(r.topLeft()) || !tolerant.contains(r.bottomRight()))
-                problems << QStringLiteral("page %1: outside the printable area: %2").arg(pg.number).arg(dumpPage(Page{0, 0, 0, {p}, {}}).section(QLatin1Char('\n'), 1, 1));
+                problems << QStringLiteral("page %1: outside the printable area: %2")
+                                .arg(pg.number)
+                                .arg(dumpPage(Page{0, 0, 0, {p}, {}}).section(QLatin1Char('\n'), 1, 1));
         }
         for (size_t a = 0; a < pg.bands.size(); ++a)
             for (size_t b = a + 1; b < pg.bands.size(); ++b) {
                 const QRectF overlap = pg.bands[a].rect.intersected(pg.bands[b].rect);
                 if (overlap.width() > 0.05 && overlap.height() > 0.05)
-                    problems << QStringLiteral("page %1: bands %2 and %3 overlap").arg(pg.number).arg(pg.bands[a].band, pg.bands[b].band);
+                    problems << QStringLiteral("page %1: bands %2 and %3 overlap")
+                                    .arg(pg.number)
+                                    .arg(pg.bands[a].band, pg.bands[b].band);
             }
     }
     return problems;

@@ -20,7 +20,7 @@ enum class PrimitiveKind { Text, Rect, Line, Image };
 
 struct Primitive {
     PrimitiveKind kind = PrimitiveKind::Text;
-    QRectF rect;          // mm; for lines the two ends are rect.topLeft() and rect.bottomRight()
+    QRectF rect; // mm; for lines the two ends are rect.topLeft() and rect.bottomRight()
     // Text: one line, aligned horizontally in rect, top-aligned; clipped to rect when clip.
     QString text;
     Font font;
@@ -28,11 +28,11 @@ struct Primitive {
     bool clip = false;
     // Pen colour (text colour for text); fill for rectangles and text backgrounds.
     QColor color = Qt::black;
-    QColor fill;          // invalid: no fill
-    double penWidth = 0;  // mm; 0: no outline (rectangles)
-    QImage image;         // shared with the definition, so every page draws one object
+    QColor fill;         // invalid: no fill
+    double penWidth = 0; // mm; 0: no outline (rectangles)
+    QImage image;        // shared with the definition, so every page draws one object
     // Page numbers are written once the page count is known.
-    int variable = -1;    // a SystemVariableKind, or -1
+    int variable = -1; // a SystemVariableKind, or -1
 };
 
 // Where a printing of a band (or the part of one beside its sub-reports) landed: its height and
@@ -43,15 +43,15 @@ struct BandBox {
 };
 
 struct Page {
-    int number = 0;       // 1-based
+    int number = 0;               // 1-based
     double width = 0, height = 0; // mm
     std::vector<Primitive> primitives;
     std::vector<BandBox> bands;
 };
 
 struct Document {
-    QString name;         // the print job name
-    QString title;        // the document's title (PDF metadata); empty: the name
+    QString name;  // the print job name
+    QString title; // the document's title (PDF metadata); empty: the name
     PageSetup setup;
     std::vector<Page> pages;
     int pageCount() const { return static_cast<int>(pages.size()); }

@@ -26,10 +26,7 @@ PageViewer::PageViewer(QWidget* parent) : QAbstractScrollArea(parent)
 
 PageViewer::~PageViewer() = default;
 
-void PageViewer::setReport(Report* report)
-{
-    m_report = report;
-}
+void PageViewer::setReport(Report* report) { m_report = report; }
 
 void PageViewer::setStatus(const QString& s)
 {
@@ -126,10 +123,7 @@ double PageViewer::pixelsPerMm() const
     }
 }
 
-int PageViewer::zoomPercentage() const
-{
-    return qRound(pixelsPerMm() * 25.4 / logicalDpiX() * 100.0);
-}
+int PageViewer::zoomPercentage() const { return qRound(pixelsPerMm() * 25.4 / logicalDpiX() * 100.0); }
 
 void PageViewer::setZoomSetting(ZoomSetting z)
 {
@@ -173,7 +167,10 @@ int PageViewer::clientHeight() const { return viewport()->height(); }
 int PageViewer::verticalScrollStep() const { return verticalScrollBar()->singleStep(); }
 int PageViewer::horizontalScrollPosition() const { return horizontalScrollBar()->value(); }
 void PageViewer::setHorizontalScrollPosition(int pos) { horizontalScrollBar()->setValue(pos); }
-int PageViewer::horizontalScrollRange() const { return horizontalScrollBar()->maximum() + horizontalScrollBar()->pageStep(); }
+int PageViewer::horizontalScrollRange() const
+{
+    return horizontalScrollBar()->maximum() + horizontalScrollBar()->pageStep();
+}
 int PageViewer::clientWidth() const { return viewport()->width(); }
 int PageViewer::horizontalScrollStep() const { return horizontalScrollBar()->singleStep(); }
 
@@ -204,7 +201,8 @@ void PageViewer::paintEvent(QPaintEvent*)
     const qreal dpr = viewport()->devicePixelRatioF();
     const QRect visible = pageRect.intersected(viewport()->rect()).translated(-pageRect.topLeft());
     if (!visible.isEmpty()) {
-        if (m_cache.isNull() || m_cachePage != m_page || m_cacheScale != k || m_cacheDpr != dpr || !m_cacheRect.contains(visible)) {
+        if (m_cache.isNull() || m_cachePage != m_page || m_cacheScale != k || m_cacheDpr != dpr ||
+            !m_cacheRect.contains(visible)) {
             QRect region(QPoint(0, 0), size);
             if (double(size.width()) * size.height() * dpr * dpr > kWholePagePixels) {
                 const int mx = viewport()->width() / 2, my = viewport()->height() / 2;
@@ -227,7 +225,8 @@ void PageViewer::paintEvent(QPaintEvent*)
 
 bool PageViewer::scrollKey(int key, Qt::KeyboardModifiers modifiers)
 {
-    const bool ctrlOnly = (modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) == Qt::ControlModifier;
+    const bool ctrlOnly =
+        (modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) == Qt::ControlModifier;
     QScrollBar* v = verticalScrollBar();
     QScrollBar* h = horizontalScrollBar();
     const int bottom = verticalScrollRange() - clientHeight();

@@ -16,15 +16,13 @@ void Pipeline::next()
         m_dataSet->next();
 }
 
-bool Pipeline::eof() const
-{
-    return !active() || m_dataSet->eof();
-}
+bool Pipeline::eof() const { return !active() || m_dataSet->eof(); }
 
 const db::Field& Pipeline::field(const QString& fieldName) const
 {
     if (!m_dataSet)
-        throw db::DatabaseError(QStringLiteral("Pipeline '%1' has no data set").arg(m_name), db::DatabaseError::Kind::Usage);
+        throw db::DatabaseError(QStringLiteral("Pipeline '%1' has no data set").arg(m_name),
+                                db::DatabaseError::Kind::Usage);
     return m_dataSet->fieldByName(fieldName);
 }
 

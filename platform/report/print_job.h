@@ -17,10 +17,10 @@ namespace report {
 using PrintDialogFunction = std::function<bool(QPrinter& printer, int currentPage, int pageCount)>;
 
 struct PrintJob {
-    QWidget* parent = nullptr;          // of the dialog
-    PrintDialogFunction dialog;          // empty: QPrintDialog
-    int currentPage = 0;                 // offered as the current page
-    int pageCount = 0;                   // known from a preview, for the dialog's range
+    QWidget* parent = nullptr;                  // of the dialog
+    PrintDialogFunction dialog;                 // empty: QPrintDialog
+    int currentPage = 0;                        // offered as the current page
+    int pageCount = 0;                          // known from a preview, for the dialog's range
     std::function<void(const QString&)> status; // progress of production and printing
 };
 

@@ -88,10 +88,14 @@ enum class Section { Title, GroupHeader, Detail, GroupFooter, Summary, Break };
 QString pageVariableText(SystemVariableKind kind, int pageNo, int pageCount)
 {
     switch (kind) {
-    case SystemVariableKind::PageNumber: return QString::number(pageNo);
-    case SystemVariableKind::PageCount: return QString::number(pageCount);
-    case SystemVariableKind::PageNOfM: return QStringLiteral("Page %1 of %2").arg(pageNo).arg(pageCount);
-    default: return {};
+    case SystemVariableKind::PageNumber:
+        return QString::number(pageNo);
+    case SystemVariableKind::PageCount:
+        return QString::number(pageCount);
+    case SystemVariableKind::PageNOfM:
+        return QStringLiteral("Page %1 of %2").arg(pageNo).arg(pageCount);
+    default:
+        return {};
     }
 }
 
@@ -104,12 +108,12 @@ struct Production::Impl {
 
     std::shared_ptr<Document> doc;
     bool secondPass = false;
-    int knownPageCount = 0;   // the count the report's events see and texts are measured with
+    int knownPageCount = 0; // the count the report's events see and texts are measured with
     // Streaming: pages are handed to the sink as they are finished (none kept); without a
     // sink the pass only counts them. Buffered: every page stays in doc.
     bool keepPages = true;
     PageSink* sink = nullptr;
-    int finalPageCount = 0;   // written into page-number texts of streamed pages
+    int finalPageCount = 0; // written into page-number texts of streamed pages
     int pagesInPass = 0;
 
     // pagination state
@@ -157,11 +161,13 @@ struct Production::Impl {
             auto& s = static_cast<SystemVariable&>(e);
             switch (s.variable) {
             case SystemVariableKind::PrintDate:
-                text = db::formatDateTime(s.displayFormat.isEmpty() ? fs.shortDateFormat : s.displayFormat, printDateTime, fs);
+                text = db::formatDateTime(s.displayFormat.isEmpty() ? fs.shortDateFormat : s.displayFormat,
+                                          printDateTime, fs);
                 break;
             case SystemVariableKind::PrintDateTime:
-                text = db::formatDateTime(s.displayFormat.isEmpty() ? fs.shortDateFormat + QLatin1Char(' ') + fs.longTimeFormat
-                                                                    : s.displayFormat,
+                text = db::formatDateTime(s.displayFormat.isEmpty()
+                                              ? fs.shortDateFormat + QLatin1Char(' ') + fs.longTimeFormat
+                                              : s.displayFormat,
                                           printDateTime, fs);
                 break;
             default:
@@ -189,7 +195,8 @@ struct Production::Impl {
         bool pageVariable = false;
         if (e.kind() == ElementKind::SystemVariable) {
             const auto v = static_cast<SystemVariable&>(e).variable;
-            pageVariable = v == SystemVariableKind::PageNumber || v == SystemVariableKind::PageCount || v == SystemVariableKind::PageNOfM;
+            pageVariable = v == SystemVariableKind::PageNumber || v == SystemVariableKind::PageCount ||
+                           v == SystemVariableKind::PageNOfM;
         }
         QStringList lines;
         Font font = e.font;
@@ -266,10 +273,18 @@ struct Production::Impl {
             Primitive p;
             p.kind = PrimitiveKind::Line;
             switch (l.position) {
-            case LinePosition::Top: p.rect = QRectF(QPointF(e.left, e.top), QPointF(e.left + e.width, e.top)); break;
-            case LinePosition::Bottom: p.rect = QRectF(QPointF(e.left, e.top + e.height), QPointF(e.left + e.width, e.top + e.height)); break;
-            case LinePosition::Left: p.rect = QRectF(QPointF(e.left, e.top), QPointF(e.left, e.top + e.height)); break;
-            case LinePosition::Right: p.rect = QRectF(QPointF(e.left + e.width, e.top), QPointF(e.left + e.width, e.top + e.height)); break;
+            case LinePosition::Top:
+                p.rect = QRectF(QPointF(e.left, e.top), QPointF(e.left + e.width, e.top));
+                break;
+            case LinePosition::Bottom:
+                p.rect = QRectF(QPointF(e.left, e.top + e.height), QPointF(e.left + e.width, e.top + e.height));
+                break;
+            case LinePosition::Left:
+                p.rect = QRectF(QPointF(e.left, e.top), QPointF(e.left, e.top + e.height));
+                break;
+            case LinePosition::Right:
+                p.rect = QRectF(QPointF(e.left + e.width, e.top), QPointF(e.left + e.width, e.top + e.height));
+                break;
             }
             p.penWidth = l.weight * kPointMm;
             p.color = l.color;
@@ -413,7 +428,8 @@ struct Production::Impl {
         }
 
         // Sub-reports flow; the band is cut into slabs around them.
-        std::stable_sort(subs.begin(), subs.end(), [](const SubBound& a, const SubBound& b) { return a.el->top < b.el->top; });
+        std::stable_sort(subs.begin(), subs.end(),
+                         [](const SubBound& a, const SubBound& b) { return a.el->top < b.el->top; });
         node.kind = Node::BandNode;
         const size_t n = subs.size();
         std::vector<Slab> slabs(n + 1);
@@ -481,17 +497,26 @@ struct Production::Impl {
                 flow->columnFooter = std::move(f.slab);
         }
         Flow* fp = flow.get();
-        walk(r, [&](Section sec, int, Node&& node) {
-            switch (sec) {
-            case Section::Title: fp->lead.push_back(std::move(node)); break;
-            case Section::Summary: fp->tail.push_back(std::move(node)); break;
-            default: fp->body.push_back(std::move(node)); break;
-            }
-        }, [&](Section sec) {
-            Node br;
-            br.kind = Node::BreakNode;
-            (sec == Section::Summary ? fp->tail : fp->body).push_back(std::move(br));
-        });
+        walk(
+            r,
+            [&](Section sec, int, Node&& node) {
+                switch (sec) {
+                case Section::Title:
+                    fp->lead.push_back(std::move(node));
+                    break;
+                case Section::Summary:
+                    fp->tail.push_back(std::move(node));
+                    break;
+                default:
+                    fp->body.push_back(std::move(node));
+                    break;
+                }
+            },
+            [&](Section sec) {
+                Node br;
+                br.kind = Node::BreakNode;
+                (sec == Section::Summary ? fp->tail : fp->body).push_back(std::move(br));
+            });
         if (r.afterPrint)
             r.afterPrint();
         if (s.reprintTitle && flow->lead.size() == 1 && flow->lead.front().kind == Node::SlabNode)
@@ -501,8 +526,7 @@ struct Production::Impl {
 
     // Walks a report's rows: title, group headers, details, group footers, summary. out gets
     // each bound band; newPage asks for a page break before the given section.
-    template <class Out, class NewPage>
-    void walk(Report& r, Out&& out, NewPage&& newPage)
+    template <class Out, class NewPage> void walk(Report& r, Out&& out, NewPage&& newPage)
     {
         if (Band* t = r.findBand(BandKind::Title)) {
             Node n = bindBand(*t, r);
@@ -621,8 +645,10 @@ struct Production::Impl {
                 // ends ordered so clipping stays simple
                 if (p.rect.top() > clipBottom + kEps || p.rect.left() > clipRight + kEps)
                     continue;
-                if (p.rect.bottom() > clipBottom) p.rect.setBottom(clipBottom);
-                if (p.rect.right() > clipRight) p.rect.setRight(clipRight);
+                if (p.rect.bottom() > clipBottom)
+                    p.rect.setBottom(clipBottom);
+                if (p.rect.right() > clipRight)
+                    p.rect.setRight(clipRight);
             } else {
                 if (p.kind == PrimitiveKind::Text) {
                     // a line mostly below the limit is left out; one that only touches it is kept
@@ -637,7 +663,8 @@ struct Production::Impl {
                     if (p.rect.width() <= 0)
                         continue;
                 } else {
-                    QRectF r = p.rect.intersected(QRectF(QPointF(marginLeft(), clipTop), QPointF(clipRight, clipBottom)));
+                    QRectF r =
+                        p.rect.intersected(QRectF(QPointF(marginLeft(), clipTop), QPointF(clipRight, clipBottom)));
                     if (r.isEmpty())
                         continue;
                     if (p.kind == PrimitiveKind::Image && r != p.rect)
@@ -767,7 +794,8 @@ struct Production::Impl {
             options.status(QStringLiteral("Gerando página %1").arg(page().number));
         y = report.page.marginTop;
         Band* footer = report.findBand(BandKind::PageFooter);
-        bodyBottom = report.page.pageHeight() - report.page.marginBottom - (footer && footer->visible ? footer->height : 0);
+        bodyBottom =
+            report.page.pageHeight() - report.page.marginBottom - (footer && footer->visible ? footer->height : 0);
         lastHeaderH = 0;
         if (Band* h = report.findBand(BandKind::PageHeader)) {
             Node n = bindBand(*h, report);
@@ -851,7 +879,8 @@ struct Production::Impl {
             p.rect = QRectF(p.rect.left(), 0, p.rect.width(), bot - top);
             const size_t before = prims.size();
             emitPrims({p}, ob.x, top, limit());
-            std::rotate(prims.begin() + static_cast<std::ptrdiff_t>(at), prims.begin() + static_cast<std::ptrdiff_t>(before), prims.end());
+            std::rotate(prims.begin() + static_cast<std::ptrdiff_t>(at),
+                        prims.begin() + static_cast<std::ptrdiff_t>(before), prims.end());
             at += prims.size() - before;
         }
     }
@@ -953,8 +982,7 @@ struct Production::Impl {
 
     // Whether place() would put its content without a page break, from here or from the top of
     // a fresh page. Pure: runs the placement on the measured heights without output.
-    template <class Place>
-    bool fits(Place&& place, bool freshPage)
+    template <class Place> bool fits(Place&& place, bool freshPage)
     {
         Saved s = save();
         const auto savedRepeat = repeatActive;
@@ -984,8 +1012,7 @@ struct Production::Impl {
     }
 
     // Keep-together: moves to a fresh page when the content does not fit here but fits there.
-    template <class Place>
-    void keepTogether(Place&& place)
+    template <class Place> void keepTogether(Place&& place)
     {
         if (!dry && !atTop() && !fits(place, false) && fits(place, true))
             newPage();
@@ -1122,29 +1149,32 @@ struct Production::Impl {
             for (const Held& h : held)
                 placeMain(h.sec, h.level, h.node);
         };
-        walk(report, [&](Section sec, int level, Node&& node) {
-            if (keepLevel < 0 && sec == Section::GroupHeader && groups[static_cast<size_t>(level)]->keepTogether)
-                keepLevel = level;
-            if (keepLevel < 0) {
-                placeMain(sec, level, node);
-                return;
-            }
-            held.push_back({sec, level, std::move(node)});
-            if (sec == Section::GroupFooter && level == keepLevel) {
-                keepTogether(placeHeld);
-                placeHeld();
-                held.clear();
-                keepLevel = -1;
-            }
-        }, [&](Section) {
-            if (keepLevel < 0) {
-                requestNewPage();
-            } else {
-                Node br;
-                br.kind = Node::BreakNode;
-                held.push_back({Section::Break, 0, std::move(br)});
-            }
-        });
+        walk(
+            report,
+            [&](Section sec, int level, Node&& node) {
+                if (keepLevel < 0 && sec == Section::GroupHeader && groups[static_cast<size_t>(level)]->keepTogether)
+                    keepLevel = level;
+                if (keepLevel < 0) {
+                    placeMain(sec, level, node);
+                    return;
+                }
+                held.push_back({sec, level, std::move(node)});
+                if (sec == Section::GroupFooter && level == keepLevel) {
+                    keepTogether(placeHeld);
+                    placeHeld();
+                    held.clear();
+                    keepLevel = -1;
+                }
+            },
+            [&](Section) {
+                if (keepLevel < 0) {
+                    requestNewPage();
+                } else {
+                    Node br;
+                    br.kind = Node::BreakNode;
+                    held.push_back({Section::Break, 0, std::move(br)});
+                }
+            });
         finishPage();
         if (!keepPages) {
             if (!doc->pages.empty())
@@ -1180,7 +1210,8 @@ void Production::begin()
 {
     Impl& d = *m;
     d.fs = d.options.formatSettings ? *d.options.formatSettings : db::FormatSettings::current();
-    d.printDateTime = d.options.printDateTime != 0 ? d.options.printDateTime : db::dayCountFromDateTime(QDateTime::currentDateTime());
+    d.printDateTime =
+        d.options.printDateTime != 0 ? d.options.printDateTime : db::dayCountFromDateTime(QDateTime::currentDateTime());
     d.secondPass = false;
     d.knownPageCount = 0;
     setRunState(d.report, 0, 0, false, d.printDateTime);
@@ -1231,8 +1262,8 @@ bool printsPageCount(const std::vector<std::unique_ptr<Element>>& elements);
 bool printsPageCount(const Report& r)
 {
     auto inBand = [](const Band* b) { return b && printsPageCount(b->elements); };
-    for (BandKind k : {BandKind::Title, BandKind::PageHeader, BandKind::ColumnHeader, BandKind::Detail, BandKind::ColumnFooter,
-                       BandKind::Summary, BandKind::PageFooter})
+    for (BandKind k : {BandKind::Title, BandKind::PageHeader, BandKind::ColumnHeader, BandKind::Detail,
+                       BandKind::ColumnFooter, BandKind::Summary, BandKind::PageFooter})
         if (inBand(r.findBand(k)))
             return true;
     for (const auto& g : r.groups())

@@ -18,9 +18,9 @@
 namespace report {
 
 struct ProductionOptions {
-    double printDateTime = 0;                   // day count of the run; 0: now
+    double printDateTime = 0;                           // day count of the run; 0: now
     const db::FormatSettings* formatSettings = nullptr; // null: the process-wide settings
-    std::function<void(const QString&)> status;  // progress messages
+    std::function<void(const QString&)> status;         // progress messages
 };
 
 class Production {

@@ -40,9 +40,12 @@ QFont qfontOf(const Font& f)
 Qt::Alignment qalign(HAlign a)
 {
     switch (a) {
-    case HAlign::Center: return Qt::AlignHCenter;
-    case HAlign::Right: return Qt::AlignRight;
-    default: return Qt::AlignLeft;
+    case HAlign::Center:
+        return Qt::AlignHCenter;
+    case HAlign::Right:
+        return Qt::AlignRight;
+    default:
+        return Qt::AlignLeft;
     }
 }
 
@@ -57,7 +60,8 @@ bool isWhite(const QColor& c)
 class Coverage {
 public:
     Coverage(double widthMm, double heightMm)
-        : m_cols(std::max(1, int(std::ceil(widthMm / kCell)))), m_rows(std::max(1, int(std::ceil(heightMm / kCell)))),
+        : m_cols(std::max(1, int(std::ceil(widthMm / kCell)))),
+          m_rows(std::max(1, int(std::ceil(heightMm / kCell)))),
           m_cells(size_t(m_cols) * size_t(m_rows), false)
     {
     }
@@ -86,8 +90,7 @@ private:
     static constexpr double kCell = 4.0; // mm
 
     // Calls f for every cell the rectangle touches (edges included) until f returns true.
-    template <typename F>
-    bool forCells(const QRectF& mm, F f) const
+    template <typename F> bool forCells(const QRectF& mm, F f) const
     {
         const QRectF r = mm.normalized();
         const int c0 = std::clamp(int(std::floor(r.left() / kCell)), 0, m_cols - 1);
@@ -146,12 +149,15 @@ void paintPage(QPainter& p, const Page& page, double k)
             break;
         }
         case PrimitiveKind::Line: {
-            drawn.mark(QRectF(prim.rect.topLeft(), prim.rect.bottomRight()).normalized().adjusted(-prim.penWidth, -prim.penWidth, prim.penWidth, prim.penWidth));
+            drawn.mark(QRectF(prim.rect.topLeft(), prim.rect.bottomRight())
+                           .normalized()
+                           .adjusted(-prim.penWidth, -prim.penWidth, prim.penWidth, prim.penWidth));
             QPen pen(prim.color);
             pen.setWidthF(prim.penWidth * k);
             pen.setCapStyle(Qt::FlatCap);
             p.setPen(pen);
-            p.drawLine(QPointF(prim.rect.left() * k, prim.rect.top() * k), QPointF(prim.rect.right() * k, prim.rect.bottom() * k));
+            p.drawLine(QPointF(prim.rect.left() * k, prim.rect.top() * k),
+                       QPointF(prim.rect.right() * k, prim.rect.bottom() * k));
             break;
         }
         case PrimitiveKind::Image:
@@ -191,8 +197,11 @@ void applyPageLayout(QPagedPaintDevice& device, const PageSetup& setup)
     // A standard paper keeps its exact size in points (A4: 595.28 x 841.89)
     const QSizeF mm(setup.paperWidth, setup.paperHeight);
     const QPageSize::PageSizeId id = QPageSize::id(mm, QPageSize::Millimeter, QPageSize::FuzzyMatch);
-    const QPageSize size = id != QPageSize::Custom ? QPageSize(id) : QPageSize(mm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
-    QPageLayout layout(size, setup.orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+    const QPageSize size = id != QPageSize::Custom
+                               ? QPageSize(id)
+                               : QPageSize(mm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    QPageLayout layout(size,
+                       setup.orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     layout.setMode(QPageLayout::FullPageMode);
     device.setPageLayout(layout);
@@ -283,7 +292,8 @@ void PrintSink::end()
         m_painter->end();
 }
 
-void printDocument(const Document& doc, QPrinter& printer, int from, int to, const std::function<void(int, int)>& progress)
+void printDocument(const Document& doc, QPrinter& printer, int from, int to,
+                   const std::function<void(int, int)>& progress)
 {
     pageRange(doc, from, to);
     PrintSink sink(printer, from, to, progress);
@@ -296,7 +306,8 @@ void printDocument(const Document& doc, QPrinter& printer, int from, int to, con
 QImage renderPageImage(const Page& page, double dpi)
 {
     const double pxPerMm = dpi / 25.4;
-    return renderPageRegion(page, dpi, QRect(0, 0, qMax(1, qRound(page.width * pxPerMm)), qMax(1, qRound(page.height * pxPerMm))));
+    return renderPageRegion(page, dpi,
+                            QRect(0, 0, qMax(1, qRound(page.width * pxPerMm)), qMax(1, qRound(page.height * pxPerMm))));
 }
 
 QImage renderPageRegion(const Page& page, double dpi, const QRect& region)
@@ -330,7 +341,8 @@ QStringList writePngs(const Document& doc, const QString& folder, const QString&
         file->create();
         QImageWriter writer(file.get(), "png");
         if (!writer.write(renderPageImage(page, dpi)))
-            throw std::runtime_error("Não foi possível gravar o arquivo " + name.toStdString() + ": " + writer.errorString().toStdString());
+            throw std::runtime_error("Não foi possível gravar o arquivo " + name.toStdString() + ": " +
+                                     writer.errorString().toStdString());
         file->finish();
         names << name;
     }
@@ -371,7 +383,8 @@ bool isCompletePdf(const QString& fileName)
             if (entry[2] != "n")
                 continue;
             const qsizetype at = entry[0].toLongLong();
-            const QByteArray expected = QByteArray::number(first + n) + ' ' + QByteArray::number(entry[1].toInt()) + " obj";
+            const QByteArray expected =
+                QByteArray::number(first + n) + ' ' + QByteArray::number(entry[1].toInt()) + " obj";
             if (at <= 0 || at >= xref || data.mid(at, expected.size()) != expected)
                 return false;
         }

@@ -36,7 +36,8 @@ void writePdf(const Document& doc, const QString& fileName, int fromPage = 0, in
 // cannot), end() finishes it; a sink destroyed before end() ends what it began.
 class PrintSink : public PageSink {
 public:
-    PrintSink(QPrinter& printer, int fromPage = 0, int toPage = 0, std::function<void(int page, int count)> progress = {});
+    PrintSink(QPrinter& printer, int fromPage = 0, int toPage = 0,
+              std::function<void(int page, int count)> progress = {});
     ~PrintSink() override;
     void begin(const Document& header, int pageCount) override;
     void page(const Page& page) override;

@@ -131,10 +131,7 @@ double FixedMetricMeasurer::textWidth(const Font& font, const QString& text)
     return text.size() * em * (font.bold ? 0.55 : 0.5);
 }
 
-double FixedMetricMeasurer::lineHeight(const Font& font)
-{
-    return font.size * kPointMm * 1.2;
-}
+double FixedMetricMeasurer::lineHeight(const Font& font) { return font.size * kPointMm * 1.2; }
 
 struct QtTextMeasurer::Metrics {
     QFont font;
@@ -155,10 +152,7 @@ static QImage& referenceDevice()
     return img;
 }
 
-QtTextMeasurer::QtTextMeasurer()
-{
-    warnIfArialNotMetricCompatible();
-}
+QtTextMeasurer::QtTextMeasurer() { warnIfArialNotMetricCompatible(); }
 
 QtTextMeasurer::~QtTextMeasurer() = default;
 
@@ -194,10 +188,7 @@ double QtTextMeasurer::textWidth(const Font& font, const QString& text)
     return w;
 }
 
-double QtTextMeasurer::lineHeight(const Font& font)
-{
-    return metrics(font).lineHeightMm;
-}
+double QtTextMeasurer::lineHeight(const Font& font) { return metrics(font).lineHeightMm; }
 
 FontResolution checkArialResolution()
 {
@@ -206,9 +197,9 @@ FontResolution checkArialResolution()
     QFont f(r.requested);
     f.setPointSizeF(10);
     r.resolved = QFontInfo(f).family();
-    r.metricCompatible = r.resolved.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0
-        || r.resolved.compare(QLatin1String("Liberation Sans"), Qt::CaseInsensitive) == 0
-        || r.resolved.compare(QLatin1String("Arimo"), Qt::CaseInsensitive) == 0;
+    r.metricCompatible = r.resolved.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0 ||
+                         r.resolved.compare(QLatin1String("Liberation Sans"), Qt::CaseInsensitive) == 0 ||
+                         r.resolved.compare(QLatin1String("Arimo"), Qt::CaseInsensitive) == 0;
     return r;
 }
 
@@ -218,10 +209,10 @@ bool warnIfArialNotMetricCompatible()
         const FontResolution r = checkArialResolution();
         if (!r.metricCompatible) {
             std::fprintf(stderr,
-                "\n*** WARNING: the font \"Arial\" resolves to \"%s\", which does not have Arial's metrics.\n"
-                "*** Line breaks and page breaks of every report will differ. Install fonts-liberation\n"
-                "*** (Liberation Sans) so that \"Arial\" resolves to a metric-compatible font.\n\n",
-                qPrintable(r.resolved));
+                         "\n*** WARNING: the font \"Arial\" resolves to \"%s\", which does not have Arial's metrics.\n"
+                         "*** Line breaks and page breaks of every report will differ. Install fonts-liberation\n"
+                         "*** (Liberation Sans) so that \"Arial\" resolves to a metric-compatible font.\n\n",
+                         qPrintable(r.resolved));
         }
         return r.metricCompatible;
     }();

@@ -58,7 +58,7 @@ private:
 
 struct FontResolution {
     QString requested;
-    QString resolved;          // the family the font system gives
+    QString resolved; // the family the font system gives
     bool metricCompatible = false;
 };
 // How "Arial" resolves on this machine. Liberation Sans (or Arial itself) has Arial's metrics;

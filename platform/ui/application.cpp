@@ -21,9 +21,9 @@ Application::Application(const QString& title) : m_title(title), m_previous(g_cu
     if (QCoreApplication::instance()) {
         auto translator = std::make_unique<QTranslator>();
         // Debian's qt6-translations-l10n; without it Qt's texts stay English.
-        if (translator->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
-                             QLibraryInfo::path(QLibraryInfo::TranslationsPath))
-            && QCoreApplication::installTranslator(translator.get()))
+        if (translator->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),
+                             QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+            QCoreApplication::installTranslator(translator.get()))
             m_translator = std::move(translator);
     }
 }
@@ -86,9 +86,9 @@ std::vector<QWidget*> Application::windows() const
 
 void Application::prune()
 {
-    m_windows.erase(std::remove_if(m_windows.begin(), m_windows.end(),
-                                   [](const QPointer<QWidget>& w) { return w.isNull(); }),
-                    m_windows.end());
+    m_windows.erase(
+        std::remove_if(m_windows.begin(), m_windows.end(), [](const QPointer<QWidget>& w) { return w.isNull(); }),
+        m_windows.end());
 }
 
 void adoptWindow(QWidget* window)

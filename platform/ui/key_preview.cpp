@@ -8,7 +8,8 @@
 
 namespace ui {
 
-KeyPreview::KeyPreview(QWidget* window, Handler handler) : QObject(window), m_window(window), m_handler(std::move(handler))
+KeyPreview::KeyPreview(QWidget* window, Handler handler)
+    : QObject(window), m_window(window), m_handler(std::move(handler))
 {
     QCoreApplication::instance()->installEventFilter(this);
 }

@@ -27,7 +27,10 @@ MessageService* setMessageService(MessageService* service);
 
 // The title of every box is the application object's title.
 void showMessage(MessageKind kind, const QString& text, QWidget* parent = nullptr);
-inline void information(const QString& text, QWidget* parent = nullptr) { showMessage(MessageKind::Information, text, parent); }
+inline void information(const QString& text, QWidget* parent = nullptr)
+{
+    showMessage(MessageKind::Information, text, parent);
+}
 inline void warning(const QString& text, QWidget* parent = nullptr) { showMessage(MessageKind::Warning, text, parent); }
 inline void error(const QString& text, QWidget* parent = nullptr) { showMessage(MessageKind::Error, text, parent); }
 

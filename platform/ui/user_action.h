@@ -29,10 +29,9 @@ void showException(QWidget* parent, const std::exception_ptr& error) noexcept;
 template <typename Sender, typename Signal, typename Slot>
 QMetaObject::Connection connectAction(Sender* sender, Signal signal, QWidget* context, Slot slot)
 {
-    return QObject::connect(sender, signal, context,
-                            [context, slot = std::move(slot)](auto&&... args) {
-                                runUserAction(context, [&] { slot(std::forward<decltype(args)>(args)...); });
-                            });
+    return QObject::connect(sender, signal, context, [context, slot = std::move(slot)](auto&&... args) {
+        runUserAction(context, [&] { slot(std::forward<decltype(args)>(args)...); });
+    });
 }
 
 } // namespace ui

@@ -12,10 +12,7 @@ namespace {
 using db::FieldType;
 
 // Declares a parameter's type as the stored query does, before any value is set.
-void tipo(db::Query& q, const char* name, FieldType t)
-{
-    q.paramByName(QString::fromLatin1(name)).setDataType(t);
-}
+void tipo(db::Query& q, const char* name, FieldType t) { q.paramByName(QString::fromLatin1(name)).setDataType(t); }
 
 } // namespace
 
@@ -124,7 +121,8 @@ void setData(db::Query& q, std::optional<double> data)
 }
 } // namespace
 
-bool RMapaRegistroPHV6DataSets::abrirRelatorio(double idLinhaProducao, std::optional<double> dataAbate, const Filtros& f)
+bool RMapaRegistroPHV6DataSets::abrirRelatorio(double idLinhaProducao, std::optional<double> dataAbate,
+                                               const Filtros& f)
 {
     cds_Relatorio.close();
     Q_Relatorio.paramByName(QStringLiteral("ID_LINHA_PRODUCAO")).setAsFloat(idLinhaProducao);
@@ -147,7 +145,8 @@ void RMapaRegistroPHV6DataSets::carregarItens(const Filtros& f)
     }
     cds_Relatorio.first();
     if (aberturas.isEmpty())
-        throw db::DatabaseError(QStringLiteral("cds_RelatorioItem: no chamber opening to load"), db::DatabaseError::Kind::Usage);
+        throw db::DatabaseError(QStringLiteral("cds_RelatorioItem: no chamber opening to load"),
+                                db::DatabaseError::Kind::Usage);
 
     cds_RelatorioItem.close();
     cds_RelatorioItem.setMasterSource(&DS_Relatorio);
@@ -155,7 +154,8 @@ void RMapaRegistroPHV6DataSets::carregarItens(const Filtros& f)
     cds_RelatorioItem.setIndexFieldNames(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA;ID_CAMARA;SEQUENCIAL;BANDA"));
 
     // Composed from the stored text at every run, so a run never sees an earlier run's lists.
-    const QString texto = sql::composeDetail(sql::relatorioItem().join(u'\n'), aberturas.join(u','), camaras.join(u','));
+    const QString texto =
+        sql::composeDetail(sql::relatorioItem().join(u'\n'), aberturas.join(u','), camaras.join(u','));
     Q_RelatorioItem.setSqlText(texto);
     setFiltros(Q_RelatorioItem, f, false);
     cds_RelatorioItem.open();
@@ -164,8 +164,10 @@ void RMapaRegistroPHV6DataSets::carregarItens(const Filtros& f)
 void RMapaRegistroPHV6DataSets::abrirLotes(const Filtros& f)
 {
     cds_lotes.close();
-    Q_Lotes.paramByName(QStringLiteral("Id_Historico_Abertura_Camara")).setAsFloat(cds_Relatorio.fieldByName(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA")).asFloat());
-    Q_Lotes.paramByName(QStringLiteral("id_camara")).setAsFloat(cds_Relatorio.fieldByName(QStringLiteral("ID_CAMARA")).asFloat());
+    Q_Lotes.paramByName(QStringLiteral("Id_Historico_Abertura_Camara"))
+        .setAsFloat(cds_Relatorio.fieldByName(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA")).asFloat());
+    Q_Lotes.paramByName(QStringLiteral("id_camara"))
+        .setAsFloat(cds_Relatorio.fieldByName(QStringLiteral("ID_CAMARA")).asFloat());
     setFiltros(Q_Lotes, f, false);
     cds_lotes.open();
 }
@@ -173,8 +175,10 @@ void RMapaRegistroPHV6DataSets::abrirLotes(const Filtros& f)
 void RMapaRegistroPHV6DataSets::abrirTotal(const Filtros& f)
 {
     CDS_Total.close();
-    Q_Total.paramByName(QStringLiteral("Id_Historico_Abertura_Camara")).setAsFloat(cds_Relatorio.fieldByName(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA")).asFloat());
-    Q_Total.paramByName(QStringLiteral("id_camara")).setAsFloat(cds_Relatorio.fieldByName(QStringLiteral("ID_CAMARA")).asFloat());
+    Q_Total.paramByName(QStringLiteral("Id_Historico_Abertura_Camara"))
+        .setAsFloat(cds_Relatorio.fieldByName(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA")).asFloat());
+    Q_Total.paramByName(QStringLiteral("id_camara"))
+        .setAsFloat(cds_Relatorio.fieldByName(QStringLiteral("ID_CAMARA")).asFloat());
     setFiltros(Q_Total, f, false);
     CDS_Total.open();
 }
@@ -182,8 +186,10 @@ void RMapaRegistroPHV6DataSets::abrirTotal(const Filtros& f)
 void RMapaRegistroPHV6DataSets::abrirLegenda()
 {
     CDS_Legenda.close();
-    Q_Legenda.paramByName(QStringLiteral("Id_Historico_Abertura_Camara")).setAsFloat(cds_Relatorio.fieldByName(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA")).asFloat());
-    Q_Legenda.paramByName(QStringLiteral("id_camara")).setAsFloat(cds_Relatorio.fieldByName(QStringLiteral("ID_CAMARA")).asFloat());
+    Q_Legenda.paramByName(QStringLiteral("Id_Historico_Abertura_Camara"))
+        .setAsFloat(cds_Relatorio.fieldByName(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA")).asFloat());
+    Q_Legenda.paramByName(QStringLiteral("id_camara"))
+        .setAsFloat(cds_Relatorio.fieldByName(QStringLiteral("ID_CAMARA")).asFloat());
     CDS_Legenda.open();
 }
 
@@ -200,7 +206,8 @@ void RMapaRegistroPHV6DataSets::abrirLegendaAnomalias()
     cdsLegendaAnomalias.open();
 }
 
-void RMapaRegistroPHV6DataSets::abrirAnomalias(double idLinhaProducao, std::optional<double> dataAbate, const Filtros& f)
+void RMapaRegistroPHV6DataSets::abrirAnomalias(double idLinhaProducao, std::optional<double> dataAbate,
+                                               const Filtros& f)
 {
     Q_Anomalias.close();
     Q_Anomalias.paramByName(QStringLiteral("ID_LINHA_PRODUCAO")).setAsFloat(idLinhaProducao);
@@ -235,16 +242,37 @@ QStringList RMapaRegistroPHV6DataSets::camposPipeline(int pipeline)
 {
     switch (pipeline) {
     case 2:
-        return {"ID_CAMARA", "CODIGO_CAMARA", "DESCRICAO_CAMARA", "LOTE", "SEQUENCIAL", "BANDA", "NUMERO_DIA",
-                "VALOR_PH", "STATUS1", "STATUS", "SEQUENCIA_ABATE", "CLASSIFICACAO_RASTREABILIDADE", "PROCEDENCIA",
-                "ANOMALIAS", "ID_HISTORICO_ABERTURA_CAMARA",
-                "MAX(T.LOTE)OVER(PARTITIONBYT.LOTE,T.SEQUENCIAL,T.BANDAORDERBYT.LOTE,T.SEQUENCIAL,T.BANDA)", "TOTAL_CABECAS"};
+        return {"ID_CAMARA",
+                "CODIGO_CAMARA",
+                "DESCRICAO_CAMARA",
+                "LOTE",
+                "SEQUENCIAL",
+                "BANDA",
+                "NUMERO_DIA",
+                "VALOR_PH",
+                "STATUS1",
+                "STATUS",
+                "SEQUENCIA_ABATE",
+                "CLASSIFICACAO_RASTREABILIDADE",
+                "PROCEDENCIA",
+                "ANOMALIAS",
+                "ID_HISTORICO_ABERTURA_CAMARA",
+                "MAX(T.LOTE)OVER(PARTITIONBYT.LOTE,T.SEQUENCIAL,T.BANDAORDERBYT.LOTE,T.SEQUENCIAL,T.BANDA)",
+                "TOTAL_CABECAS"};
     case 3:
     case 7:
         return {"STATUS", "SITUACAO", "QUANTIDADE", "QTDE_TOTAL"};
     case 4:
-        return {"CLASSIFICACAO_RASTREABILIDADE", "DESCRICAO", "PH", "MINIMO_PH", "LIMITE_PH", "MINIMO_PH_MATURADO",
-                "LIMITE_PH_MATURADO", "ID_CAMARA", "DESCRICAO_PH", "MATURACAO"};
+        return {"CLASSIFICACAO_RASTREABILIDADE",
+                "DESCRICAO",
+                "PH",
+                "MINIMO_PH",
+                "LIMITE_PH",
+                "MINIMO_PH_MATURADO",
+                "LIMITE_PH_MATURADO",
+                "ID_CAMARA",
+                "DESCRICAO_PH",
+                "MATURACAO"};
     case 6:
         return {"CODIGO", "DESCRICAO", "QTDE"};
     default:

@@ -14,10 +14,10 @@ namespace ph_register {
 
 // The filter values of a run, as the statements take them.
 struct Filtros {
-    int situacao = 2;               // rgSituacao's item index: 0 Conforme, 1 Não Conforme, 2 Todas
-    short filtrarCamara = 0;        // 1 when chamber codes are under key 2
-    short filtrarProcedencia = 0;   // 1 when destination codes are under key 3
-    short filtrarLote = 0;          // 1 when lot numbers are under key 4
+    int situacao = 2;             // rgSituacao's item index: 0 Conforme, 1 Não Conforme, 2 Todas
+    short filtrarCamara = 0;      // 1 when chamber codes are under key 2
+    short filtrarProcedencia = 0; // 1 when destination codes are under key 3
+    short filtrarLote = 0;        // 1 when lot numbers are under key 4
 };
 
 class RMapaRegistroPHV6DataSets {

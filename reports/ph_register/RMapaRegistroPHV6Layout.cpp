@@ -13,8 +13,8 @@ using namespace report;
 
 namespace {
 
-constexpr double kLargura = 284.3;               // printable width, A4 landscape, margins 6.35
-constexpr double kFina = 0.2 * 72.0 / 25.4;      // thin rule, in points (as a frame's outline)
+constexpr double kLargura = 284.3;          // printable width, A4 landscape, margins 6.35
+constexpr double kFina = 0.2 * 72.0 / 25.4; // thin rule, in points (as a frame's outline)
 const QColor kPrata(192, 192, 192);
 const QColor kCinzaClaro(238, 238, 238);
 
@@ -37,10 +37,7 @@ Font fonte(double pontos, bool negrito = false, bool italico = false)
 }
 
 // The height of a one-line text box of the font, to 0.1 mm.
-double alturaTexto(const Font& f)
-{
-    return std::round(f.size * 25.4 / 72.0 * 1.15 * 10.0) / 10.0;
-}
+double alturaTexto(const Font& f) { return std::round(f.size * 25.4 / 72.0 * 1.15 * 10.0) / 10.0; }
 
 template <class C>
 Label& rotulo(C& c, const QString& nome, const QString& legenda, double x, double y, double w, const Font& f,
@@ -80,15 +77,13 @@ DBText& campoAte(C& c, const QString& nome, Pipeline& p, const QString& nomeCamp
 }
 
 // A frame: thin black outline, white fill.
-template <class C>
-Shape& moldura(C& c, double x, double y, double w, double h, const QString& nome = {})
+template <class C> Shape& moldura(C& c, double x, double y, double w, double h, const QString& nome = {})
 {
     return c.template add<Shape>(nome, x, y, w, h);
 }
 
 // An open frame: outline only.
-template <class C>
-Shape& molduraAberta(C& c, double x, double y, double w, double h)
+template <class C> Shape& molduraAberta(C& c, double x, double y, double w, double h)
 {
     auto& s = c.template add<Shape>(QString(), x, y, w, h);
     s.filled = false;
@@ -107,16 +102,14 @@ Shape& caixa(C& c, double x, double y, double w, double h, const QColor& cor, co
     return s;
 }
 
-template <class C>
-Line& regua(C& c, double x, double y, double w)
+template <class C> Line& regua(C& c, double x, double y, double w)
 {
     auto& l = c.template add<Line>(QString(), x, y, w, 0);
     l.position = LinePosition::Top;
     return l;
 }
 
-template <class C>
-Line& reguaVertical(C& c, double x, double y, double h, double pontos = 0.75)
+template <class C> Line& reguaVertical(C& c, double x, double y, double h, double pontos = 0.75)
 {
     auto& l = c.template add<Line>(QString(), x, y, 0, h);
     l.position = LinePosition::Left;
@@ -194,8 +187,8 @@ void TRMapaRegistroPHV6Layout::montarCabecalhoPagina()
     for (const Linha& l : linhas)
         rotuloAte(b, QString(), QString::fromUtf8(l.legenda), fimRotulo, l.y, 26.0, rot);
     campo(b, QString(), ppBDEPipeline1, QStringLiteral("DESCRICAO_LINHA"), inicioValor, 18.8, larguraValor, val);
-    campo(b, QString(), ppBDEPipeline1, QStringLiteral("DATA_ABATE"), inicioValor, 22.8, larguraValor, val).displayFormat =
-        QStringLiteral("dd/mm/yyyy");
+    campo(b, QString(), ppBDEPipeline1, QStringLiteral("DATA_ABATE"), inicioValor, 22.8, larguraValor, val)
+        .displayFormat = QStringLiteral("dd/mm/yyyy");
     ppLblProcedencia = &rotulo(b, QStringLiteral("ppLblProcedencia"), QString(), inicioValor, 26.7, larguraValor, val);
     ppLblLote = &rotulo(b, QStringLiteral("ppLblLote"), QString(), inicioValor, 30.7, larguraValor, val);
     ppLblCamara = &rotulo(b, QStringLiteral("ppLblCamara"), QString(), inicioValor, 34.4, larguraValor, val);
@@ -213,8 +206,8 @@ void TRMapaRegistroPHV6Layout::montarCabecalhoPagina()
             return;
         QString titulo = QStringLiteral("R10 - Registro de pH em Meias Carcaças");
         const QString linha = ppBDEPipeline1.value(QStringLiteral("DESCRICAO_LINHA")).toText().trimmed();
-        const QString data = formatValue(ppBDEPipeline1.value(QStringLiteral("DATA_ABATE")), QStringLiteral("dd/mm/yyyy"), false,
-                                         true, db::FormatSettings::current());
+        const QString data = formatValue(ppBDEPipeline1.value(QStringLiteral("DATA_ABATE")),
+                                         QStringLiteral("dd/mm/yyyy"), false, true, db::FormatSettings::current());
         for (const QString& parte : {linha, data})
             if (!parte.isEmpty())
                 titulo += QStringLiteral(" - ") + parte;
@@ -252,13 +245,14 @@ void TRMapaRegistroPHV6Layout::montarCabecalhoCamara()
     rotulo(r, QString(), QStringLiteral("Câmara:"), 4.0, 0.9, 13.0, fonte(9, true));
     campo(r, QString(), ppBDEPipeline1, QStringLiteral("DESCRICAO_CAMARA"), 17.5, 0.9, 79.4, fonte(9, true));
     caixa(r, 243.7, 0, 40.5, 5.0, Qt::black);
-    campo(r, QString(), ppBDEPipeline1, QStringLiteral("DESC_MATURACA"), 243.7, 0.7, 40.5, fonte(9, true), HAlign::Center)
+    campo(r, QString(), ppBDEPipeline1, QStringLiteral("DESC_MATURACA"), 243.7, 0.7, 40.5, fonte(9, true),
+          HAlign::Center)
         .color = Qt::white;
 
     const Font rot = fonte(8, true), val = fonte(8);
     const QString dataHora = QStringLiteral("dd/mm/yyyy hh:nn:ss");
-    auto linha = [&](const QString& nomeRotulo, const QString& legenda, const QString& nomeValor, const QString& nomeCampo,
-                     double y) -> std::pair<Label*, DBText*> {
+    auto linha = [&](const QString& nomeRotulo, const QString& legenda, const QString& nomeValor,
+                     const QString& nomeCampo, double y) -> std::pair<Label*, DBText*> {
         Label& l = rotuloAte(r, nomeRotulo, legenda, 26.5, y, 26.2, rot);
         DBText& t = campo(r, nomeValor, ppBDEPipeline1, nomeCampo, 27.2, y, 40.5, val);
         t.displayFormat = dataHora;
@@ -271,10 +265,12 @@ void TRMapaRegistroPHV6Layout::montarCabecalhoCamara()
     std::tie(ppLabel24, ppDBText20) = linha(QStringLiteral("ppLabel24"), QStringLiteral("Data Final Coleta:"),
                                             QStringLiteral("ppDBText20"), QStringLiteral("DATA_FIM_COLETA"), 17.4);
     ppLabel11 = &rotulo(r, QStringLiteral("ppLabel11"), QStringLiteral("Total Horas:"), 69.6, 17.2, 17.4, rot);
-    ppDBText33 = &campo(r, QStringLiteral("ppDBText33"), ppBDEPipeline1, QStringLiteral("TOTAL_HORAS"), 87.2, 17.4, 20.0, val);
+    ppDBText33 =
+        &campo(r, QStringLiteral("ppDBText33"), ppBDEPipeline1, QStringLiteral("TOTAL_HORAS"), 87.2, 17.4, 20.0, val);
 
     rotulo(r, QString(), QStringLiteral("Número de Carcaças na Câmara:"), 196.3, 5.7, 49.0, rot);
-    campoAte(r, QString(), ppBDEPipeline1, QStringLiteral("TOTAL_CABECAS_CAMARA"), 263.3, 5.7, 17.5, val).blankWhenZero = true;
+    campoAte(r, QString(), ppBDEPipeline1, QStringLiteral("TOTAL_CABECAS_CAMARA"), 263.3, 5.7, 17.5, val)
+        .blankWhenZero = true;
     rotulo(r, QString(), QStringLiteral("Identificação dos Lotes:"), 196.3, 10.4, 35.0, rot);
 
     // Lots list: seven columns filled across, then down; no heading.
@@ -288,8 +284,8 @@ void TRMapaRegistroPHV6Layout::montarCabecalhoCamara()
     // Right-aligned on the column's right edge; the box keeps a blank's room from the number of
     // the column before, so a lot too wide for it shrinks instead of running into its neighbour.
     constexpr double larguraColuna = 5.59, espaco = 1.0;
-    DBText& lote = campo(d, QString(), ppBDEPipeline5, QStringLiteral("LOTE"), espaco, 0.9, larguraColuna - espaco, fonte(7),
-                         HAlign::Right);
+    DBText& lote = campo(d, QString(), ppBDEPipeline5, QStringLiteral("LOTE"), espaco, 0.9, larguraColuna - espaco,
+                         fonte(7), HAlign::Right);
     lote.blankWhenZero = true;
     lote.minFontSize = kMenorFonte;
 }
@@ -426,7 +422,8 @@ void TRMapaRegistroPHV6Layout::montarTotaisCamara()
     Band& ll = nomeada(leg.detail(), QString(), 3.7);
     molduraAberta(ll, 0, 0, 104.0, 3.7);
     reguaVertical(ll, 72.2, 0, 3.7);
-    ppDBText13 = &campo(ll, QStringLiteral("ppDBText13"), ppBDEPipeline4, QStringLiteral("DESCRICAO"), 1.3, 0.4, 69.6, fonte(7));
+    ppDBText13 =
+        &campo(ll, QStringLiteral("ppDBText13"), ppBDEPipeline4, QStringLiteral("DESCRICAO"), 1.3, 0.4, 69.6, fonte(7));
     campoAte(ll, QString(), ppBDEPipeline4, QStringLiteral("PH"), 102.1, 0.4, 29.1, fonte(7));
 }
 
@@ -513,7 +510,8 @@ void TRMapaRegistroPHV6Layout::montarResumo()
     Band& fm = nomeada(mot.summary(), QString(), 10.6);
     moldura(fm, 0.3, 0, 166.1, 4.8);
     rotulo(fm, QString(), QStringLiteral("Total"), 5.8, 0.8, 20.0, fonte(8, true));
-    somaDaColuna(rotuloAte(fm, QString(), QString(), 163.0, 0.8, 14.0, fonte(8)), ppBDEPipeline6, QStringLiteral("QTDE"));
+    somaDaColuna(rotuloAte(fm, QString(), QString(), 163.0, 0.8, 14.0, fonte(8)), ppBDEPipeline6,
+                 QStringLiteral("QTDE"));
 }
 
 // Page footer: the signature region, the rule and the bottom line.
@@ -528,10 +526,12 @@ void TRMapaRegistroPHV6Layout::montarRodape()
     const Font assinatura = fonte(8, true);
     for (double x : {3.4, 112.7, 224.6})
         regua(*ppRegion1, x, 8.5, 58.7);
-    rotulo(*ppRegion1, QString(), QStringLiteral("Inspetor de Qualidade"), 13.5, 9.0, 52.1 - 13.5, assinatura, HAlign::Center);
-    ppTxtAssinatura = &rotulo(*ppRegion1, QStringLiteral("ppTxtAssinatura"), QStringLiteral("Supervisor de Qualidade"), 113.0,
-                              9.0, 171.6 - 113.0, assinatura, HAlign::Center);
-    rotulo(*ppRegion1, QString(), QStringLiteral("Garantia de Qualidade"), 234.7, 9.0, 273.3 - 234.7, assinatura, HAlign::Center);
+    rotulo(*ppRegion1, QString(), QStringLiteral("Inspetor de Qualidade"), 13.5, 9.0, 52.1 - 13.5, assinatura,
+           HAlign::Center);
+    ppTxtAssinatura = &rotulo(*ppRegion1, QStringLiteral("ppTxtAssinatura"), QStringLiteral("Supervisor de Qualidade"),
+                              113.0, 9.0, 171.6 - 113.0, assinatura, HAlign::Center);
+    rotulo(*ppRegion1, QString(), QStringLiteral("Garantia de Qualidade"), 234.7, 9.0, 273.3 - 234.7, assinatura,
+           HAlign::Center);
 
     regua(b, 0, 19.05, kLargura);
 

@@ -50,12 +50,12 @@ public:
     // Chamber group: header with the collection rows and the lots list.
     report::Group* ppGroup1 = nullptr;
     report::Band* ppGroupHeaderBand1 = nullptr;
-    report::Label* ppLabel23 = nullptr;  // "Data Início Coleta:"
-    report::DBText* ppDBText19 = nullptr; // DATA_INICIO_COLETA
-    report::Label* ppLabel24 = nullptr;  // "Data Final Coleta:"
-    report::DBText* ppDBText20 = nullptr; // DATA_FIM_COLETA
-    report::Label* ppLabel11 = nullptr;  // "Total Horas:"
-    report::DBText* ppDBText33 = nullptr; // TOTAL_HORAS
+    report::Label* ppLabel23 = nullptr;        // "Data Início Coleta:"
+    report::DBText* ppDBText19 = nullptr;      // DATA_INICIO_COLETA
+    report::Label* ppLabel24 = nullptr;        // "Data Final Coleta:"
+    report::DBText* ppDBText20 = nullptr;      // DATA_FIM_COLETA
+    report::Label* ppLabel11 = nullptr;        // "Total Horas:"
+    report::DBText* ppDBText33 = nullptr;      // TOTAL_HORAS
     report::SubReport* ppSubReport2 = nullptr; // lots
 
     // The six collection rows, shown or hidden together.
@@ -94,9 +94,9 @@ public:
     report::Band* ppFooterBand1 = nullptr;
     report::Region* ppRegion1 = nullptr;
     report::Label* ppTxtAssinatura = nullptr;
-    report::Label* ppLabel7 = nullptr;              // "Emissão:"
+    report::Label* ppLabel7 = nullptr;                   // "Emissão:"
     report::SystemVariable* ppSystemVariable1 = nullptr; // print date
-    report::SystemVariable* PaginaNDeM = nullptr;    // "Page n of m"
+    report::SystemVariable* PaginaNDeM = nullptr;        // "Page n of m"
 
 private:
     void montarCabecalhoPagina();

@@ -12,12 +12,9 @@ namespace {
 
 // The carcass's classification result decides, not the half's.
 const QStringList kSituacao = {
-    "   AND (",
-    "      ((:SITUACAO = 0) AND (R.RESULTADO_CLASSIFICACAO = 'EX'))",
-    "      OR",
-    "      ((:SITUACAO = 1) AND (R.RESULTADO_CLASSIFICACAO <> 'EX'))",
-    "      OR",
-    "      (:SITUACAO = 2)",
+    "   AND (", "      ((:SITUACAO = 0) AND (R.RESULTADO_CLASSIFICACAO = 'EX'))",
+    "      OR", "      ((:SITUACAO = 1) AND (R.RESULTADO_CLASSIFICACAO <> 'EX'))",
+    "      OR", "      (:SITUACAO = 2)",
     "       )",
 };
 
@@ -31,7 +28,8 @@ QStringList filtroLote(const char* alias)
 {
     return {
         "   AND (((:FILTRARLOTE = 1) AND",
-        QStringLiteral("         (%1.SEQUENCIA IN (SELECT NUMERO FROM TAVRO.CLAUSULA_IN WHERE CHAVE = 4))) OR").arg(QLatin1String(alias)),
+        QStringLiteral("         (%1.SEQUENCIA IN (SELECT NUMERO FROM TAVRO.CLAUSULA_IN WHERE CHAVE = 4))) OR")
+            .arg(QLatin1String(alias)),
         "        (:FILTRARLOTE = 0))",
     };
 }
@@ -45,21 +43,21 @@ const QStringList kCamara = {
 // The chamber openings of a line and day with their items, as the master and the anomalies
 // statement join them (FROM list and the joins before the pH destination line).
 const QStringList kFromAberturas = {
-        "  FROM TAVRO_PEC.HISTORICO_ABERTURA_CAMARA H,",
-        "       TAVRO_PEC.HISTORICO_ABERTURA_CAMARA_ITEM HI,",
-        "       TAVRO_PEC.REGISTRO_ABATE R,",
-        "       TAVRO_PEC.LOTE_ABATE LO,",
-        "       TAVRO_PEC.DESTINO_ABATE DA,",
-        "       TAVRO_PEC.PARAMETROS P,",
-        "       TAVRO_PCP.LINHA_PRODUCAO L,",
-        "       TAVRO_MAT.CAMARA C,",
-        "       TAVRO_FIS.EMPRESA EMP,",
-        "       TAVRO_VEN.ENTIDADE E",
-        " WHERE H.ID_LINHA_PRODUCAO = L.ID_LINHA_PRODUCAO",
-        "   AND H.ID_CAMARA = C.ID_CAMARA",
-        "   AND H.ID_ENTIDADE_FUNCIONARIO = E.ID_ENTIDADE (+)",
-        "   AND P.CODIGO_EMPRESA (+) = EMP.CODIGO_EMPRESA",
-        "   AND L.CODIGO_EMPRESA = EMP.CODIGO_EMPRESA",
+    "  FROM TAVRO_PEC.HISTORICO_ABERTURA_CAMARA H,",
+    "       TAVRO_PEC.HISTORICO_ABERTURA_CAMARA_ITEM HI,",
+    "       TAVRO_PEC.REGISTRO_ABATE R,",
+    "       TAVRO_PEC.LOTE_ABATE LO,",
+    "       TAVRO_PEC.DESTINO_ABATE DA,",
+    "       TAVRO_PEC.PARAMETROS P,",
+    "       TAVRO_PCP.LINHA_PRODUCAO L,",
+    "       TAVRO_MAT.CAMARA C,",
+    "       TAVRO_FIS.EMPRESA EMP,",
+    "       TAVRO_VEN.ENTIDADE E",
+    " WHERE H.ID_LINHA_PRODUCAO = L.ID_LINHA_PRODUCAO",
+    "   AND H.ID_CAMARA = C.ID_CAMARA",
+    "   AND H.ID_ENTIDADE_FUNCIONARIO = E.ID_ENTIDADE (+)",
+    "   AND P.CODIGO_EMPRESA (+) = EMP.CODIGO_EMPRESA",
+    "   AND L.CODIGO_EMPRESA = EMP.CODIGO_EMPRESA",
 };
 
 // The conditions after the slaughter date in the master and the anomalies statement.
@@ -78,11 +76,14 @@ QStringList filtrosAberturas()
 // The pH destination of each side: side A the carcass's, else the lot's; side B its own, else
 // the carcass's, else the lot's.
 const QString kDestinoLadoA = "   AND DA.ID_DESTINO_ABATE             = NVL(r.procedencia_ph, L.ID_DESTINO_ABATE)";
-const QString kDestinoLadoB = "   AND DA.ID_DESTINO_ABATE             = NVL(nvl(r.procedencia_ph_b,r.procedencia_ph), L.ID_DESTINO_ABATE)";
+const QString kDestinoLadoB =
+    "   AND DA.ID_DESTINO_ABATE             = NVL(nvl(r.procedencia_ph_b,r.procedencia_ph), L.ID_DESTINO_ABATE)";
 
 // The status text: the rendering reason, or the destinations the carcass (or side) conforms to.
 const QString kStatus2 =
-    "       SUBSTR(DECODE(T.GRAXARIA,1,T.MOTIVO_DESCLASSIFICACAO,TAVRO_PEC.PKG_DESTINO_ABATE.CONCATENA_DESTINO(R.ID_REGISTRO_ABATE, DECODE(P.UTILIZA_DESCLASSIFICACAO_BANDA , 1 , DECODE(I.BANDA,1,'A','B') , 'AB'))),1,100) STATUS2,";
+    "       "
+    "SUBSTR(DECODE(T.GRAXARIA,1,T.MOTIVO_DESCLASSIFICACAO,TAVRO_PEC.PKG_DESTINO_ABATE.CONCATENA_DESTINO(R.ID_REGISTRO_"
+    "ABATE, DECODE(P.UTILIZA_DESCLASSIFICACAO_BANDA , 1 , DECODE(I.BANDA,1,'A','B') , 'AB'))),1,100) STATUS2,";
 
 // --- the per-side branches of the union statements --------------------------------------------
 
@@ -101,7 +102,8 @@ QStringList relatorioItemBranch(int banda)
         "       R.SEQUENCIA_ABATE ||'-'||DECODE(I.BANDA,1,'A','B')  SEQUENCIA_ABATE,",
         "       DA.CLASSIFICACAO_RASTREABILIDADE,",
         "       DA.SIGLA PROCEDENCIA,",
-        "       SUBSTR(TAVRO_PEC.PKG_HISTORICO_ANOMALIA.CONCATENA_ANOMALIAS_PONTO_CTRL(R.ID_REGISTRO_ABATE, 'PH', 0, 0, DECODE(P.UTILIZA_DESCLASSIFICACAO_BANDA , 1 , DECODE(I.BANDA,1,'A','B') , 'AB') ),0,40) ANOMALIAS",
+        "       SUBSTR(TAVRO_PEC.PKG_HISTORICO_ANOMALIA.CONCATENA_ANOMALIAS_PONTO_CTRL(R.ID_REGISTRO_ABATE, 'PH', 0, "
+        "0, DECODE(P.UTILIZA_DESCLASSIFICACAO_BANDA , 1 , DECODE(I.BANDA,1,'A','B') , 'AB') ),0,40) ANOMALIAS",
         "  FROM TAVRO_PEC.HISTORICO_ABERTURA_CAMARA_ITEM I,",
         "       TAVRO_PEC.REGISTRO_ABATE R,",
         "       TAVRO_PEC.LOTE_ABATE L,",
@@ -148,8 +150,7 @@ QStringList lotesBranch(int banda)
     s << kSituacao;
     s << "   AND R.ID_DIA = D.ID_DIA (+)"
       << "   AND I.ID_HISTORICO_ABERTURA_CAMARA = :ID_HISTORICO_ABERTURA_CAMARA"
-      << (banda == 1 ? kDestinoLadoA : kDestinoLadoB)
-      << QStringLiteral("   and i.banda = %1").arg(banda);
+      << (banda == 1 ? kDestinoLadoA : kDestinoLadoB) << QStringLiteral("   and i.banda = %1").arg(banda);
     s << kProcedencia << filtroLote("L");
     return s;
 }
@@ -180,26 +181,27 @@ QStringList totalBranch(int banda, bool geral)
     };
     if (!geral)
         s << "   AND i.Id_Historico_Abertura_Camara = :Id_Historico_Abertura_Camara";
-    s << "   AND r.id_tipificacao = t.id_tipificacao_gado"
-      << (banda == 1 ? kDestinoLadoA : kDestinoLadoB)
+    s << "   AND r.id_tipificacao = t.id_tipificacao_gado" << (banda == 1 ? kDestinoLadoA : kDestinoLadoB)
       << QStringLiteral("   and i.banda = %1").arg(banda);
     s << kSituacao << kProcedencia << filtroLote("L");
     if (geral)
-        s << "   and exists (select 1 from tavro.clausula_in ci where ci.numero = i.id_historico_abertura_camara and chave = 8)";
+        s << "   and exists (select 1 from tavro.clausula_in ci where ci.numero = i.id_historico_abertura_camara and "
+             "chave = 8)";
     return s;
 }
 
 QStringList anomaliasBranch(int banda)
 {
     QStringList s = {
-        "SELECT SUBSTR(TAVRO_PEC.PKG_HISTORICO_ANOMALIA.CONCATENA_ANOMALIAS_PONTO_CTRL(R.ID_REGISTRO_ABATE, 'PH', 0, 0, DECODE(P.UTILIZA_DESCLASSIFICACAO_BANDA , 1 , DECODE(HI.BANDA,1,'A','B') , 'AB') ),0,40) ANOMALIAS,",
+        "SELECT SUBSTR(TAVRO_PEC.PKG_HISTORICO_ANOMALIA.CONCATENA_ANOMALIAS_PONTO_CTRL(R.ID_REGISTRO_ABATE, 'PH', 0, "
+        "0, DECODE(P.UTILIZA_DESCLASSIFICACAO_BANDA , 1 , DECODE(HI.BANDA,1,'A','B') , 'AB') ),0,40) ANOMALIAS,",
         "       DA.SIGLA",
     };
     s << kFromAberturas;
     s << (banda == 1 ? "   AND DA.ID_DESTINO_ABATE             = NVL(r.procedencia_ph, lo.ID_DESTINO_ABATE)"
-                     : "   AND DA.ID_DESTINO_ABATE             = nvl(NVL(r.procedencia_ph_b,r.procedencia_ph), lo.ID_DESTINO_ABATE)")
-      << QStringLiteral("   and hi.banda =%1").arg(banda)
-      << "   AND H.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO"
+                     : "   AND DA.ID_DESTINO_ABATE             = nvl(NVL(r.procedencia_ph_b,r.procedencia_ph), "
+                       "lo.ID_DESTINO_ABATE)")
+      << QStringLiteral("   and hi.banda =%1").arg(banda) << "   AND H.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO"
       << "   AND H.DATA_ABATE = :DATA_ABATE";
     s << filtrosAberturas();
     return s;
@@ -244,7 +246,12 @@ QStringList linhaProducao()
         ")order by campo_ordem, descricao",
     };
     // The stored text ends with lines that are empty or hold one blank.
-    s << "" << " " << "" << " " << "" << " ";
+    s << ""
+      << " "
+      << ""
+      << " "
+      << ""
+      << " ";
     return s;
 }
 
@@ -253,7 +260,8 @@ QStringList relatorio()
     QStringList s = {
         "SELECT * /*PRG#8431*/ FROM (",
         "SELECT DISTINCT H.*,",
-        "       'Serviço de Inspeção Federal - '||CASE WHEN (NOT (L.SIF IS NULL)) AND (NOT (L.LOCAL_PRODUCAO IS NULL)) THEN",
+        "       'Serviço de Inspeção Federal - '||CASE WHEN (NOT (L.SIF IS NULL)) AND (NOT (L.LOCAL_PRODUCAO IS NULL)) "
+        "THEN",
         "                                 L.SIF||' - '||L.LOCAL_PRODUCAO",
         "                         ELSE (EMP.SIF||' - '|| NVL(L.LOCAL_PRODUCAO,(EMP.CIDADE || '-' || EMP.UF))) END SIF,",
         "       L.DESCRICAO DESCRICAO_LINHA,",
@@ -262,7 +270,8 @@ QStringList relatorio()
         "       E.CODIGO_ENTIDADE,",
         "       E.NOME NOME_ENTIDADE,",
         "       TRIM(USER) USUARIO,",
-        "       REPLACE( TO_CHAR(TAVRO.HORAS(TAVRO.DIFERENCA_DATA_HORA(H.DATA_ABERTURA_CAMARA, H.DATA_FECHAMENTO_CAMARA)) , 'FM999900D00') , ',', ':' ) TOTAL_HORAS,",
+        "       REPLACE( TO_CHAR(TAVRO.HORAS(TAVRO.DIFERENCA_DATA_HORA(H.DATA_ABERTURA_CAMARA, "
+        "H.DATA_FECHAMENTO_CAMARA)) , 'FM999900D00') , ',', ':' ) TOTAL_HORAS,",
         "       DECODE(H.MATURACAO,1,'MATURAÇÃO','SEM MATURAÇÃO') DESC_MATURACA,",
         "       DECODE(:SITUACAO,0,'Conforme',DECODE(:SITUACAO,1,'Não Conforme','Todas')) SITUACAO_FILTRO,",
         "       P.OBSERVACAO_CHECAGEM_PH,",
@@ -273,7 +282,8 @@ QStringList relatorio()
       << "   AND H.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO"
       << "   AND H.DATA_ABATE = :DATA_ABATE";
     s << filtrosAberturas();
-    s << ")" << "ORDER BY DESCRICAO_CAMARA";
+    s << ")"
+      << "ORDER BY DESCRICAO_CAMARA";
     return s;
 }
 
@@ -377,14 +387,16 @@ QStringList legenda()
         "SELECT  A.CLASSIFICACAO_RASTREABILIDADE",
         "       ,A.SIGLA||' - '||A.DESCRICAO DESCRICAO",
         "       ,CASE WHEN (A.MINIMO_PH IS NOT NULL) AND (A.LIMITE_PH IS NOT NULL) THEN",
-        "                 '>= '||to_char(A.MINIMO_PH, 'FM999G999G999D90')||' E <= '||to_char(A.LIMITE_PH, 'FM999G999G999D90')",
+        "                 '>= '||to_char(A.MINIMO_PH, 'FM999G999G999D90')||' E <= '||to_char(A.LIMITE_PH, "
+        "'FM999G999G999D90')",
         "               WHEN (A.MINIMO_PH IS NOT NULL) THEN",
         "                 '>= '||to_char(A.MINIMO_PH, 'FM999G999G999D90')",
         "               WHEN (A.LIMITE_PH IS NOT NULL) THEN",
         "                 '<= '||to_char(A.LIMITE_PH, 'FM999G999G999D90')",
         "         END PH",
         "         ,CASE WHEN (A.MINIMO_PH_MATURADO IS NOT NULL) AND (A.LIMITE_PH_MATURADO IS NOT NULL) THEN",
-        "                 '>= '||to_char(A.MINIMO_PH_MATURADO, 'FM999G999G999D90')||' E <= '||to_char(A.LIMITE_PH_MATURADO, 'FM999G999G999D90')",
+        "                 '>= '||to_char(A.MINIMO_PH_MATURADO, 'FM999G999G999D90')||' E <= "
+        "'||to_char(A.LIMITE_PH_MATURADO, 'FM999G999G999D90')",
         "               WHEN (A.MINIMO_PH_MATURADO IS NOT NULL) THEN",
         "                 '>= '||to_char(A.MINIMO_PH_MATURADO, 'FM999G999G999D90')",
         "               WHEN (A.LIMITE_PH_MATURADO IS NOT NULL) THEN",
@@ -455,7 +467,10 @@ QStringList totalGeral()
     };
     s << totalHead();
     s << totalBranch(1, true) << "union all" << totalBranch(2, true);
-    s << "      )x" << ")t" << " GROUP BY t.status1, t.status2" << ")";
+    s << "      )x"
+      << ")t"
+      << " GROUP BY t.status1, t.status2"
+      << ")";
     return s;
 }
 
@@ -471,7 +486,8 @@ QStringList inserirTextoQuantidade()
 
 QString composeDetail(const QString& storedText, const QString& aberturas, const QString& camaras)
 {
-    static const QRegularExpression abertura(QStringLiteral(" = :Id_Historico_Abertura_Camara"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression abertura(QStringLiteral(" = :Id_Historico_Abertura_Camara"),
+                                             QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression camara(QStringLiteral(" = :id_camara"), QRegularExpression::CaseInsensitiveOption);
     // The lists are ids written by the program, never user text; the replacement is literal.
     QString out = storedText;
@@ -526,17 +542,16 @@ QString pesquisaLote(double codigoEmpresa, const QString& dataAbateTexto)
 
 QString pesquisaCamara(double codigoEmpresa, const QString& dataAbateTexto)
 {
-    return QStringLiteral(
-               "SELECT 0 SEL, C.CODIGO_CAMARA \"Código\", C.DESCRICAO \"Descrição\", C.ATIVO"
-               " FROM TAVRO_MAT.CAMARA C"
-               " WHERE C.TIPO_CAMARA = 'C'"
-               " AND C.CODIGO_CAMARA NOT IN (SELECT NUMERO FROM TAVRO.CLAUSULA_IN C WHERE C.CHAVE = 1)"
-               " AND EXISTS (SELECT 1 FROM TAVRO_MAT.ENDERECO_ALMOXARIFADO E, TAVRO_MAT.ALMOXARIFADO A"
-               " WHERE E.CODIGO_ALMOXARIFADO = A.CODIGO_ALMOXARIFADO AND A.CODIGO_EMPRESA = %1"
-               " AND E.ID_CAMARA = C.ID_CAMARA)"
-               " AND EXISTS (SELECT 1 FROM TAVRO_PEC.HISTORICO_ABERTURA_CAMARA H"
-               " WHERE H.ID_CAMARA = C.ID_CAMARA AND H.DATA_ABATE = %2)"
-               " ORDER BY C.CODIGO_CAMARA ASC")
+    return QStringLiteral("SELECT 0 SEL, C.CODIGO_CAMARA \"Código\", C.DESCRICAO \"Descrição\", C.ATIVO"
+                          " FROM TAVRO_MAT.CAMARA C"
+                          " WHERE C.TIPO_CAMARA = 'C'"
+                          " AND C.CODIGO_CAMARA NOT IN (SELECT NUMERO FROM TAVRO.CLAUSULA_IN C WHERE C.CHAVE = 1)"
+                          " AND EXISTS (SELECT 1 FROM TAVRO_MAT.ENDERECO_ALMOXARIFADO E, TAVRO_MAT.ALMOXARIFADO A"
+                          " WHERE E.CODIGO_ALMOXARIFADO = A.CODIGO_ALMOXARIFADO AND A.CODIGO_EMPRESA = %1"
+                          " AND E.ID_CAMARA = C.ID_CAMARA)"
+                          " AND EXISTS (SELECT 1 FROM TAVRO_PEC.HISTORICO_ABERTURA_CAMARA H"
+                          " WHERE H.ID_CAMARA = C.ID_CAMARA AND H.DATA_ABATE = %2)"
+                          " ORDER BY C.CODIGO_CAMARA ASC")
         .arg(sqlNumber(codigoEmpresa), quoted(dataAbateTexto));
 }
 

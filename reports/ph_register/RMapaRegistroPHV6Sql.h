@@ -8,16 +8,16 @@
 
 namespace ph_register::sql {
 
-QStringList linhaProducao();      // Q_LinhaProducao
-QStringList relatorio();          // Q_Relatorio (master: chamber openings)
-QStringList relatorioItem();      // Q_RelatorioItem (detail: half carcasses), as stored
-QStringList lotes();              // Q_Lotes
-QStringList total();              // Q_Total
-QStringList legenda();            // Q_Legenda
-QStringList anomalias();          // Q_Anomalias
-QStringList legendaAnomalias();   // qLegendaAnomalias
-QStringList totalGeral();         // Q_TotalGeral
-QStringList emissaoRelatorio();   // company setting DATA_EMISSAO_RELATORIO
+QStringList linhaProducao();          // Q_LinhaProducao
+QStringList relatorio();              // Q_Relatorio (master: chamber openings)
+QStringList relatorioItem();          // Q_RelatorioItem (detail: half carcasses), as stored
+QStringList lotes();                  // Q_Lotes
+QStringList total();                  // Q_Total
+QStringList legenda();                // Q_Legenda
+QStringList anomalias();              // Q_Anomalias
+QStringList legendaAnomalias();       // qLegendaAnomalias
+QStringList totalGeral();             // Q_TotalGeral
+QStringList emissaoRelatorio();       // company setting DATA_EMISSAO_RELATORIO
 QStringList inserirTextoQuantidade(); // one IN-list row with text and count (keys 5 and 6)
 
 // The detail statement for a run: every " = :Id_Historico_Abertura_Camara" becomes

@@ -109,10 +109,7 @@ TPesquisaMultipla SetPesquisaMultipla(TPesquisaMultipla pesquisa)
     return anterior;
 }
 
-bool LinhaVazia(const QString& linha)
-{
-    return aparaBrancos(linha).isEmpty();
-}
+bool LinhaVazia(const QString& linha) { return aparaBrancos(linha).isEmpty(); }
 
 int ConverteInteiro(const QString& linha)
 {
@@ -192,7 +189,10 @@ QStringList SeparaItens(const QString& texto)
 }
 
 TF_RMapaRegistroPHV6::TF_RMapaRegistroPHV6(QWidget* Owner, db::Connection* conexao)
-    : TCF_Print_Form7(Owner), Dados(&conexaoPadrao(conexao)), Layout(Dados), ppRelatorio(Layout.ppRelatorio),
+    : TCF_Print_Form7(Owner),
+      Dados(&conexaoPadrao(conexao)),
+      Layout(Dados),
+      ppRelatorio(Layout.ppRelatorio),
       FConexao(*Dados.connection())
 {
     setObjectName(QStringLiteral("F_RMapaRegistroPHV6"));
@@ -206,7 +206,8 @@ TF_RMapaRegistroPHV6::TF_RMapaRegistroPHV6(QWidget* Owner, db::Connection* conex
     DBLookupComboBoxLinha = new TDBLookupComboBox(this);
     DBLookupComboBoxLinha->setObjectName(QStringLiteral("DBLookupComboBoxLinha"));
     DBLookupComboBoxLinha->setGeometry(133, 84, 353, 21);
-    DBLookupComboBoxLinha->SetListSource(&Dados.cds_LinhaProducao, QStringLiteral("ID_LINHA_PRODUCAO"), QStringLiteral("DESCRICAO"));
+    DBLookupComboBoxLinha->SetListSource(&Dados.cds_LinhaProducao, QStringLiteral("ID_LINHA_PRODUCAO"),
+                                         QStringLiteral("DESCRICAO"));
 
     lblDataAbate = rotulo(this, QStringLiteral("Data do Abate"), 129, 110);
     cxDateEditDataAbate = new TcxDateEdit(this);
@@ -232,14 +233,16 @@ TF_RMapaRegistroPHV6::TF_RMapaRegistroPHV6(QWidget* Owner, db::Connection* conex
     btnCamara = botaoPesquisa(this, "btnCamara", 216, 291, 23, 23);
     txtCamara = legendaTodas(this, "txtCamara", 241, 294);
 
-    rgSituacao = new TRadioGroup(QStringLiteral("Situação"),
-                                 {QStringLiteral("Conforme"), QStringLiteral("Não Conforme"), QStringLiteral("Todas")}, 1, this);
+    rgSituacao =
+        new TRadioGroup(QStringLiteral("Situação"),
+                        {QStringLiteral("Conforme"), QStringLiteral("Não Conforme"), QStringLiteral("Todas")}, 1, this);
     rgSituacao->setObjectName(QStringLiteral("rgSituacao"));
     rgSituacao->setGeometry(133, 370, 204, 81);
 
     lblAssinatura = rotulo(this, QStringLiteral("Assinatura"), 129, 457);
     lblAssinatura->setObjectName(QStringLiteral("lblAssinatura"));
-    rgAssinatura = new TRadioGroup(QString(), {QStringLiteral("Supervisor de Qualidade"), QStringLiteral("Responsável do Setor")}, 2, this);
+    rgAssinatura = new TRadioGroup(
+        QString(), {QStringLiteral("Supervisor de Qualidade"), QStringLiteral("Responsável do Setor")}, 2, this);
     rgAssinatura->setObjectName(QStringLiteral("rgAssinatura"));
     rgAssinatura->setFlat(true);
     rgAssinatura->setStyleSheet(QStringLiteral("QGroupBox#rgAssinatura { border: none; }"));
@@ -255,8 +258,8 @@ TF_RMapaRegistroPHV6::TF_RMapaRegistroPHV6(QWidget* Owner, db::Connection* conex
     ckbImprimirData->setChecked(true);
 
     // Tab order 1 to 9; the search buttons take no focus.
-    QWidget* ordem[] = {DBLookupComboBoxLinha, cxDateEditDataAbate, edtDestinos, edtLote, edtCamara,
-                        rgSituacao, rgAssinatura, ckbImprimirAssinatura, ckbImprimirData};
+    QWidget* ordem[] = {DBLookupComboBoxLinha, cxDateEditDataAbate,   edtDestinos,    edtLote, edtCamara, rgSituacao,
+                        rgAssinatura,          ckbImprimirAssinatura, ckbImprimirData};
     for (size_t i = 0; i + 1 < std::size(ordem); ++i)
         setTabOrder(ordem[i], ordem[i + 1]);
 
@@ -267,7 +270,8 @@ TF_RMapaRegistroPHV6::TF_RMapaRegistroPHV6(QWidget* Owner, db::Connection* conex
     edtCamara->OnExit = [this] { edtCamaraExit(edtCamara); };
     edtDestinos->OnKeyDown = [this](QKeyEvent* e) { return edtDestinosKeyDown(edtDestinos, e->key()); };
     edtLote->OnKeyDown = [this](QKeyEvent* e) { return edtLoteKeyDown(edtLote, e->key()); };
-    ui::connectAction(b_pesquisaDestino, &QToolButton::clicked, this, [this](bool) { b_pesquisaDestinoClick(b_pesquisaDestino); });
+    ui::connectAction(b_pesquisaDestino, &QToolButton::clicked, this,
+                      [this](bool) { b_pesquisaDestinoClick(b_pesquisaDestino); });
     ui::connectAction(btnLote, &QToolButton::clicked, this, [this](bool) { btnLoteClick(btnLote); });
     ui::connectAction(btnCamara, &QToolButton::clicked, this, [this](bool) { btnCamaraClick(btnCamara); });
     // Visualiza and Imprime both run the report; the pressed button tells where it goes.
@@ -347,7 +351,10 @@ void TF_RMapaRegistroPHV6::AtualizaLegenda(TMemo* memo, QLabel* legenda, const Q
     legenda->setText(LinhaVazia(memo->toPlainText()) ? vazio : QString());
 }
 
-void TF_RMapaRegistroPHV6::edtDestinosExit(QObject*) { AtualizaLegenda(edtDestinos, lblDestinos, QStringLiteral("<Todas>")); }
+void TF_RMapaRegistroPHV6::edtDestinosExit(QObject*)
+{
+    AtualizaLegenda(edtDestinos, lblDestinos, QStringLiteral("<Todas>"));
+}
 void TF_RMapaRegistroPHV6::edtLoteExit(QObject*) { AtualizaLegenda(edtLote, txtLote, QStringLiteral("<Todos>")); }
 void TF_RMapaRegistroPHV6::edtCamaraExit(QObject*) { AtualizaLegenda(edtCamara, txtCamara, QStringLiteral("<Todas>")); }
 
@@ -376,7 +383,8 @@ void TF_RMapaRegistroPHV6::Pesquisa(TMemo* memo, int chave, bool numerico, const
     for (const QString& linha : memo->Lines()) {
         if (LinhaVazia(linha))
             continue;
-        InsertClausulaIn(FConexao, chave, numerico ? db::Variant::fromInt32(ConverteInteiro(linha)) : db::Variant::fromString(linha));
+        InsertClausulaIn(FConexao, chave,
+                         numerico ? db::Variant::fromInt32(ConverteInteiro(linha)) : db::Variant::fromString(linha));
     }
     std::optional<QStringList> escolhidos;
     if (pesquisa) {
@@ -420,7 +428,8 @@ void TF_RMapaRegistroPHV6::btnCamaraClick(QObject*)
 {
     const double empresa = Dados.cds_LinhaProducao.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat();
     const std::optional<double> data = cxDateEditDataAbate->Date();
-    const QString dataTexto = data ? db::formatDateTime(QStringLiteral("dd/mm/yyyy"), *data, db::FormatSettings::current()) : QString();
+    const QString dataTexto =
+        data ? db::formatDateTime(QStringLiteral("dd/mm/yyyy"), *data, db::FormatSettings::current()) : QString();
     Pesquisa(edtCamara, 1, true, ph_register::sql::pesquisaCamara(empresa, dataTexto));
 }
 
@@ -434,7 +443,8 @@ void TF_RMapaRegistroPHV6::MontarFiltro(TMemo* memo, int chave, bool numerico, s
     for (const QString& linha : memo->Lines()) {
         if (LinhaVazia(linha))
             continue;
-        InsertClausulaIn(FConexao, chave, numerico ? db::Variant::fromInt32(ConverteInteiro(linha)) : db::Variant::fromString(linha));
+        InsertClausulaIn(FConexao, chave,
+                         numerico ? db::Variant::fromInt32(ConverteInteiro(linha)) : db::Variant::fromString(linha));
         flag = 1;
         if (!lista.trimmed().isEmpty())
             lista += QStringLiteral(", ");
@@ -446,12 +456,12 @@ void TF_RMapaRegistroPHV6::MontarFiltro(TMemo* memo, int chave, bool numerico, s
 
 void TF_RMapaRegistroPHV6::MontarFiltroCamara() { MontarFiltro(edtCamara, 2, true, filtrarCamara, listaCamaraFiltro); }
 void TF_RMapaRegistroPHV6::MontarFiltroLote() { MontarFiltro(edtLote, 4, true, filtrarLote, listaLoteFiltro); }
-void TF_RMapaRegistroPHV6::MontarFiltroProcedencia() { MontarFiltro(edtDestinos, 3, false, filtrarProcedencia, listaProcedenciaFiltro); }
-
-void TF_RMapaRegistroPHV6::CarregarItens()
+void TF_RMapaRegistroPHV6::MontarFiltroProcedencia()
 {
-    Dados.carregarItens(Filtros());
+    MontarFiltro(edtDestinos, 3, false, filtrarProcedencia, listaProcedenciaFiltro);
 }
+
+void TF_RMapaRegistroPHV6::CarregarItens() { Dados.carregarItens(Filtros()); }
 
 void TF_RMapaRegistroPHV6::B_VisualizaClick(QObject* Sender)
 {
@@ -460,7 +470,8 @@ void TF_RMapaRegistroPHV6::B_VisualizaClick(QObject* Sender)
     MontarFiltroCamara();
     MontarFiltroLote();
     MontarFiltroProcedencia();
-    const double linha = DBLookupComboBoxLinha->KeyValue().isEmptyOrNull() ? 0.0 : DBLookupComboBoxLinha->KeyValue().toDouble();
+    const double linha =
+        DBLookupComboBoxLinha->KeyValue().isEmptyOrNull() ? 0.0 : DBLookupComboBoxLinha->KeyValue().toDouble();
     if (!Dados.abrirRelatorio(linha, cxDateEditDataAbate->Date(), Filtros())) {
         ui::information(QStringLiteral("Nenhum Mapeamento Encontrado Nesta Data! "), this);
         return;
@@ -552,10 +563,7 @@ void TF_RMapaRegistroPHV6::ppRelatorioBeforePrint()
     }
 }
 
-void TF_RMapaRegistroPHV6::ppRelatorioEndFirstPass()
-{
-    FSecondPass = true;
-}
+void TF_RMapaRegistroPHV6::ppRelatorioEndFirstPass() { FSecondPass = true; }
 
 void TF_RMapaRegistroPHV6::ppHeaderBand1BeforePrint()
 {
@@ -598,10 +606,7 @@ void TF_RMapaRegistroPHV6::ppDetailBand5BeforePrint()
     Layout.ppDBText24->color = comMotivo ? QColor(Qt::white) : QColor(Qt::black);
 }
 
-void TF_RMapaRegistroPHV6::ppSummaryBand5BeforePrint()
-{
-    Dados.abrirTotal(Filtros());
-}
+void TF_RMapaRegistroPHV6::ppSummaryBand5BeforePrint() { Dados.abrirTotal(Filtros()); }
 
 void TF_RMapaRegistroPHV6::ppSummaryBand2BeforePrint()
 {
@@ -617,7 +622,8 @@ void TF_RMapaRegistroPHV6::PreencherChavesLegenda()
         return;
     DeleteClausulaIn(FConexao, 5);
     DeleteClausulaIn(FConexao, 6);
-    const double linha = DBLookupComboBoxLinha->KeyValue().isEmptyOrNull() ? 0.0 : DBLookupComboBoxLinha->KeyValue().toDouble();
+    const double linha =
+        DBLookupComboBoxLinha->KeyValue().isEmptyOrNull() ? 0.0 : DBLookupComboBoxLinha->KeyValue().toDouble();
     Dados.abrirAnomalias(linha, cxDateEditDataAbate->Date(), Filtros());
     // Key 5 is read for membership only: each destination once. Key 6 is summed per reason:
     // each reason once with the number of its occurrences. Both in order of first occurrence.
@@ -719,8 +725,8 @@ void TF_RMapaRegistroPHV6::ppSummaryBand1BeforePrint()
     // In a run that prints the summary twice (the counting pass and the output pass), keys 6
     // and 8 are the same the second time unless an opening was added: the grand totals and the
     // reasons read then are the ones already open.
-    if (!FResumoAberto || FResumoAberturas != FAberturasChave8.size() || !Dados.CDS_TotalGeral.active()
-        || !Dados.cdsLegendaAnomalias.active()) {
+    if (!FResumoAberto || FResumoAberturas != FAberturasChave8.size() || !Dados.CDS_TotalGeral.active() ||
+        !Dados.cdsLegendaAnomalias.active()) {
         FResumoAberto = false;
         Dados.abrirTotalGeral(Filtros());
         Dados.abrirLegendaAnomalias();

@@ -65,7 +65,8 @@ protected:
         db::Query q(&dm->DBXConnection);
         q.setSqlText(sql);
         q.open();
-        return q.eof() ? QStringLiteral("<no row>") : (q.field(0).isNull() ? QStringLiteral("<null>") : q.field(0).asString());
+        return q.eof() ? QStringLiteral("<no row>")
+                       : (q.field(0).isNull() ? QStringLiteral("<null>") : q.field(0).asString());
     }
 
     QString empresaDaSessao() { return valor("SELECT TAVRO.PKG_TAVRO.GET_EMPRESA FROM DUAL"); }
@@ -74,7 +75,8 @@ protected:
     QStringList linhas(int chave)
     {
         db::Query q(&dm->DBXConnection);
-        q.setSqlText("SELECT NUMERO, CARACTER, DATA FROM TAVRO.CLAUSULA_IN WHERE CHAVE = :k ORDER BY NUMERO, CARACTER, DATA");
+        q.setSqlText(
+            "SELECT NUMERO, CARACTER, DATA FROM TAVRO.CLAUSULA_IN WHERE CHAVE = :k ORDER BY NUMERO, CARACTER, DATA");
         q.paramByName("k").setAsInteger(chave);
         q.open();
         QStringList out;
@@ -93,7 +95,9 @@ protected:
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(s_dir->filePath("plant.db").toUtf8().constData(), &db), SQLITE_OK);
         sqlite3_stmt* st = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(db, "UPDATE TAVRO_FIS__EMPRESA SET LOGOTIPO = ? WHERE CODIGO_EMPRESA = ?", -1, &st, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_prepare_v2(db, "UPDATE TAVRO_FIS__EMPRESA SET LOGOTIPO = ? WHERE CODIGO_EMPRESA = ?", -1, &st,
+                                     nullptr),
+                  SQLITE_OK);
         sqlite3_bind_blob(st, 1, conteudo.constData(), static_cast<int>(conteudo.size()), SQLITE_TRANSIENT);
         sqlite3_bind_int(st, 2, empresa);
         EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
@@ -127,7 +131,8 @@ TEST_F(EmbeddedSession, SetUpGivesRoleLanguageAndDefaultCompany)
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.defaultCompany ? c.defaultCompany : "<absent>");
         dm->DBXConnection.close();
-        dm->DBXConnection.setParam("DEFAULT COMPANY", c.defaultCompany ? QString::fromLatin1(c.defaultCompany) : QString());
+        dm->DBXConnection.setParam("DEFAULT COMPANY",
+                                   c.defaultCompany ? QString::fromLatin1(c.defaultCompany) : QString());
         dm->DBXConnection.open();
         EXPECT_EQ(empresaDaSessao(), QString::fromLatin1(c.empresa));
         // Role: the plant's tables are readable. Language: comma as decimal character.
@@ -230,23 +235,27 @@ TEST_F(EmbeddedSession, InListRowsInOneBatch)
 {
     db::Connection& c = dm->DBXConnection;
     c.open();
-    const QString sql = QStringLiteral("INSERT INTO TAVRO.CLAUSULA_IN ( CHAVE , CARACTER, NUMERO)\nVALUES ( :CHAVE , :HABILITACAO, :QTDE )");
+    const QString sql = QStringLiteral(
+        "INSERT INTO TAVRO.CLAUSULA_IN ( CHAVE , CARACTER, NUMERO)\nVALUES ( :CHAVE , :HABILITACAO, :QTDE )");
     const std::vector<QString> nomes = {QStringLiteral("CHAVE"), QStringLiteral("HABILITACAO"), QStringLiteral("QTDE")};
     auto linha = [](const db::Variant& chave, const char* texto, double n) {
-        return std::vector<db::Variant>{chave, db::Variant::fromString(QString::fromUtf8(texto)), db::Variant::fromDouble(n)};
+        return std::vector<db::Variant>{chave, db::Variant::fromString(QString::fromUtf8(texto)),
+                                        db::Variant::fromDouble(n)};
     };
 
     // Every row written, one statement sent; empty text is stored as null.
     const long long antes = c.statementCount();
-    EXPECT_EQ(c.runMany(sql, nomes, {linha(db::Variant::fromInt32(5), "UE", 1), linha(db::Variant::fromInt32(5), "CHI", 1),
-                                     linha(db::Variant::fromInt32(6), "", 3)}),
+    EXPECT_EQ(c.runMany(sql, nomes,
+                        {linha(db::Variant::fromInt32(5), "UE", 1), linha(db::Variant::fromInt32(5), "CHI", 1),
+                         linha(db::Variant::fromInt32(6), "", 3)}),
               3);
     EXPECT_EQ(c.statementCount() - antes, 1);
     EXPECT_EQ(linhas(5), (QStringList{"1|CHI|-", "1|UE|-"}));
     EXPECT_EQ(linhas(6), QStringList{"3|-|-"});
 
     // A failing row (CHAVE is required): nothing of the statement remains.
-    EXPECT_THROW(c.runMany(sql, nomes, {linha(db::Variant::fromInt32(9), "A", 1), linha(db::Variant::null(), "B", 1)}), db::DatabaseError);
+    EXPECT_THROW(c.runMany(sql, nomes, {linha(db::Variant::fromInt32(9), "A", 1), linha(db::Variant::null(), "B", 1)}),
+                 db::DatabaseError);
     EXPECT_TRUE(linhas(9).isEmpty());
     // The session goes on in auto-commit: a later single insert stays.
     InsertClausulaIn(9, db::Variant::fromInt32(1));
@@ -261,7 +270,8 @@ TEST_F(EmbeddedSession, DeleteClausulaInTouchesOnlyItsKey)
     InsertClausulaIn(3, db::Variant::fromString("UE")); // duplicates are kept
     InsertClausulaIn(8, db::Variant::fromDouble(4711));
     EXPECT_EQ(linhas(3), (QStringList{"-|UE|-", "-|UE|-"}));
-    EXPECT_EQ(valor("SELECT COUNT(*) FROM DUAL WHERE 'UE' IN (SELECT CARACTER FROM TAVRO.CLAUSULA_IN WHERE CHAVE = 3)"), "1");
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM DUAL WHERE 'UE' IN (SELECT CARACTER FROM TAVRO.CLAUSULA_IN WHERE CHAVE = 3)"),
+              "1");
 
     DeleteClausulaIn(2);
     DeleteClausulaIn(7); // a key without rows

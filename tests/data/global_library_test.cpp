@@ -100,12 +100,14 @@ TEST_F(GlobalLibrary, OpeningRunsRoleLanguageAndCompanyInOrder)
         const char* defaultCompany; // null: parameter absent
         double empresa;
     };
-    const Caso casos[] = {{nullptr, 0}, {"12", 12}, {" 7 ", 7}, {"1,5", 1.5}, {"1.5", 0}, {"12a", 0}, {"abc", 0}, {"", 0}};
+    const Caso casos[] = {{nullptr, 0}, {"12", 12}, {" 7 ", 7}, {"1,5", 1.5},
+                          {"1.5", 0},   {"12a", 0}, {"abc", 0}, {"", 0}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.defaultCompany ? c.defaultCompany : "<absent>");
         log->sent.clear();
         dm->DBXConnection.close();
-        dm->DBXConnection.setParam("DEFAULT COMPANY", c.defaultCompany ? QString::fromLatin1(c.defaultCompany) : QString());
+        dm->DBXConnection.setParam("DEFAULT COMPANY",
+                                   c.defaultCompany ? QString::fromLatin1(c.defaultCompany) : QString());
         dm->DBXConnection.open();
         ASSERT_EQ(log->sent.size(), 3u);
         EXPECT_EQ(log->sent[0].sql, "SET ROLE TAVRO_USER IDENTIFIED BY ROLEPW0123456789ABCDEFGHIJKLM");
@@ -144,7 +146,7 @@ TEST_F(GlobalLibrary, SecondConnectionCopiesMainParametersWhenOnline)
     EXPECT_FALSE(dm->DBXConnection.isOpen());
     ASSERT_EQ(log->opens, 1);
     EXPECT_EQ(log->openParams[0].at("DEFAULT COMPANY"), "5");
-    EXPECT_EQ(log->openParams[0].count("DRIVERNAME"), 0u); // the design-time placeholders are gone
+    EXPECT_EQ(log->openParams[0].count("DRIVERNAME"), 0u);     // the design-time placeholders are gone
     EXPECT_EQ(log->openParams[0].at("ROWS_PER_FETCH"), "300"); // the rows fetched per round trip reach the driver
 }
 
@@ -267,9 +269,9 @@ TEST(DefaultCompany, ReadWithTheLibraryDecimalSeparator)
         double comVirgula, comPonto;
     };
     const Caso casos[] = {
-        {"", 0, 0}, {"15", 15, 15}, {"-3", -3, -3}, {"+4", 4, 4}, {"2,5", 2.5, 0}, {"2.5", 0, 2.5},
-        {",5", 0.5, 0}, {"1e2", 100, 100}, {"1.000", 0, 1}, {"12a", 0, 0}, {"a12", 0, 0},
-        {"  8\t", 8, 8}, {"1 2", 0, 0}, {"nan", 0, 0}, {"inf", 0, 0}, {"1e999", 0, 0},
+        {"", 0, 0},     {"15", 15, 15},    {"-3", -3, -3},  {"+4", 4, 4},    {"2,5", 2.5, 0}, {"2.5", 0, 2.5},
+        {",5", 0.5, 0}, {"1e2", 100, 100}, {"1.000", 0, 1}, {"12a", 0, 0},   {"a12", 0, 0},   {"  8\t", 8, 8},
+        {"1 2", 0, 0},  {"nan", 0, 0},     {"inf", 0, 0},   {"1e999", 0, 0},
     };
     for (const Caso& c : casos) {
         EXPECT_DOUBLE_EQ(EmpresaPadrao(QString::fromLatin1(c.texto), virgula), c.comVirgula) << c.texto;
@@ -287,8 +289,8 @@ TEST(GlobalLibraryPointer, ClearedWhenItsModuleIsDestroyed)
 
 TEST(LibrarySettings, FileThenEnvironmentOverDemoDefaults)
 {
-    const char* variaveis[] = {"R10_SETTINGS", "R10_DB_DRIVER", "R10_DB_NAME", "R10_DB_USER", "R10_DB_PASSWORD",
-                               "R10_TAVRO_USER_PASSWORD", "R10_PDV_PASSWORD"};
+    const char* variaveis[] = {"R10_SETTINGS",    "R10_DB_DRIVER",           "R10_DB_NAME",     "R10_DB_USER",
+                               "R10_DB_PASSWORD", "R10_TAVRO_USER_PASSWORD", "R10_PDV_PASSWORD"};
     for (const char* v : variaveis)
         qunsetenv(v);
 

@@ -62,8 +62,8 @@ TEST_F(NotificationLog, MarkersDecideTheLines)
     const Caso casos[] = {
         {"INICIO DO PROCESSO", "INICIO DO PROCESSO\r\n"},
         {"processo FIM", "processo FIM\r\n\r\n"},
-        {"FIM e INICIO", "FIM e INICIO\r\n"},       // INICIO wins
-        {"REINICIOU", "REINICIOU\r\n"},             // inside a longer word
+        {"FIM e INICIO", "FIM e INICIO\r\n"}, // INICIO wins
+        {"REINICIOU", "REINICIOU\r\n"},       // inside a longer word
         {"FIMBRIA", "FIMBRIA\r\n\r\n"},
         {"inicio e fim", "07/03/2026 09:05:03 - inicio e fim\r\n"}, // lower case is no marker
         {"Inicio", "07/03/2026 09:05:03 - Inicio\r\n"},

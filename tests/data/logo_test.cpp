@@ -103,7 +103,11 @@ TEST(Logo, MalformedHeadersGiveNothing)
         {"height 0", bom, [](QByteArray& b) { poe32(b, 22, 0); }},
         {"height INT_MIN", bom, [](QByteArray& b) { poe32(b, 22, 0x80000000u); }},
         {"huge width", bom, [](QByteArray& b) { poe32(b, 18, 100000); }},
-        {"huge area", bom, [](QByteArray& b) { poe32(b, 18, 8000); poe32(b, 22, 8000); }},
+        {"huge area", bom,
+         [](QByteArray& b) {
+             poe32(b, 18, 8000);
+             poe32(b, 22, 8000);
+         }},
         {"width past the pixels", bom, [](QByteArray& b) { poe32(b, 18, 14); }},
         {"planes 2", bom, [](QByteArray& b) { poe16(b, 26, 2); }},
         {"bits 7", bom, [](QByteArray& b) { poe16(b, 28, 7); }},
@@ -115,9 +119,15 @@ TEST(Logo, MalformedHeadersGiveNothing)
         {"pixels offset huge", bom, [](QByteArray& b) { poe32(b, 10, 0xFFFFFFF0u); }},
         {"pixels offset inside header", bom, [](QByteArray& b) { poe32(b, 10, 20); }},
         {"palette larger than 256", paleta, [](QByteArray& b) { poe32(b, 46, 257); }},
-        {"palette past the pixels", paleta, [](QByteArray& b) { poe32(b, 46, 0); poe32(b, 10, 54 + 16); }},
-        {"prefix with a wrong count", bom, [](QByteArray& b) { b = comPrefixo(b, static_cast<quint32>(b.size() + 1)); }},
-        {"prefix twice", bom, [](QByteArray& b) {
+        {"palette past the pixels", paleta,
+         [](QByteArray& b) {
+             poe32(b, 46, 0);
+             poe32(b, 10, 54 + 16);
+         }},
+        {"prefix with a wrong count", bom,
+         [](QByteArray& b) { b = comPrefixo(b, static_cast<quint32>(b.size() + 1)); }},
+        {"prefix twice", bom,
+         [](QByteArray& b) {
              b = comPrefixo(b, static_cast<quint32>(b.size()));
              b = comPrefixo(b, static_cast<quint32>(b.size()));
          }},
@@ -145,7 +155,8 @@ TEST(Logo, GarbageGivesNothing)
             ch = static_cast<char>(rng.bounded(256));
         if (i % 2) { // keep the signature so the header checks run
             lixo[0] = 'B';
-            if (lixo.size() > 1) lixo[1] = 'M';
+            if (lixo.size() > 1)
+                lixo[1] = 'M';
         }
         EXPECT_FALSE(CarregaLogotipo(lixo).has_value()) << i;
 
@@ -154,7 +165,8 @@ TEST(Logo, GarbageGivesNothing)
         QByteArray mexido = bom;
         const int at = static_cast<int>(rng.bounded(2, 60));
         mexido[at] = static_cast<char>(rng.bounded(256));
-        const auto img = CarregaLogotipo(QByteArray(mexido.constData(), static_cast<int>(rng.bounded(mexido.size() / 2, mexido.size() + 1))));
+        const auto img = CarregaLogotipo(
+            QByteArray(mexido.constData(), static_cast<int>(rng.bounded(mexido.size() / 2, mexido.size() + 1))));
         if (img) {
             EXPECT_LE(static_cast<long long>(img->width()) * img->height(), kLogotipoPixelsMaximo);
         }

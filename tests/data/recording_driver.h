@@ -44,8 +44,7 @@ struct Log {
 
 class Statement : public db::DriverStatement {
 public:
-    Statement(std::shared_ptr<Log> log, QString sql, QString session)
-        : m_log(std::move(log))
+    Statement(std::shared_ptr<Log> log, QString sql, QString session) : m_log(std::move(log))
     {
         m_sent.sql = std::move(sql);
         m_sent.session = std::move(session);
@@ -89,7 +88,9 @@ private:
 class Session : public db::DriverSession {
 public:
     Session(std::shared_ptr<Log> log, QString id, QString user)
-        : m_log(std::move(log)), m_id(std::move(id)), m_user(std::move(user)) { }
+        : m_log(std::move(log)), m_id(std::move(id)), m_user(std::move(user))
+    {
+    }
     std::unique_ptr<db::DriverStatement> prepare(const QString& sql) override
     {
         return std::make_unique<Statement>(m_log, sql, m_id);

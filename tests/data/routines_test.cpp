@@ -100,7 +100,9 @@ TEST_F(Routines, InsertChoosesTheColumnByKind)
         }
         InsertClausulaIn(3, c.valor);
         ASSERT_EQ(log->sent.size(), 1u);
-        EXPECT_EQ(ultimo().sql, QStringLiteral("INSERT INTO TAVRO.CLAUSULA_IN ( CHAVE , \n%1\nVALUES ( :CHAVE , :DADOS )").arg(QString::fromLatin1(c.coluna)));
+        EXPECT_EQ(ultimo().sql,
+                  QStringLiteral("INSERT INTO TAVRO.CLAUSULA_IN ( CHAVE , \n%1\nVALUES ( :CHAVE , :DADOS )")
+                      .arg(QString::fromLatin1(c.coluna)));
         ASSERT_NE(ultimo().binding("CHAVE"), nullptr);
         EXPECT_EQ(ultimo().binding("CHAVE")->type(), db::VarType::Int32);
         EXPECT_EQ(ultimo().binding("CHAVE")->toInt64(), 3);
@@ -162,7 +164,8 @@ TEST_F(Routines, LogoFromTheCompanyRowOrNothing)
         if (img) {
             EXPECT_EQ(img->size(), QSize(4, 3));
         }
-        EXPECT_EQ(ultimo().sql, "SELECT LOGOTIPO FROM TAVRO_FIS.EMPRESA\n WHERE CODIGO_EMPRESA = TAVRO.PKG_TAVRO.GET_EMPRESA");
+        EXPECT_EQ(ultimo().sql,
+                  "SELECT LOGOTIPO FROM TAVRO_FIS.EMPRESA\n WHERE CODIGO_EMPRESA = TAVRO.PKG_TAVRO.GET_EMPRESA");
     }
     // A failing statement or a missing module gives nothing, silently.
     log->failText = "LOGOTIPO";

@@ -114,8 +114,8 @@ TEST_F(GlobalForm7, EnterMovesTheFocusExactlyAsTabAndTheControlNeverGetsIt)
 {
     // From each control, Tab and Enter (both Enter keys) reach the same next control.
     const std::vector<std::pair<QWidget*, QWidget*>> chain = {
-        {form->edt, form->cbx},           {form->cbx, form->cbxEditavel}, {form->cbxEditavel, form->memo},
-        {form->memo, form->grid},         {form->edtUltimo, form->edt}, // wraps, past the tool strip
+        {form->edt, form->cbx},   {form->cbx, form->cbxEditavel}, {form->cbxEditavel, form->memo},
+        {form->memo, form->grid}, {form->edtUltimo, form->edt}, // wraps, past the tool strip
     };
     QSignalSpy returnPressed(form->edt, &QLineEdit::returnPressed);
     QSignalSpy defaultClicked(form->padrao, &QPushButton::clicked);
@@ -244,7 +244,8 @@ TEST_F(FieldFlags, SetFlagFieldSetsTheNamedFieldsAndStopsAtAnUnknownName)
     EXPECT_EQ(flags(), (std::vector<unsigned>{U | W, U | W, H, H}));
 
     try {
-        form.SetFlagField(cds, {QStringLiteral("EMPRESA"), QStringLiteral("INEXISTENTE"), QStringLiteral("CODIGO")}, U | K);
+        form.SetFlagField(cds, {QStringLiteral("EMPRESA"), QStringLiteral("INEXISTENTE"), QStringLiteral("CODIGO")},
+                          U | K);
         FAIL() << "an unknown field name must fail";
     } catch (const db::DatabaseError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("Field 'INEXISTENTE' not found"))) << e.what();

@@ -74,8 +74,8 @@ TEST(NumEditValue, ReadsDigitsAndTheFirstSeparatorOnly)
         double value;
     };
     const Row rows[] = {
-        {"1.234,5", 1234.5}, {"", 0},     {"-12", -12},  {"12-3", 123}, {"-", 0},
-        {"a1b2", 12},        {"1,2,3", 1.23}, {"-0,00", 0}, {",5", 0.5},  {" -7", 7},
+        {"1.234,5", 1234.5}, {"", 0},         {"-12", -12}, {"12-3", 123}, {"-", 0},
+        {"a1b2", 12},        {"1,2,3", 1.23}, {"-0,00", 0}, {",5", 0.5},   {" -7", 7},
     };
     for (const Row& r : rows)
         EXPECT_DOUBLE_EQ(TNumEdit::ReadValue(QString::fromUtf8(r.text), u','), r.value) << r.text;
@@ -103,25 +103,20 @@ TEST_F(NumEdit, KeyFilter)
         int expectedBeeps;
     };
     const Row rows[] = {
-        {2, "0,00", -1, "1,234", "1,23", 4, 1},   // the decimal part is full at its end
-        {2, "12,34", 4, "5", "12,35", 5, 0},      // ...inside it the last digit makes room
-        {2, "12,34", 4, "\b", "12,4", 3, 0},      // Backspace is not held to the decimals
-        {2, "0,00", -1, "1.", "1,", 2, 0},        // a full stop types the decimal separator
-        {2, "12,34", 1, ",", "12,34", 3, 0},      // a second separator moves the caret past the first
-        {2, "12345", 1, ",", "1,23", 2, 0},       // no more digits after the separator than Decimals
-        {2, "123", 3, ",45", "123,45", 6, 0},
-        {2, "0,00", -1, ",", ",", 1, 0},          // all selected: typed over the text
-        {0, "15", 1, "-", "-15", 2, 0},           // minus toggles the sign, the caret stays by its digit
-        {0, "15", 1, "--", "15", 1, 0},
-        {0, "0", 1, "-", "0", 1, 0},              // zero has no sign
-        {0, "15", -1, "-", "-", 1, 0},            // all selected: a lone minus replaces the text
-        {0, "-", 1, "5", "-5", 2, 0},
-        {0, "15", 2, ",", "15", 2, 1},            // no separator without decimals
-        {0, "15", 2, ".", "15", 2, 1},
-        {2, "-15", 0, "3", "-15", 0, 1},          // nothing in front of the minus sign
-        {2, "-15", 0, "\b", "-15", 0, 1},
-        {2, "-15", 0, "-", "15", 0, 0},
-        {2, "15", 2, "a +e", "15", 2, 4},         // letters, blanks and other signs beep
+        {2, "0,00", -1, "1,234", "1,23", 4, 1}, // the decimal part is full at its end
+        {2, "12,34", 4, "5", "12,35", 5, 0},    // ...inside it the last digit makes room
+        {2, "12,34", 4, "\b", "12,4", 3, 0},    // Backspace is not held to the decimals
+        {2, "0,00", -1, "1.", "1,", 2, 0},      // a full stop types the decimal separator
+        {2, "12,34", 1, ",", "12,34", 3, 0},    // a second separator moves the caret past the first
+        {2, "12345", 1, ",", "1,23", 2, 0},     // no more digits after the separator than Decimals
+        {2, "123", 3, ",45", "123,45", 6, 0},   {2, "0,00", -1, ",", ",", 1, 0}, // all selected: typed over the text
+        {0, "15", 1, "-", "-15", 2, 0}, // minus toggles the sign, the caret stays by its digit
+        {0, "15", 1, "--", "15", 1, 0},         {0, "0", 1, "-", "0", 1, 0}, // zero has no sign
+        {0, "15", -1, "-", "-", 1, 0}, // all selected: a lone minus replaces the text
+        {0, "-", 1, "5", "-5", 2, 0},           {0, "15", 2, ",", "15", 2, 1},   // no separator without decimals
+        {0, "15", 2, ".", "15", 2, 1},          {2, "-15", 0, "3", "-15", 0, 1}, // nothing in front of the minus sign
+        {2, "-15", 0, "\b", "-15", 0, 1},       {2, "-15", 0, "-", "15", 0, 0},
+        {2, "15", 2, "a +e", "15", 2, 4}, // letters, blanks and other signs beep
         {2, "15", 1, "0", "105", 2, 0},
     };
     for (const Row& r : rows) {
@@ -282,8 +277,8 @@ TEST_F(NumEdit, DrawsTheNumberWithItsAlignmentWhenUnfocused)
         ASSERT_GE(ink[i].second, ink[i].first) << i;
     }
     const int textWidth = ink[0].second - ink[0].first;
-    EXPECT_LT(ink[0].first, 12);                  // left
-    EXPECT_GT(ink[2].second, 200 - 12);           // right
+    EXPECT_LT(ink[0].first, 12);                             // left
+    EXPECT_GT(ink[2].second, 200 - 12);                      // right
     EXPECT_NEAR((ink[1].first + ink[1].second) / 2, 100, 3); // centred
     EXPECT_NEAR(ink[1].second - ink[1].first, textWidth, 1);
     // with separators the drawn text is wider than the digits alone

@@ -36,7 +36,8 @@ int PdfPages(const QString& file)
     QProcess p;
     p.start(QStringLiteral("pdfinfo"), {file});
     p.waitForFinished(60000);
-    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(p.readAllStandardOutput()));
+    const auto m =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(p.readAllStandardOutput()));
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
@@ -119,7 +120,8 @@ TEST_F(Preview7, OpensMaximisedAndProducesOnceAtPageOne)
         QStringList menu;
         for (QAction* a : p.PopupMenu1->actions())
             menu << (a->isSeparator() ? QStringLiteral("-") : a->text() + u' ' + a->shortcut().toString());
-        EXPECT_EQ(menu, (QStringList{"Imprime Ctrl+P", "-", "Ir para página ... Ctrl+G", "Zoom Ctrl+Z", "-", "Sair Esc"}));
+        EXPECT_EQ(menu,
+                  (QStringList{"Imprime Ctrl+P", "-", "Ir para página ... Ctrl+G", "Zoom Ctrl+Z", "-", "Sair Esc"}));
 
         // Later focus changes do not produce again.
         p.AdrockComboBox1->setFocus(Qt::TabFocusReason);
@@ -157,12 +159,41 @@ TEST_F(Preview7, ThePageFieldFollowsEveryWayOfChangingPage)
             {"Page Down at the bottom", [&] { key(p, Qt::Key_PageDown); }, 2, 0},
             {"Page Up at the top", [&] { key(p, Qt::Key_PageUp); }, 1, -2},
             {"Home scrolls", [&] { key(p, Qt::Key_Home); }, 1, 0},
-            {"typed and Enter", [&] { p.NumEdit1->selectAll(); QTest::keyClicks(p.NumEdit1, "3"); key(p, Qt::Key_Return); }, 3, 0},
-            {"typed and Tab", [&] { p.NumEdit1->selectAll(); QTest::keyClicks(p.NumEdit1, "2"); key(p, Qt::Key_Tab); }, 2, 0},
+            {"typed and Enter",
+             [&] {
+                 p.NumEdit1->selectAll();
+                 QTest::keyClicks(p.NumEdit1, "3");
+                 key(p, Qt::Key_Return);
+             },
+             3, 0},
+            {"typed and Tab",
+             [&] {
+                 p.NumEdit1->selectAll();
+                 QTest::keyClicks(p.NumEdit1, "2");
+                 key(p, Qt::Key_Tab);
+             },
+             2, 0},
             {"back in the field", [&] { p.NumEdit1->setFocus(Qt::TabFocusReason); }, 2, -1},
-            {"beyond the last", [&] { p.NumEdit1->selectAll(); QTest::keyClicks(p.NumEdit1, "99"); key(p, Qt::Key_Return); }, 3, -1},
-            {"zero", [&] { p.NumEdit1->selectAll(); QTest::keyClicks(p.NumEdit1, "0"); key(p, Qt::Key_Return); }, 1, -1},
-            {"the viewer's own keys", [&] { v->setFocus(Qt::MouseFocusReason); key(p, Qt::Key_End, Qt::ControlModifier); }, 3, -1},
+            {"beyond the last",
+             [&] {
+                 p.NumEdit1->selectAll();
+                 QTest::keyClicks(p.NumEdit1, "99");
+                 key(p, Qt::Key_Return);
+             },
+             3, -1},
+            {"zero",
+             [&] {
+                 p.NumEdit1->selectAll();
+                 QTest::keyClicks(p.NumEdit1, "0");
+                 key(p, Qt::Key_Return);
+             },
+             1, -1},
+            {"the viewer's own keys",
+             [&] {
+                 v->setFocus(Qt::MouseFocusReason);
+                 key(p, Qt::Key_End, Qt::ControlModifier);
+             },
+             3, -1},
             {"the viewer moved by the program", [&] { v->gotoPage(2); }, 2, 0},
         };
         for (const Step& s : steps) {
@@ -209,9 +240,12 @@ TEST_F(Preview7, ZoomListAndShortcuts)
         };
         const Row rows[] = {
             {"Tamanho Normal", report::ZoomSetting::Percentage, 100},
-            {"10%", report::ZoomSetting::Percentage, 10},           {"25%", report::ZoomSetting::Percentage, 25},
-            {"50%", report::ZoomSetting::Percentage, 50},           {"75%", report::ZoomSetting::Percentage, 75},
-            {"100%", report::ZoomSetting::Percentage, 100},         {"150%", report::ZoomSetting::Percentage, 150},
+            {"10%", report::ZoomSetting::Percentage, 10},
+            {"25%", report::ZoomSetting::Percentage, 25},
+            {"50%", report::ZoomSetting::Percentage, 50},
+            {"75%", report::ZoomSetting::Percentage, 75},
+            {"100%", report::ZoomSetting::Percentage, 100},
+            {"150%", report::ZoomSetting::Percentage, 150},
             {"Largura da Página", report::ZoomSetting::PageWidth, 0},
         };
         // The list by keyboard: Down moves to the next item, which takes effect at once.

@@ -20,15 +20,16 @@ QByteArray conteudo(const QString& caminho)
 
 QStringList manifesto(const QString& pasta)
 {
-    return QString::fromUtf8(conteudo(QDir(pasta).filePath(QStringLiteral("manifesto.csv")))).split(u'\n', Qt::SkipEmptyParts);
+    return QString::fromUtf8(conteudo(QDir(pasta).filePath(QStringLiteral("manifesto.csv"))))
+        .split(u'\n', Qt::SkipEmptyParts);
 }
 
 QStringList arquiva(const QString& pasta, const QStringList& extra, Execucao* e = nullptr)
 {
     Execucao r = r10(QStringList{QStringLiteral("arquivo"), QStringLiteral("--db"), PlantaDemo::instancia().banco(),
                                  QStringLiteral("--de"), QStringLiteral("01/12/2026"), QStringLiteral("--ate"),
-                                 QStringLiteral("15/12/2026"), QStringLiteral("--pasta"), pasta}
-                     + extra);
+                                 QStringLiteral("15/12/2026"), QStringLiteral("--pasta"), pasta} +
+                     extra);
     if (e)
         *e = r;
     return QDir(pasta).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
@@ -51,9 +52,10 @@ TEST_F(Arquivo, ArchivesEveryLineAndDateWithManifestAndPdfA)
     ASSERT_GE(pdfs.size(), 2) << arquivos.join(u' ').toStdString();
     EXPECT_EQ(arquivos.size(), pdfs.size() + 1) << arquivos.join(u' ').toStdString(); // nothing else, no temporary file
     EXPECT_TRUE(arquivos.contains(QStringLiteral("manifesto.csv")));
-    EXPECT_TRUE(pdfs.filter(QStringLiteral("_2026-12-14.pdf")).size() >= 2); // the demo day, every line
+    EXPECT_TRUE(pdfs.filter(QStringLiteral("_2026-12-14.pdf")).size() >= 2);       // the demo day, every line
     EXPECT_GT(pdfs.size(), pdfs.filter(QStringLiteral("_2026-12-14.pdf")).size()); // and the day before it
-    EXPECT_TRUE(e.saida.contains(QStringLiteral("%1 gravado(s), 0 já arquivado(s)").arg(pdfs.size()))) << e.saida.toStdString();
+    EXPECT_TRUE(e.saida.contains(QStringLiteral("%1 gravado(s), 0 já arquivado(s)").arg(pdfs.size())))
+        << e.saida.toStdString();
 
     const QStringList m = manifesto(pasta);
     ASSERT_EQ(m.size(), pdfs.size() + 1);
@@ -63,10 +65,12 @@ TEST_F(Arquivo, ArchivesEveryLineAndDateWithManifestAndPdfA)
         ASSERT_EQ(c.size(), 6) << m[i].toStdString();
         const QString caminho = QDir(pasta).filePath(c[0]);
         EXPECT_EQ(c[0], QStringLiteral("R10_%1_%2.pdf").arg(c[1], c[2]));
-        EXPECT_EQ(c[5], QString::fromLatin1(QCryptographicHash::hash(conteudo(caminho), QCryptographicHash::Sha256).toHex()));
+        EXPECT_EQ(c[5],
+                  QString::fromLatin1(QCryptographicHash::hash(conteudo(caminho), QCryptographicHash::Sha256).toHex()));
         EXPECT_GT(c[4].toInt(), 0);
         const QString info = ferramenta(QStringLiteral("pdfinfo"), {caminho});
-        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(c[3])))) << info.toStdString();
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(c[3]))))
+            << info.toStdString();
     }
 
     // PDF/A-1b: structure sound for qpdf, the PDF/A identification and output intent, XMP with
@@ -85,11 +89,13 @@ TEST_F(Arquivo, ArchivesEveryLineAndDateWithManifestAndPdfA)
     const QString linha = pdfs.front().section(u'_', 1, 1);
     const QString data = pdfs.front().section(u'_', 2).left(10);
     EXPECT_TRUE(bytes.contains(QStringLiteral("Linha %1 - ").arg(linha).toUtf8()));
-    EXPECT_TRUE(bytes.contains(QStringLiteral("data do abate %1/%2/%3").arg(data.mid(8, 2), data.mid(5, 2), data.left(4)).toUtf8()));
+    EXPECT_TRUE(bytes.contains(
+        QStringLiteral("data do abate %1/%2/%3").arg(data.mid(8, 2), data.mid(5, 2), data.left(4)).toUtf8()));
     const QString fontes = ferramenta(QStringLiteral("pdffonts"), {primeiro});
     EXPECT_FALSE(fontes.isEmpty());
     for (const QString& l : fontes.split(u'\n', Qt::SkipEmptyParts).mid(2))
-        EXPECT_TRUE(l.contains(QRegularExpression(QStringLiteral("\\s+yes\\s+(yes|no)\\s+(yes|no)\\s+\\d+")))) << l.toStdString(); // embedded
+        EXPECT_TRUE(l.contains(QRegularExpression(QStringLiteral("\\s+yes\\s+(yes|no)\\s+(yes|no)\\s+\\d+"))))
+            << l.toStdString(); // embedded
 
     // A rerun skips what is archived and unchanged and leaves the files as they were.
     std::map<QString, QByteArray> antes;
@@ -98,7 +104,8 @@ TEST_F(Arquivo, ArchivesEveryLineAndDateWithManifestAndPdfA)
     const QDateTime modificado = QFileInfo(primeiro).lastModified();
     arquiva(pasta, {}, &e);
     ASSERT_EQ(e.codigo, 0) << e.erros.toStdString();
-    EXPECT_TRUE(e.saida.contains(QStringLiteral("0 gravado(s), %1 já arquivado(s)").arg(pdfs.size()))) << e.saida.toStdString();
+    EXPECT_TRUE(e.saida.contains(QStringLiteral("0 gravado(s), %1 já arquivado(s)").arg(pdfs.size())))
+        << e.saida.toStdString();
     EXPECT_EQ(QFileInfo(primeiro).lastModified(), modificado);
 
     // A file changed on disk is made again; --refazer makes every file again, byte for byte.
@@ -108,10 +115,12 @@ TEST_F(Arquivo, ArchivesEveryLineAndDateWithManifestAndPdfA)
         f.write("x");
     }
     arquiva(pasta, {}, &e);
-    EXPECT_TRUE(e.saida.contains(QStringLiteral("1 gravado(s), %1 já arquivado(s)").arg(pdfs.size() - 1))) << e.saida.toStdString();
+    EXPECT_TRUE(e.saida.contains(QStringLiteral("1 gravado(s), %1 já arquivado(s)").arg(pdfs.size() - 1)))
+        << e.saida.toStdString();
     arquiva(pasta, {QStringLiteral("--refazer")}, &e);
     ASSERT_EQ(e.codigo, 0) << e.erros.toStdString();
-    EXPECT_TRUE(e.saida.contains(QStringLiteral("%1 gravado(s), 0 já arquivado(s)").arg(pdfs.size()))) << e.saida.toStdString();
+    EXPECT_TRUE(e.saida.contains(QStringLiteral("%1 gravado(s), 0 já arquivado(s)").arg(pdfs.size())))
+        << e.saida.toStdString();
     for (const auto& [nome, bytesAntes] : antes)
         EXPECT_TRUE(conteudo(QDir(pasta).filePath(nome)) == bytesAntes) << nome.toStdString();
 }
@@ -139,8 +148,9 @@ TEST_F(Arquivo, AKilledRunLeavesOnlyWholeFilesAndTheRerunCompletes)
 {
     QProcess p;
     p.setProgram(QStringLiteral(R10_PROGRAMA));
-    p.setArguments({QStringLiteral("arquivo"), QStringLiteral("--db"), PlantaDemo::instancia().banco(), QStringLiteral("--de"),
-                    QStringLiteral("01/12/2026"), QStringLiteral("--ate"), QStringLiteral("15/12/2026"), QStringLiteral("--pasta"), pasta});
+    p.setArguments({QStringLiteral("arquivo"), QStringLiteral("--db"), PlantaDemo::instancia().banco(),
+                    QStringLiteral("--de"), QStringLiteral("01/12/2026"), QStringLiteral("--ate"),
+                    QStringLiteral("15/12/2026"), QStringLiteral("--pasta"), pasta});
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p.setProcessEnvironment(env);
@@ -167,7 +177,8 @@ TEST_F(Arquivo, AKilledRunLeavesOnlyWholeFilesAndTheRerunCompletes)
     // of this particular rerun dies reading a dynamic-TLS range of glibc ("Tracer caught signal
     // 11") after the command has finished, which changes the exit code but nothing written.
     EXPECT_TRUE(e.saida.contains(QStringLiteral(" 0 com falha"))) << e.saida.toStdString() << e.erros.toStdString();
-    EXPECT_EQ(manifesto(pasta).size(), arquivos.filter(QRegularExpression(QStringLiteral("^R10_.*\\.pdf$"))).size() + 1);
+    EXPECT_EQ(manifesto(pasta).size(),
+              arquivos.filter(QRegularExpression(QStringLiteral("^R10_.*\\.pdf$"))).size() + 1);
 }
 
 TEST(ArquivoArgumentos, BadArgumentsAreRefusedWithExitCode2)
@@ -180,19 +191,22 @@ TEST(ArquivoArgumentos, BadArgumentsAreRefusedWithExitCode2)
         const char* mensagem;
     } casos[] = {
         {{QStringLiteral("--de"), QStringLiteral("01/12/2026")}, "faltam --de e --ate"},
-        {{QStringLiteral("--de"), QStringLiteral("32/12/2026"), QStringLiteral("--ate"), QStringLiteral("15/12/2026")}, "não é uma data"},
-        {{QStringLiteral("--de"), QStringLiteral("15/12/2026"), QStringLiteral("--ate"), QStringLiteral("01/12/2026")}, "anterior a --de"},
-        {{QStringLiteral("--de"), QStringLiteral("01/12/2026"), QStringLiteral("--ate"), QStringLiteral("15/12/2026"), QStringLiteral("--linhas"),
-          QStringLiteral("11,x")},
+        {{QStringLiteral("--de"), QStringLiteral("32/12/2026"), QStringLiteral("--ate"), QStringLiteral("15/12/2026")},
+         "não é uma data"},
+        {{QStringLiteral("--de"), QStringLiteral("15/12/2026"), QStringLiteral("--ate"), QStringLiteral("01/12/2026")},
+         "anterior a --de"},
+        {{QStringLiteral("--de"), QStringLiteral("01/12/2026"), QStringLiteral("--ate"), QStringLiteral("15/12/2026"),
+          QStringLiteral("--linhas"), QStringLiteral("11,x")},
          "não é um número"},
-        {{QStringLiteral("--de"), QStringLiteral("01/12/2026"), QStringLiteral("--ate"), QStringLiteral("15/12/2026"), QStringLiteral("--db"), db,
-          QStringLiteral("--linhas"), QStringLiteral("999")},
+        {{QStringLiteral("--de"), QStringLiteral("01/12/2026"), QStringLiteral("--ate"), QStringLiteral("15/12/2026"),
+          QStringLiteral("--db"), db, QStringLiteral("--linhas"), QStringLiteral("999")},
          "não está na lista"},
-        {{QStringLiteral("--de"), QStringLiteral("01/12/2026"), QStringLiteral("--ate"), QStringLiteral("15/12/2026"), QStringLiteral("--db"),
-          dir.filePath(QStringLiteral("nao-existe.db"))},
+        {{QStringLiteral("--de"), QStringLiteral("01/12/2026"), QStringLiteral("--ate"), QStringLiteral("15/12/2026"),
+          QStringLiteral("--db"), dir.filePath(QStringLiteral("nao-existe.db"))},
          "banco não encontrado"},
         {{QStringLiteral("--bobagem")}, "opção desconhecida"},
-        {{QStringLiteral("--de"), QStringLiteral("01/12/2026"), QStringLiteral("--ate"), QStringLiteral("15/12/2026"), QStringLiteral("--db"), QString()},
+        {{QStringLiteral("--de"), QStringLiteral("01/12/2026"), QStringLiteral("--ate"), QStringLiteral("15/12/2026"),
+          QStringLiteral("--db"), QString()},
          "--db: falta o valor"},
     };
     for (const auto& c : casos) {

@@ -94,7 +94,8 @@ std::vector<FolhaLida> leXlsx(const QString& caminho)
                 compartilhados.back() += x.readElementText();
         }
     }
-    std::map<int, QString> formatos = {{0, QStringLiteral("General")}, {1, QStringLiteral("0")}, {2, QStringLiteral("0.00")}};
+    std::map<int, QString> formatos = {
+        {0, QStringLiteral("General")}, {1, QStringLiteral("0")}, {2, QStringLiteral("0.00")}};
     std::vector<QString> estilos;
     {
         QXmlStreamReader x(zip.at(QStringLiteral("xl/styles.xml")));
@@ -102,7 +103,8 @@ std::vector<FolhaLida> leXlsx(const QString& caminho)
         while (!x.atEnd()) {
             x.readNext();
             if (x.isStartElement() && x.name() == u"numFmt")
-                formatos[x.attributes().value(QLatin1String("numFmtId")).toInt()] = x.attributes().value(QLatin1String("formatCode")).toString();
+                formatos[x.attributes().value(QLatin1String("numFmtId")).toInt()] =
+                    x.attributes().value(QLatin1String("formatCode")).toString();
             else if (x.isStartElement() && x.name() == u"cellXfs")
                 emCellXfs = true;
             else if (x.isEndElement() && x.name() == u"cellXfs")
@@ -144,7 +146,8 @@ std::vector<FolhaLida> leXlsx(const QString& caminho)
 class Planilha : public ::testing::Test {
 protected:
     QTemporaryDir dir;
-    QStringList base{QStringLiteral("--db"), PlantaDemo::instancia().banco(), QStringLiteral("--date"), QStringLiteral("14/12/2026")};
+    QStringList base{QStringLiteral("--db"), PlantaDemo::instancia().banco(), QStringLiteral("--date"),
+                     QStringLiteral("14/12/2026")};
 };
 
 TEST_F(Planilha, XlsxRowsAndTotalsEqualThePdfOfTheSameDay)
@@ -154,7 +157,8 @@ TEST_F(Planilha, XlsxRowsAndTotalsEqualThePdfOfTheSameDay)
     ASSERT_EQ(e.codigo, 0) << e.erros.toStdString();
     e = r10(QStringList{QStringLiteral("pdf")} + base + QStringList{QStringLiteral("-o"), pdf});
     ASSERT_EQ(e.codigo, 0) << e.erros.toStdString();
-    const QString texto = ferramenta(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const QString texto =
+        ferramenta(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
 
     const std::vector<FolhaLida> folhas = leXlsx(xlsx);
     ASSERT_EQ(folhas.size(), 3u);
@@ -198,12 +202,15 @@ TEST_F(Planilha, XlsxRowsAndTotalsEqualThePdfOfTheSameDay)
     for (size_t r = 1; r + 1 < geral.size(); ++r) {
         const QString status = geral[r][1].valor, quantidade = geral[r][2].valor;
         somaGeral += quantidade.toDouble();
-        const QRegularExpression linha(QRegularExpression::escape(status.left(30)) + QStringLiteral(".*\\s%1\\s*$").arg(quantidade),
+        const QRegularExpression linha(QRegularExpression::escape(status.left(30)) +
+                                           QStringLiteral(".*\\s%1\\s*$").arg(quantidade),
                                        QRegularExpression::MultilineOption);
         EXPECT_TRUE(linha.match(texto).hasMatch()) << status.toStdString() << " " << quantidade.toStdString();
     }
     EXPECT_EQ(somaGeral, total);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\s*%1\\s*$").arg(total), QRegularExpression::MultilineOption).match(texto).hasMatch());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\s*%1\\s*$").arg(total), QRegularExpression::MultilineOption)
+                    .match(texto)
+                    .hasMatch());
 }
 
 TEST_F(Planilha, CsvHoldsTheSameRowsWithSemicolonsAndDecimalCommas)
@@ -214,7 +221,8 @@ TEST_F(Planilha, CsvHoldsTheSameRowsWithSemicolonsAndDecimalCommas)
     ASSERT_EQ(e.codigo, 0) << e.erros.toStdString();
     const std::vector<FolhaLida> folhas = leXlsx(xlsx);
 
-    const QStringList nomes = {csv, dir.filePath(QStringLiteral("r10-totais-camaras.csv")), dir.filePath(QStringLiteral("r10-total-geral.csv"))};
+    const QStringList nomes = {csv, dir.filePath(QStringLiteral("r10-totais-camaras.csv")),
+                               dir.filePath(QStringLiteral("r10-total-geral.csv"))};
     for (int n = 0; n < 3; ++n) {
         QFile f(nomes[n]);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << nomes[n].toStdString();
@@ -231,13 +239,15 @@ TEST_F(Planilha, CsvHoldsTheSameRowsWithSemicolonsAndDecimalCommas)
                 if (x.formato.startsWith(QStringLiteral("dd/mm/yyyy")))
                     EXPECT_TRUE(campos[c].contains(QRegularExpression(QStringLiteral("^\\d\\d/12/2026"))));
                 else
-                    EXPECT_EQ(QString(campos[c]).replace(u',', u'.').toDouble(), x.valor.toDouble()) << linhas[r].toStdString();
+                    EXPECT_EQ(QString(campos[c]).replace(u',', u'.').toDouble(), x.valor.toDouble())
+                        << linhas[r].toStdString();
             }
         }
     }
     QFile f(csv);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(QRegularExpression(QStringLiteral(";[4-7],\\d+;")))); // pH with a decimal comma
+    EXPECT_TRUE(QString::fromUtf8(f.readAll())
+                    .contains(QRegularExpression(QStringLiteral(";[4-7],\\d+;")))); // pH with a decimal comma
 }
 
 TEST(PlanilhaArgumentos, BadArgumentsAreRefusedWithExitCode2)
@@ -246,12 +256,20 @@ TEST(PlanilhaArgumentos, BadArgumentsAreRefusedWithExitCode2)
     QTemporaryDir dir;
     const QString banco = dir.filePath(QStringLiteral("banco.csv"));
     ASSERT_TRUE(QFile::copy(PlantaDemo::instancia().banco(), banco));
-    const QByteArray antes = [&] { QFile f(banco); f.open(QIODevice::ReadOnly); return f.readAll(); }();
-    const Execucao mesmo = r10({QStringLiteral("planilha"), QStringLiteral("--db"), banco, QStringLiteral("--date"), QStringLiteral("14/12/2026"),
-                                QStringLiteral("-o"), banco});
+    const QByteArray antes = [&] {
+        QFile f(banco);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    const Execucao mesmo = r10({QStringLiteral("planilha"), QStringLiteral("--db"), banco, QStringLiteral("--date"),
+                                QStringLiteral("14/12/2026"), QStringLiteral("-o"), banco});
     EXPECT_EQ(mesmo.codigo, 2) << mesmo.erros.toStdString();
     EXPECT_TRUE(mesmo.erros.contains(QStringLiteral("é o próprio banco de dados"))) << mesmo.erros.toStdString();
-    EXPECT_TRUE([&] { QFile f(banco); f.open(QIODevice::ReadOnly); return f.readAll(); }() == antes);
+    EXPECT_TRUE([&] {
+        QFile f(banco);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }() == antes);
 
     const struct {
         QStringList args;
@@ -259,9 +277,12 @@ TEST(PlanilhaArgumentos, BadArgumentsAreRefusedWithExitCode2)
     } casos[] = {
         {{}, "falta -o"},
         {{QStringLiteral("-o"), QStringLiteral("x.ods")}, "falta -o"},
-        {{QStringLiteral("-o"), QStringLiteral("x.csv"), QStringLiteral("--date"), QStringLiteral("31/02/2026")}, "não é uma data"},
-        {{QStringLiteral("-o"), QStringLiteral("x.csv"), QStringLiteral("--situacao"), QStringLiteral("boa")}, "--situacao"},
-        {{QStringLiteral("-o"), QStringLiteral("x.csv"), QStringLiteral("--line"), QStringLiteral("nan")}, "não é um número"},
+        {{QStringLiteral("-o"), QStringLiteral("x.csv"), QStringLiteral("--date"), QStringLiteral("31/02/2026")},
+         "não é uma data"},
+        {{QStringLiteral("-o"), QStringLiteral("x.csv"), QStringLiteral("--situacao"), QStringLiteral("boa")},
+         "--situacao"},
+        {{QStringLiteral("-o"), QStringLiteral("x.csv"), QStringLiteral("--line"), QStringLiteral("nan")},
+         "não é um número"},
         {{QStringLiteral("-o"), QStringLiteral("x.csv"), QStringLiteral("--db"), QString()}, "--db: falta o valor"},
     };
     for (const auto& c : casos) {

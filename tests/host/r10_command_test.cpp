@@ -18,10 +18,7 @@
 
 namespace {
 
-QString r10Path()
-{
-    return QStringLiteral(R10_PROGRAMA);
-}
+QString r10Path() { return QStringLiteral(R10_PROGRAMA); }
 
 struct Saida {
     int code = -1;
@@ -30,8 +27,8 @@ struct Saida {
 
 // Runs r10 with args; env entries NAME=VALUE are added, NAME= removes NAME. With a shell
 // prefix (e.g. "ulimit -f 20;") the program runs under sh.
-Saida r10(const QStringList& args, const QStringList& env = {}, const QString& shellPrefix = {}, const QString& workDir = {},
-        const QString& program = {})
+Saida r10(const QStringList& args, const QStringList& env = {}, const QString& shellPrefix = {},
+          const QString& workDir = {}, const QString& program = {})
 {
     QProcess p;
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
@@ -56,7 +53,8 @@ Saida r10(const QStringList& args, const QStringList& env = {}, const QString& s
         QStringList quoted;
         for (const QString& a : QStringList{exe} + args)
             quoted << u'\'' + QString(a).replace(u'\'', QStringLiteral("'\\''")) + u'\'';
-        p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), shellPrefix + QStringLiteral(" exec ") + quoted.join(u' ')});
+        p.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"), shellPrefix + QStringLiteral(" exec ") + quoted.join(u' ')});
     }
     p.waitForFinished(180000);
     Saida r;
@@ -83,7 +81,8 @@ void writeFile(const QString& path, const QByteArray& data)
 QStringList entries(const QString& dir)
 {
     QStringList out;
-    for (const QFileInfo& fi : QDir(dir).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+    for (const QFileInfo& fi :
+         QDir(dir).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
         out << fi.fileName();
         if (fi.isDir() && !fi.isSymLink())
             for (const QString& sub : entries(fi.filePath()))
@@ -125,17 +124,27 @@ TEST_F(R10Command, AFailedWriteKeepsThePreviousOutputAndLeavesNoTrace)
 {
     struct Case {
         const char* name;
-        QString output;           // relative to dir
+        QString output; // relative to dir
         QStringList more;
         QString shell;
-        QString reason;           // in the error
+        QString reason; // in the error
     };
     const std::vector<Case> cases = {
         {"a file-size limit", QStringLiteral("out.pdf"), {}, QStringLiteral("ulimit -f 8;"), QStringLiteral("out.pdf")},
-        {"a size limit under a new folder", QStringLiteral("novo/sub/out.pdf"), {}, QStringLiteral("ulimit -f 8;"), QStringLiteral("out.pdf")},
-        {"PNG pages past a size limit", QStringLiteral("out.pdf"), {QStringLiteral("--png"), QStringLiteral("paginas")},
-         QStringLiteral("ulimit -f 150;"), QStringLiteral("pagina-")},
-        {"no data for the date", QStringLiteral("nova/out.pdf"), {QStringLiteral("--date"), QStringLiteral("01/01/2001")}, {},
+        {"a size limit under a new folder",
+         QStringLiteral("novo/sub/out.pdf"),
+         {},
+         QStringLiteral("ulimit -f 8;"),
+         QStringLiteral("out.pdf")},
+        {"PNG pages past a size limit",
+         QStringLiteral("out.pdf"),
+         {QStringLiteral("--png"), QStringLiteral("paginas")},
+         QStringLiteral("ulimit -f 150;"),
+         QStringLiteral("pagina-")},
+        {"no data for the date",
+         QStringLiteral("nova/out.pdf"),
+         {QStringLiteral("--date"), QStringLiteral("01/01/2001")},
+         {},
          QStringLiteral("Nenhum Mapeamento")},
     };
     for (const Case& c : cases) {
@@ -242,7 +251,8 @@ TEST_F(R10Command, OutputPathsAreCheckedAndTakenLiterally)
     const Saida r = r10(pdf(dir.filePath(QStringLiteral("out%1.pdf")), {QStringLiteral("--png"), pattern}));
     ASSERT_EQ(r.code, 0) << qPrintable(r.err);
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("out%1.pdf"))).isFile());
-    EXPECT_TRUE(QFileInfo(pattern + QStringLiteral("/pagina-1.png")).isFile()) << qPrintable(entries(dir.path()).join(u' '));
+    EXPECT_TRUE(QFileInfo(pattern + QStringLiteral("/pagina-1.png")).isFile())
+        << qPrintable(entries(dir.path()).join(u' '));
     EXPECT_FALSE(QFileInfo(dir.filePath(QStringLiteral("png1"))).exists());
 }
 
@@ -260,16 +270,31 @@ TEST_F(R10Command, AConfiguredDatabaseThatDoesNotExistIsAnError)
     };
     const QString out = dir.filePath(QStringLiteral("x.pdf"));
     const std::vector<Case> cases = {
-        {"a folder that does not exist", {QStringLiteral("pdf"), QStringLiteral("-o"), out},
-         {QStringLiteral("R10_DB_NAME=/no/such/dir/x.db")}, 1, QStringLiteral("/no/such/dir/x.db")},
-        {"a mistyped name", {QStringLiteral("pdf"), QStringLiteral("-o"), out},
-         {QStringLiteral("R10_DB_NAME=") + dir.filePath(QStringLiteral("typo.db"))}, 1, QStringLiteral("typo.db")},
-        {"a settings line Name==", {QStringLiteral("pdf"), QStringLiteral("-o"), out}, {QStringLiteral("R10_SETTINGS=") + ini}, 1,
+        {"a folder that does not exist",
+         {QStringLiteral("pdf"), QStringLiteral("-o"), out},
+         {QStringLiteral("R10_DB_NAME=/no/such/dir/x.db")},
+         1,
+         QStringLiteral("/no/such/dir/x.db")},
+        {"a mistyped name",
+         {QStringLiteral("pdf"), QStringLiteral("-o"), out},
+         {QStringLiteral("R10_DB_NAME=") + dir.filePath(QStringLiteral("typo.db"))},
+         1,
+         QStringLiteral("typo.db")},
+        {"a settings line Name==",
+         {QStringLiteral("pdf"), QStringLiteral("-o"), out},
+         {QStringLiteral("R10_SETTINGS=") + ini},
+         1,
          QStringLiteral("não existe: =")},
-        {"an empty --db", {QStringLiteral("pdf"), QStringLiteral("--db"), QString(), QStringLiteral("-o"), out}, {}, 2,
+        {"an empty --db",
+         {QStringLiteral("pdf"), QStringLiteral("--db"), QString(), QStringLiteral("-o"), out},
+         {},
+         2,
          QStringLiteral("--db")},
-        {"sql with an empty --db", {QStringLiteral("sql"), QStringLiteral("--db"), QString(), QStringLiteral("SELECT 1 FROM DUAL")},
-         {}, 2, QStringLiteral("--db")},
+        {"sql with an empty --db",
+         {QStringLiteral("sql"), QStringLiteral("--db"), QString(), QStringLiteral("SELECT 1 FROM DUAL")},
+         {},
+         2,
+         QStringLiteral("--db")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -290,11 +315,13 @@ TEST_F(R10Command, NoFailureEndsTheProcessWithoutAnExit)
     ASSERT_TRUE(QFile::copy(r10Path(), program));
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("r10-demo.db")));
-    const Saida blocked = r10({QStringLiteral("pdf"), QStringLiteral("-o"), dir.filePath(QStringLiteral("x.pdf"))}, {}, {}, {}, program);
+    const Saida blocked =
+        r10({QStringLiteral("pdf"), QStringLiteral("-o"), dir.filePath(QStringLiteral("x.pdf"))}, {}, {}, {}, program);
     EXPECT_EQ(blocked.code, 1) << qPrintable(blocked.err);
     EXPECT_TRUE(blocked.err.contains(QStringLiteral("r10-demo.db"))) << qPrintable(blocked.err);
 
-    const Saida xcb = r10(pdf(dir.filePath(QStringLiteral("y.pdf"))), {QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("DISPLAY=")});
+    const Saida xcb = r10(pdf(dir.filePath(QStringLiteral("y.pdf"))),
+                          {QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("DISPLAY=")});
     EXPECT_EQ(xcb.code, 0) << qPrintable(xcb.err);
 }
 
@@ -311,11 +338,14 @@ TEST_F(R10Command, BadValuesAreRefusedAndLongOnesCutInMessages)
         pdf(out, {QStringLiteral("--line"), longWord}),
         pdf(out, {QStringLiteral("--date"), longWord}),
         pdf(out, {longWord}),
-        {QStringLiteral("sql"), QStringLiteral("--db"), db(), QStringLiteral("--company"), QStringLiteral("nan"), QStringLiteral("SELECT 1 FROM DUAL")},
+        {QStringLiteral("sql"), QStringLiteral("--db"), db(), QStringLiteral("--company"), QStringLiteral("nan"),
+         QStringLiteral("SELECT 1 FROM DUAL")},
         {QStringLiteral("sql"), QStringLiteral("--db"), db(), QStringLiteral("--") + longWord},
         {QStringLiteral("demo-db"), dir.filePath(QStringLiteral("d.db")), QStringLiteral("--heads"), huge},
-        {QStringLiteral("demo-db"), dir.filePath(QStringLiteral("d.db")), QStringLiteral("--date"), QStringLiteral("31/12/9999")},
-        {QStringLiteral("demo-db"), dir.filePath(QStringLiteral("d.db")), QStringLiteral("--date"), QStringLiteral("01/01/0001")},
+        {QStringLiteral("demo-db"), dir.filePath(QStringLiteral("d.db")), QStringLiteral("--date"),
+         QStringLiteral("31/12/9999")},
+        {QStringLiteral("demo-db"), dir.filePath(QStringLiteral("d.db")), QStringLiteral("--date"),
+         QStringLiteral("01/01/0001")},
     };
     for (const QStringList& args : cases) {
         SCOPED_TRACE(args.join(u' ').left(120).toStdString());
@@ -372,11 +402,13 @@ TEST_F(R10Command, OneRuleForTheRolePassword)
     }
     EXPECT_EQ(entries(dir.path()), QStringList());
     // letters, digits, _, $ and # pass everywhere
-    const Saida ok = r10({QStringLiteral("demo-db"), dir.filePath(QStringLiteral("d.db")), QStringLiteral("--heads"), QStringLiteral("10")},
-                       {QStringLiteral("R10_TAVRO_USER_PASSWORD=Abc_1$#")});
+    const Saida ok = r10({QStringLiteral("demo-db"), dir.filePath(QStringLiteral("d.db")), QStringLiteral("--heads"),
+                          QStringLiteral("10")},
+                         {QStringLiteral("R10_TAVRO_USER_PASSWORD=Abc_1$#")});
     EXPECT_EQ(ok.code, 0) << qPrintable(ok.err);
-    const Saida sql = r10({QStringLiteral("sql"), QStringLiteral("--db"), dir.filePath(QStringLiteral("d.db")), QStringLiteral("SELECT 1 X FROM DUAL")},
-                        {QStringLiteral("R10_TAVRO_USER_PASSWORD=Abc_1$#")});
+    const Saida sql = r10({QStringLiteral("sql"), QStringLiteral("--db"), dir.filePath(QStringLiteral("d.db")),
+                           QStringLiteral("SELECT 1 X FROM DUAL")},
+                          {QStringLiteral("R10_TAVRO_USER_PASSWORD=Abc_1$#")});
     EXPECT_EQ(sql.code, 0) << qPrintable(sql.err);
 }
 
@@ -384,11 +416,13 @@ TEST_F(R10Command, OneRuleForTheRolePassword)
 TEST_F(R10Command, ServerRoutinesRefuseNumbersBeyondTheirRange)
 {
     for (const QString& value : {QStringLiteral("1e308"), QStringLiteral("-1e308"), QStringLiteral("1e13")}) {
-        const Saida r = r10({QStringLiteral("sql"), QStringLiteral("--db"), db(), u"SELECT TAVRO.HORAS("_qs + value + u") H FROM DUAL"_qs});
+        const Saida r = r10({QStringLiteral("sql"), QStringLiteral("--db"), db(),
+                             u"SELECT TAVRO.HORAS("_qs + value + u") H FROM DUAL"_qs});
         EXPECT_EQ(r.code, 1) << qPrintable(r.out);
         EXPECT_TRUE(r.err.contains(QStringLiteral("ORA-01426"))) << qPrintable(r.err);
     }
-    const Saida r = r10({QStringLiteral("sql"), QStringLiteral("--db"), db(), QStringLiteral("SELECT TAVRO.HORAS(1.5) H FROM DUAL")});
+    const Saida r = r10(
+        {QStringLiteral("sql"), QStringLiteral("--db"), db(), QStringLiteral("SELECT TAVRO.HORAS(1.5) H FROM DUAL")});
     EXPECT_EQ(r.code, 0) << qPrintable(r.err);
     EXPECT_TRUE(r.out.contains(QStringLiteral("36"))) << qPrintable(r.out);
 }

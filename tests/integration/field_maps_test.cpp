@@ -24,17 +24,24 @@ struct TabelaEsperada {
 QString linha(const TListaMapeamento& l, int i)
 {
     const TDeDadosParaJSON* e = l.Objects(i);
-    return l.Strings(i) + u'|' + e->NomeColunaAPI() + u'|' + QString::fromLatin1(TJSONTipoCampoNome(e->TipoDoCampoJSON()));
+    return l.Strings(i) + u'|' + e->NomeColunaAPI() + u'|' +
+           QString::fromLatin1(TJSONTipoCampoNome(e->TipoDoCampoJSON()));
 }
 
 const TabelaEsperada kTabelas[] = {
-    {"MapeamentoEscalaAbate", &MapeamentoEscalaAbate, 36, "NUMERO_ORDEM_PRODUCAO|nr_op|tpString", "NUMERO_MONITORAMENTO_TAC|id_monitoramento|tpString"},
-    {"MapeamentoNotaFiscalProdutor", &MapeamentoNotaFiscalProdutor, 3, "CHAVE_ACESSO|chave|tpString", "SERIE|serie|tpString"},
-    {"MapeamentoClassificacaoCarcaca", &MapeamentoClassificacaoCarcaca, 23, "id_acabamento|in_id_acabamento|tpInteger", "cod_barra_ind|in_cod_barra_ind|tpString"},
-    {"MapeamentoPesagemLote", &MapeamentoPesagemLote, 5, "DATA_ABATE|in_dt_abate|tpDate", "ID_LOTE_ECOTRACE|in_nr_lote_abate|tpString"},
+    {"MapeamentoEscalaAbate", &MapeamentoEscalaAbate, 36, "NUMERO_ORDEM_PRODUCAO|nr_op|tpString",
+     "NUMERO_MONITORAMENTO_TAC|id_monitoramento|tpString"},
+    {"MapeamentoNotaFiscalProdutor", &MapeamentoNotaFiscalProdutor, 3, "CHAVE_ACESSO|chave|tpString",
+     "SERIE|serie|tpString"},
+    {"MapeamentoClassificacaoCarcaca", &MapeamentoClassificacaoCarcaca, 23, "id_acabamento|in_id_acabamento|tpInteger",
+     "cod_barra_ind|in_cod_barra_ind|tpString"},
+    {"MapeamentoPesagemLote", &MapeamentoPesagemLote, 5, "DATA_ABATE|in_dt_abate|tpDate",
+     "ID_LOTE_ECOTRACE|in_nr_lote_abate|tpString"},
     {"MapeamentoPesagem", &MapeamentoPesagem, 4, "DATA_ABATE|in_dt_abate|tpDate", "PESO|in_peso|tpNumeric"},
-    {"MapeamentoCarcacaLote", &MapeamentoCarcacaLote, 4, "DATA_ABATE|in_dt_abate|tpDate", "ID_LOTE_ECOTRACE|in_nr_lote_abate|tpString"},
-    {"MapeamentoLoteFornecedor", &MapeamentoLoteFornecedor, 8, "data_abate|v_dt_abate|tpDate", "id_escala_abate|v_nr_escala_abate|tpInteger"},
+    {"MapeamentoCarcacaLote", &MapeamentoCarcacaLote, 4, "DATA_ABATE|in_dt_abate|tpDate",
+     "ID_LOTE_ECOTRACE|in_nr_lote_abate|tpString"},
+    {"MapeamentoLoteFornecedor", &MapeamentoLoteFornecedor, 8, "data_abate|v_dt_abate|tpDate",
+     "id_escala_abate|v_nr_escala_abate|tpInteger"},
     {"MapeamentoLadoCarcaca", &MapeamentoLadoCarcaca, 4, "dt_abate|in_dt_abate|tpDate", "nr_lado|in_nr_lado|tpInteger"},
 };
 
@@ -62,14 +69,42 @@ TEST_F(FieldMaps, EveryTableHasItsEntriesKeyedByDataSetColumn)
 
 TEST_F(FieldMaps, SlaughterScheduleKeepsTableOrderWithFiveBlankKeys)
 {
-    const QStringList esperadas = {
-        "NUMERO_ORDEM_PRODUCAO", "DATA_ABATE", "CNPJ_FRIGORIFICO", "PROPRIEDADE_RURAL", "NUMERO_CAR",
-        "INCRA", " ", " ", " ", "NIRF", " ", "PROPRIEDADE_ENDERECO", "PROPRIEDADE_CIDADE",
-        "PROPRIEDADE_ESTADO", "PROPRIEDADE_CEP", "ID_LOTE_ECOTRACE", "SEQUENCIA",
-        "SEQUENCIA_INICIAL_LOTE", "CURRAIS", "SIGLA", "QUANTIDADE", "ESPECIE", "GTAS",
-        "NOME_PRODUTOR", "CNPJ_PROPRIEDADE", "INSCRICAO_PRODUTOR", "NUMERO_RG", "RG_ORGAO_EMISSOR",
-        "DATA_NASCIMENTO_FORNECEDOR", "ENDERECO", "CIDADE", "UF", "CEP", "E_MAIL", " ",
-        "NUMERO_MONITORAMENTO_TAC"};
+    const QStringList esperadas = {"NUMERO_ORDEM_PRODUCAO",
+                                   "DATA_ABATE",
+                                   "CNPJ_FRIGORIFICO",
+                                   "PROPRIEDADE_RURAL",
+                                   "NUMERO_CAR",
+                                   "INCRA",
+                                   " ",
+                                   " ",
+                                   " ",
+                                   "NIRF",
+                                   " ",
+                                   "PROPRIEDADE_ENDERECO",
+                                   "PROPRIEDADE_CIDADE",
+                                   "PROPRIEDADE_ESTADO",
+                                   "PROPRIEDADE_CEP",
+                                   "ID_LOTE_ECOTRACE",
+                                   "SEQUENCIA",
+                                   "SEQUENCIA_INICIAL_LOTE",
+                                   "CURRAIS",
+                                   "SIGLA",
+                                   "QUANTIDADE",
+                                   "ESPECIE",
+                                   "GTAS",
+                                   "NOME_PRODUTOR",
+                                   "CNPJ_PROPRIEDADE",
+                                   "INSCRICAO_PRODUTOR",
+                                   "NUMERO_RG",
+                                   "RG_ORGAO_EMISSOR",
+                                   "DATA_NASCIMENTO_FORNECEDOR",
+                                   "ENDERECO",
+                                   "CIDADE",
+                                   "UF",
+                                   "CEP",
+                                   "E_MAIL",
+                                   " ",
+                                   "NUMERO_MONITORAMENTO_TAC"};
     QStringList chaves;
     for (int i = 0; i < MapeamentoEscalaAbate->Count(); ++i)
         chaves << MapeamentoEscalaAbate->Strings(i);

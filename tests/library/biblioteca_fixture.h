@@ -36,7 +36,8 @@ public:
     // The text a host hands to DBSyncXE; empresa < 0 leaves "DEFAULT COMPANY" out.
     std::string textoConexao(int empresa, const QString& banco = {}) const
     {
-        std::string t = "SERVER NAME=" + (banco.isEmpty() ? caminho() : banco).toStdString() + "\r\nUSER NAME=TAVRO\r\nPASSWORD=\r\n";
+        std::string t = "SERVER NAME=" + (banco.isEmpty() ? caminho() : banco).toStdString() +
+                        "\r\nUSER NAME=TAVRO\r\nPASSWORD=\r\n";
         if (empresa >= 0)
             t += "DEFAULT COMPANY=" + std::to_string(empresa) + "\r\n";
         return t;

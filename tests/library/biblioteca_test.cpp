@@ -41,7 +41,8 @@ TEST(ConfiguracaoConexao, TextoDoHospedeiro)
     };
     const Caso casos[] = {
         {"null pointer", nullptr, "", "", "", ""},
-        {"CR LF", "SERVER NAME=PLANTA\r\nUSER NAME=TAVRO_ADM\r\nPASSWORD=abc1234\r\nDEFAULT COMPANY=2\r\n", "PLANTA", "TAVRO_ADM", "abc1234", "2"},
+        {"CR LF", "SERVER NAME=PLANTA\r\nUSER NAME=TAVRO_ADM\r\nPASSWORD=abc1234\r\nDEFAULT COMPANY=2\r\n", "PLANTA",
+         "TAVRO_ADM", "abc1234", "2"},
         {"lone CR and lone LF", "SERVER NAME=A\rUSER NAME=B\nPASSWORD=C\r\n\rDEFAULT COMPANY=4", "A", "B", "C", "4"},
         {"CR CR LF ends two lines", "SERVER NAME=A\r\r\nUSER NAME=B", "A", "B", "", ""},
         {"lower-case names", "server name=x\nUser Name=y", "x", "y", "", ""},
@@ -52,7 +53,13 @@ TEST(ConfiguracaoConexao, TextoDoHospedeiro)
         {"first line wins", "USER NAME=primeiro\nUSER NAME=segundo\nUSER NAME=", "", "primeiro", "", ""},
         {"empty value is kept empty", "SERVER NAME=\nSERVER NAME=depois", "", "", "", ""},
         {"lines without = and other names", "comentario\nSERVER\nHOST NAME=h\nSERVER NAME=s", "s", "", "", ""},
-        {"8-bit text of the system", "PASSWORD=sen\xc3\xa7" "a\nUSER NAME=jo\xc3\xa3o", "", "jo\xc3\xa3o", "sen\xc3\xa7" "a", ""},
+        {"8-bit text of the system",
+         "PASSWORD=sen\xc3\xa7"
+         "a\nUSER NAME=jo\xc3\xa3o",
+         "", "jo\xc3\xa3o",
+         "sen\xc3\xa7"
+         "a",
+         ""},
         {"empty text", "", "", "", "", ""},
     };
     for (const Caso& c : casos) {
@@ -127,7 +134,8 @@ TEST_F(Biblioteca, InicioELibExitNaOrdemSemBancoAberto)
     });
     inicia();
     // The data module exists before the search dialogs; the date format comes last.
-    EXPECT_EQ(etapas, QStringList({"MapeamentosJSON", "Plataforma", "Global_Library", "PesquisasGlobais+", "FormatoData+*"}));
+    EXPECT_EQ(etapas,
+              QStringList({"MapeamentosJSON", "Plataforma", "Global_Library", "PesquisasGlobais+", "FormatoData+*"}));
     EXPECT_TRUE(ui::Application::current()->owns(F_PesquisaGlobal7));
     EXPECT_TRUE(ui::Application::current()->owns(F_PesquisaGlobal7Report));
     EXPECT_NE(MapeamentoEscalaAbate, nullptr);
@@ -366,12 +374,14 @@ TEST_F(Biblioteca, JanelaComFonteMetricaDoArialETextosQueCabem)
         if (!w->isVisibleTo(janela))
             continue;
         if (auto* l = qobject_cast<QLabel*>(w); l && !l->text().isEmpty()) {
-            const QRect texto(l->mapTo(janela, QPoint(0, 0)), QSize(l->fontMetrics().horizontalAdvance(l->text()), l->height()));
+            const QRect texto(l->mapTo(janela, QPoint(0, 0)),
+                              QSize(l->fontMetrics().horizontalAdvance(l->text()), l->height()));
             for (QWidget* outro : filhos) {
-                if (outro == l || qobject_cast<QLabel*>(outro) || !outro->isVisibleTo(janela) || outro->isAncestorOf(l)
-                    || outro->parentWidget() != l->parentWidget())
+                if (outro == l || qobject_cast<QLabel*>(outro) || !outro->isVisibleTo(janela) ||
+                    outro->isAncestorOf(l) || outro->parentWidget() != l->parentWidget())
                     continue;
-                EXPECT_FALSE(texto.intersects(outro->geometry())) << l->text().toStdString() << " runs under " << outro->objectName().toStdString();
+                EXPECT_FALSE(texto.intersects(outro->geometry()))
+                    << l->text().toStdString() << " runs under " << outro->objectName().toStdString();
             }
         } else if (auto* b = qobject_cast<QAbstractButton*>(w); b && !b->text().isEmpty()) {
             EXPECT_LE(b->sizeHint().width(), b->width()) << b->text().toStdString();

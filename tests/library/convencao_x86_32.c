@@ -99,7 +99,8 @@ static int main_(void)
     }
 
     if (falhas == 0)
-        escreve("x86-32 register convention: DBSyncXE, SetEmpresa, Ex_F_RMapaRegistroPHV6, LibExit, R10UltimoErro ok\n");
+        escreve(
+            "x86-32 register convention: DBSyncXE, SetEmpresa, Ex_F_RMapaRegistroPHV6, LibExit, R10UltimoErro ok\n");
     return falhas == 0 ? 0 : 1;
 }
 

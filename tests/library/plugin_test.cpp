@@ -71,7 +71,8 @@ QWidget* caixaDeMensagem() { return qobject_cast<QMessageBox*>(QApplication::act
 TEST(Plugin, ExportaApenasAsQuatroFuncoesEOErro)
 {
     QProcess nm;
-    nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"), QStringLiteral(R10_PLUGIN)});
+    nm.start(QStringLiteral("nm"),
+             {QStringLiteral("-D"), QStringLiteral("--defined-only"), QStringLiteral(R10_PLUGIN)});
     ASSERT_TRUE(nm.waitForFinished(30000));
     ASSERT_EQ(nm.exitCode(), 0) << nm.readAllStandardError().toStdString();
     std::set<std::string> nomes;
@@ -80,7 +81,8 @@ TEST(Plugin, ExportaApenasAsQuatroFuncoesEOErro)
         if (partes.size() == 3)
             nomes.insert(partes[2].toStdString() + " " + partes[1].toStdString());
     }
-    EXPECT_EQ(nomes, (std::set<std::string>{"DBSyncXE T", "Ex_F_RMapaRegistroPHV6 T", "LibExit T", "R10UltimoErro T", "SetEmpresa T"}));
+    EXPECT_EQ(nomes, (std::set<std::string>{"DBSyncXE T", "Ex_F_RMapaRegistroPHV6 T", "LibExit T", "R10UltimoErro T",
+                                            "SetEmpresa T"}));
 }
 
 TEST(Plugin, HospedeiroCarregaChamaEDescarrega)
@@ -105,12 +107,14 @@ TEST(Plugin, HospedeiroCarregaChamaEDescarrega)
     ASSERT_EQ(janelasR10().size(), 1u);
     QPointer<QWidget> modeless = janelasR10().front();
 
-    quandoAparecer([&]() -> QWidget* {
-        for (QWidget* w : janelasR10())
-            if (w != modeless)
-                return w;
-        return nullptr;
-    }, clicaSair);
+    quandoAparecer(
+        [&]() -> QWidget* {
+            for (QWidget* w : janelasR10())
+                if (w != modeless)
+                    return w;
+            return nullptr;
+        },
+        clicaSair);
     abre(0, 1); // modal: returns when the window has closed
     EXPECT_EQ(ultimoErro(), nullptr);
     EXPECT_EQ(janelasR10().size(), 1u);
@@ -138,7 +142,8 @@ TEST(Plugin, ComandoJanelaModalEModeless)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray::fromStdString(PlantaDemo::instancia().textoConexao(1)));
     f.close();
-    const QStringList base = {QStringLiteral("--settings"), settings, QStringLiteral("--biblioteca"), QStringLiteral(R10_PLUGIN)};
+    const QStringList base = {QStringLiteral("--settings"), settings, QStringLiteral("--biblioteca"),
+                              QStringLiteral(R10_PLUGIN)};
 
     QString saida, erros;
     QTextStream out(&saida), err(&erros);
@@ -153,13 +158,17 @@ TEST(Plugin, ComandoJanelaModalEModeless)
                 return w;
         return nullptr;
     };
-    quandoAparecer([&]() -> QWidget* { return janelasR10().size() == 1 && painel() ? painel() : nullptr; }, [&](QWidget* p) {
-        QTest::mouseClick(p->findChild<QPushButton*>(QStringLiteral("abrirOutra")), Qt::LeftButton);
-        quandoAparecer([&]() -> QWidget* { return janelasR10().size() == 2 ? painel() : nullptr; }, [](QWidget* p2) {
-            QTest::mouseClick(p2->findChild<QPushButton*>(QStringLiteral("sair")), Qt::LeftButton);
-        });
-    });
-    EXPECT_EQ(comandoJanela().executa(base + QStringList{QStringLiteral("--modeless")}, out, err), 0) << erros.toStdString();
+    quandoAparecer([&]() -> QWidget* { return janelasR10().size() == 1 && painel() ? painel() : nullptr; },
+                   [&](QWidget* p) {
+                       QTest::mouseClick(p->findChild<QPushButton*>(QStringLiteral("abrirOutra")), Qt::LeftButton);
+                       quandoAparecer([&]() -> QWidget* { return janelasR10().size() == 2 ? painel() : nullptr; },
+                                      [](QWidget* p2) {
+                                          QTest::mouseClick(p2->findChild<QPushButton*>(QStringLiteral("sair")),
+                                                            Qt::LeftButton);
+                                      });
+                   });
+    EXPECT_EQ(comandoJanela().executa(base + QStringList{QStringLiteral("--modeless")}, out, err), 0)
+        << erros.toStdString();
     EXPECT_TRUE(janelasR10().empty()); // unloading took the windows left open
 
     // A settings text for a database that does not exist: the error reaches the command.

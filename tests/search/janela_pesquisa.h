@@ -28,7 +28,7 @@ public:
         QTimer::singleShot(0, this, [this] { Espera(); });
     }
 
-    bool executou = false;   // the window came up and the action ran
+    bool executou = false;    // the window came up and the action ran
     bool ficouAberta = false; // the action left the window open
 
 private:

@@ -24,8 +24,8 @@ using pesquisa_teste::NaJanela;
 
 namespace {
 
-const QString kDestinos = QStringLiteral(
-    "select 0 SEL, d.sigla \"Destino\", d.descricao \"Descrição\", d.ativo from tavro_pec.destino_abate d order by d.prioridade");
+const QString kDestinos = QStringLiteral("select 0 SEL, d.sigla \"Destino\", d.descricao \"Descrição\", d.ativo from "
+                                         "tavro_pec.destino_abate d order by d.prioridade");
 
 // Destinations UE, CHI, RUS, ARA (inactive) and MI, in that order of priority.
 class Pesquisa : public ::testing::Test {
@@ -45,9 +45,10 @@ protected:
 
     void destino(int id, const std::string& sigla, const std::string& descricao, int ativo)
     {
-        p.sql("INSERT INTO TAVRO_PEC__DESTINO_ABATE (ID_DESTINO_ABATE, SIGLA, DESCRICAO, TIPO_DESTINO, ATIVO, PRIORIDADE) VALUES ("
-              + std::to_string(id) + ", '" + sigla + "', '" + descricao + "', 'P', " + std::to_string(ativo) + ", "
-              + std::to_string(id) + ")");
+        p.sql("INSERT INTO TAVRO_PEC__DESTINO_ABATE (ID_DESTINO_ABATE, SIGLA, DESCRICAO, TIPO_DESTINO, ATIVO, "
+              "PRIORIDADE) VALUES (" +
+              std::to_string(id) + ", '" + sigla + "', '" + descricao + "', 'P', " + std::to_string(ativo) + ", " +
+              std::to_string(id) + ")");
     }
 
     // Opens the multi-select dialog on kDestinos (marks on) and runs the action inside it.
@@ -140,13 +141,13 @@ TEST_F(Pesquisa, SearchTable)
         const char* operador;
         int caixa; // 0 capitals, 1 small letters, 2 as typed
         QString valor;
-        QStringList lista;   // rows left listed (two or more)
-        QString confirmado;  // the one row confirmed at once
+        QStringList lista;  // rows left listed (two or more)
+        QString confirmado; // the one row confirmed at once
     };
     const QStringList ativos{"UE", "CHI", "RUS", "MI"};
     const Caso casos[] = {
         {"Descrição", "Contendo", 0, "a", ativos, {}},
-        {"Descrição", "Iniciado", 0, "rú", {}, {}},          // accented small letters stay small
+        {"Descrição", "Iniciado", 0, "rú", {}, {}}, // accented small letters stay small
         {"Descrição", "Iniciado", 2, "Rú", {}, "RUS"},
         {"Descrição", "Finalizado", 1, "IA", {"UE", "RUS"}, {}},
         {"Descrição", "=", 2, "China", {}, "CHI"},
@@ -184,7 +185,8 @@ TEST_F(Pesquisa, SearchTable)
         });
         EXPECT_TRUE(executou);
         EXPECT_FALSE(ficouAberta);
-        EXPECT_TRUE(mensagens.messages().empty()) << (mensagens.messages().empty() ? "" : mensagens.messages()[0].text.toStdString());
+        EXPECT_TRUE(mensagens.messages().empty())
+            << (mensagens.messages().empty() ? "" : mensagens.messages()[0].text.toStdString());
         if (!c.confirmado.isEmpty()) {
             ASSERT_TRUE(r.has_value());
             EXPECT_EQ(*r, QStringList{c.confirmado});
@@ -207,9 +209,9 @@ TEST_F(Pesquisa, QueryTextKeepsOneConditionBetweenTheMarkers)
     abreMultipla([&](TF_PesquisaGlobal7Report& d) {
         procura(d, "Destino", "Contendo", d.RadioMaiuscula, "u");
         procura(d, "Descrição", "Iniciado", d.RadioIdentico, "C'h");
-        EXPECT_EQ(d.query.sql(), (QStringList{"SELECT T.*  FROM (", kDestinos, ") T ", "/* Clausula WHERE */",
-                                              "WHERE \"Descrição\" LIKE 'C''h%' ", "/* Clausula ORDER BY */",
-                                              " AND \"ATIVO\" = 1 "}));
+        EXPECT_EQ(d.query.sql(),
+                  (QStringList{"SELECT T.*  FROM (", kDestinos, ") T ", "/* Clausula WHERE */",
+                               "WHERE \"Descrição\" LIKE 'C''h%' ", "/* Clausula ORDER BY */", " AND \"ATIVO\" = 1 "}));
         d.chkInativos->setChecked(true);
         EXPECT_EQ(d.query.sql().last(), QString());
         d.chkAtivos->setChecked(false);
@@ -237,9 +239,10 @@ TEST_F(Pesquisa, CancelReturnsNothingEvenAfterMarks)
         EXPECT_TRUE(multipla->parametrosPesquisa.Sql.isEmpty());
         EXPECT_FALSE(multipla->parametrosPesquisa.utilizaMultiplasSelecao);
     }
-    for (const auto& cancela : {std::function<void(TF_PesquisaGlobal7&)>([](TF_PesquisaGlobal7& d) { d.B_Cancela->click(); }),
-                                std::function<void(TF_PesquisaGlobal7&)>([](TF_PesquisaGlobal7& d) { tecla(d.DBGrid1, Qt::Key_Escape); }),
-                                std::function<void(TF_PesquisaGlobal7&)>([](TF_PesquisaGlobal7& d) { d.Cancela1->trigger(); })}) {
+    for (const auto& cancela :
+         {std::function<void(TF_PesquisaGlobal7&)>([](TF_PesquisaGlobal7& d) { d.B_Cancela->click(); }),
+          std::function<void(TF_PesquisaGlobal7&)>([](TF_PesquisaGlobal7& d) { tecla(d.DBGrid1, Qt::Key_Escape); }),
+          std::function<void(TF_PesquisaGlobal7&)>([](TF_PesquisaGlobal7& d) { d.Cancela1->trigger(); })}) {
         EXPECT_TRUE(abreUnica(cancela, kDestinos).isNull());
         EXPECT_TRUE(executou);
     }
@@ -305,7 +308,8 @@ TEST_F(Pesquisa, MarksAndDoubleClick)
             d.cxGrid1->setCurrentIndex(d.cxGrid1->model()->index(2, 1));
             d.B_OK->click();
         },
-        QStringLiteral("select d.sigla \"Destino\", d.descricao from tavro_pec.destino_abate d where d.prioridade <> 4 order by d.prioridade"),
+        QStringLiteral("select d.sigla \"Destino\", d.descricao from tavro_pec.destino_abate d where d.prioridade <> 4 "
+                       "order by d.prioridade"),
         false);
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(*r, QStringList{"RUS"});
@@ -320,7 +324,8 @@ static void colunasCabem(QTableView* g, int primeira)
         if (g->isColumnHidden(c))
             continue;
         EXPECT_GE(h->sectionSize(c), h->sectionSizeHint(c)) << "title of column " << c;
-        EXPECT_GE(h->sectionSize(c), static_cast<QAbstractItemView*>(g)->sizeHintForColumn(c)) << "values of column " << c;
+        EXPECT_GE(h->sectionSize(c), static_cast<QAbstractItemView*>(g)->sizeHintForColumn(c))
+            << "values of column " << c;
     }
 }
 
@@ -338,7 +343,8 @@ TEST_F(Pesquisa, ColumnsFitTheirTitlesAndValues)
             colunasCabem(d.DBGrid1, 0);
             d.B_Cancela->click();
         },
-        QStringLiteral("select d.sigla \"Destino\", d.descricao \"Descrição do destino\", d.prioridade, d.tipo_destino \"t\" from tavro_pec.destino_abate d"));
+        QStringLiteral("select d.sigla \"Destino\", d.descricao \"Descrição do destino\", d.prioridade, d.tipo_destino "
+                       "\"t\" from tavro_pec.destino_abate d"));
 }
 
 TEST_F(Pesquisa, ActiveAndInactiveBoxes)
@@ -386,7 +392,8 @@ TEST_F(Pesquisa, ActiveAndInactiveBoxes)
             EXPECT_EQ(coluna(d.cxGrid1, 1).size(), 5);
             d.B_Cancela->click();
         },
-        QStringLiteral("select 0 SEL, d.sigla \"Destino\", d.descricao \"Descrição\" from tavro_pec.destino_abate d order by d.prioridade"));
+        QStringLiteral("select 0 SEL, d.sigla \"Destino\", d.descricao \"Descrição\" from tavro_pec.destino_abate d "
+                       "order by d.prioridade"));
 }
 
 TEST_F(Pesquisa, FirstSearchConfirmsASingleRowAtOnce)
@@ -472,7 +479,8 @@ TEST_F(Pesquisa, FailuresLeaveAnEmptyGridAndTheCursorRestored)
 
 TEST_F(Pesquisa, SingleChoiceSortsByTitleAndKeepsTheCondition)
 {
-    const QString sql = QStringLiteral("select d.sigla \"Destino\", d.descricao \"Descrição\" from tavro_pec.destino_abate d order by d.prioridade");
+    const QString sql = QStringLiteral(
+        "select d.sigla \"Destino\", d.descricao \"Descrição\" from tavro_pec.destino_abate d order by d.prioridade");
     const db::Variant v = abreUnica(
         [&](TF_PesquisaGlobal7& d) {
             EXPECT_EQ(d.windowTitle(), u"Pesquisa "_qs);
@@ -483,7 +491,8 @@ TEST_F(Pesquisa, SingleChoiceSortsByTitleAndKeepsTheCondition)
             EXPECT_EQ(d.focusWidget(), d.Word_Search);
             // A click on the Destino title sorts by it and keeps the condition.
             QHeaderView* h = d.DBGrid1->horizontalHeader();
-            QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(0) + 5, h->height() / 2));
+            QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                              QPoint(h->sectionViewportPosition(0) + 5, h->height() / 2));
             EXPECT_EQ(coluna(d.DBGrid1, 0), (QStringList{"ARA", "CHI", "RUS", "UE"}));
             EXPECT_EQ(d.query.sql().last(), u"ORDER BY \"Destino\""_qs);
             // A later search keeps the order; still one condition line.
@@ -503,8 +512,9 @@ TEST_F(Pesquisa, SingleChoiceSortsByTitleAndKeepsTheCondition)
     EXPECT_EQ(v.toText(), u"China"_qs);
 
     // One row found closes with that row's value, in the column's own type.
-    const db::Variant n = abreUnica([&](TF_PesquisaGlobal7& d) { procura(d, "Destino", "=", d.RadioIdentico, "RUS"); },
-                                    QStringLiteral("select d.sigla \"Destino\", d.prioridade from tavro_pec.destino_abate d"), 2);
+    const db::Variant n =
+        abreUnica([&](TF_PesquisaGlobal7& d) { procura(d, "Destino", "=", d.RadioIdentico, "RUS"); },
+                  QStringLiteral("select d.sigla \"Destino\", d.prioridade from tavro_pec.destino_abate d"), 2);
     EXPECT_TRUE(n.isNumeric());
     EXPECT_EQ(n.toInt64(), 3);
 
@@ -520,7 +530,8 @@ TEST_F(Pesquisa, SingleChoiceSortsByTitleAndKeepsTheCondition)
 
 TEST_F(Pesquisa, SingleChoiceHidesRowidButCountsIt)
 {
-    const QString sql = QStringLiteral("select d.sigla \"Destino\", rowid, d.descricao from tavro_pec.destino_abate d where d.ativo = 1 order by d.prioridade");
+    const QString sql = QStringLiteral("select d.sigla \"Destino\", rowid, d.descricao from tavro_pec.destino_abate d "
+                                       "where d.ativo = 1 order by d.prioridade");
     const db::Variant v = abreUnica(
         [&](TF_PesquisaGlobal7& d) {
             EXPECT_TRUE(d.DBGrid1->isColumnHidden(1));

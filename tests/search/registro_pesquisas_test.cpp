@@ -127,19 +127,20 @@ QTemporaryDir* Registro::s_dir = nullptr;
 TEST_F(Registro, DestinationsPickedByMouseAndKeysReachTheMemoAndThePrintedFilter)
 {
     QStringList escolhidos;
-    ASSERT_TRUE(pesquisa([&] { f3(w->edtDestinos); }, [&](TF_PesquisaGlobal7Report& d) {
-        EXPECT_EQ(d.size(), QSize(526, 380));
-        EXPECT_TRUE(d.pnlAtivo->isVisible()); // the statement has the destinations' ATIVO
-        const QStringList listados = coluna(d.cxGrid1, 1);
-        ASSERT_GE(listados.size(), 3);
-        // The mark by mouse on the first row, by the space bar on the third; Enter confirms.
-        clicaMarca(d, 0);
-        d.cxGrid1->setFocus();
-        d.cxGrid1->setCurrentIndex(d.cxGrid1->model()->index(2, 0));
-        QTest::keyClick(d.cxGrid1, Qt::Key_Space);
-        escolhidos = QStringList{listados[0], listados[2]};
-        QTest::keyClick(d.cxGrid1, Qt::Key_Return);
-    }));
+    ASSERT_TRUE(pesquisa([&] { f3(w->edtDestinos); },
+                         [&](TF_PesquisaGlobal7Report& d) {
+                             EXPECT_EQ(d.size(), QSize(526, 380));
+                             EXPECT_TRUE(d.pnlAtivo->isVisible()); // the statement has the destinations' ATIVO
+                             const QStringList listados = coluna(d.cxGrid1, 1);
+                             ASSERT_GE(listados.size(), 3);
+                             // The mark by mouse on the first row, by the space bar on the third; Enter confirms.
+                             clicaMarca(d, 0);
+                             d.cxGrid1->setFocus();
+                             d.cxGrid1->setCurrentIndex(d.cxGrid1->model()->index(2, 0));
+                             QTest::keyClick(d.cxGrid1, Qt::Key_Space);
+                             escolhidos = QStringList{listados[0], listados[2]};
+                             QTest::keyClick(d.cxGrid1, Qt::Key_Return);
+                         }));
     EXPECT_TRUE(mensagens.messages().empty());
     EXPECT_EQ(w->edtDestinos->Lines(), escolhidos);
     EXPECT_EQ(w->lblDestinos->text(), QString());
@@ -148,14 +149,15 @@ TEST_F(Registro, DestinationsPickedByMouseAndKeysReachTheMemoAndThePrintedFilter
     // The next search leaves out what the memo lists; a double-click adds one more.
     w->edtDestinos->AddLine(QStringLiteral("   "));
     QString maisUm;
-    ASSERT_TRUE(pesquisa([&] { w->b_pesquisaDestino->click(); }, [&](TF_PesquisaGlobal7Report& d) {
-        const QStringList listados = coluna(d.cxGrid1, 1);
-        for (const QString& e : escolhidos)
-            EXPECT_FALSE(listados.contains(e)) << e.toStdString();
-        maisUm = listados.value(1);
-        const QRect celula = d.cxGrid1->visualRect(d.cxGrid1->model()->index(1, 1));
-        pesquisa_teste::duploClique(d.cxGrid1->viewport(), celula.center());
-    }));
+    ASSERT_TRUE(pesquisa([&] { w->b_pesquisaDestino->click(); },
+                         [&](TF_PesquisaGlobal7Report& d) {
+                             const QStringList listados = coluna(d.cxGrid1, 1);
+                             for (const QString& e : escolhidos)
+                                 EXPECT_FALSE(listados.contains(e)) << e.toStdString();
+                             maisUm = listados.value(1);
+                             const QRect celula = d.cxGrid1->visualRect(d.cxGrid1->model()->index(1, 1));
+                             pesquisa_teste::duploClique(d.cxGrid1->viewport(), celula.center());
+                         }));
     QStringList ordenados = escolhidos;
     ordenados.sort();
     EXPECT_EQ(chaves(3), ordenados); // the blank line is not written
@@ -207,13 +209,14 @@ TEST_F(Registro, LotSearchNeedsTheDateAndStopsAtABadLine)
     // With good lines: the day's other lots are listed; mark all and confirm by the OK button.
     w->edtLote->setPlainText(QStringLiteral("1"));
     QStringList listados;
-    ASSERT_TRUE(pesquisa([&] { f3(w->edtLote); }, [&](TF_PesquisaGlobal7Report& d) {
-        EXPECT_FALSE(d.pnlAtivo->isVisible());
-        listados = coluna(d.cxGrid1, 1);
-        EXPECT_FALSE(listados.contains(u"1"_qs));
-        d.b_SelecionarTodos->click();
-        d.B_OK->click();
-    }));
+    ASSERT_TRUE(pesquisa([&] { f3(w->edtLote); },
+                         [&](TF_PesquisaGlobal7Report& d) {
+                             EXPECT_FALSE(d.pnlAtivo->isVisible());
+                             listados = coluna(d.cxGrid1, 1);
+                             EXPECT_FALSE(listados.contains(u"1"_qs));
+                             d.b_SelecionarTodos->click();
+                             d.B_OK->click();
+                         }));
     ASSERT_FALSE(listados.isEmpty());
     EXPECT_EQ(w->edtLote->Lines(), QStringList{"1"} + listados);
     EXPECT_EQ(w->txtLote->text(), QString());
@@ -224,20 +227,22 @@ TEST_F(Registro, ChamberSearchByItsButtonOnly)
     // F3 in the chamber memo does nothing.
     EXPECT_FALSE(pesquisa([&] { f3(w->edtCamara); }, [](TF_PesquisaGlobal7Report&) {}));
     QStringList listados;
-    ASSERT_TRUE(pesquisa([&] { w->btnCamara->click(); }, [&](TF_PesquisaGlobal7Report& d) {
-        listados = coluna(d.cxGrid1, 1);
-        ASSERT_GE(listados.size(), 2);
-        clicaMarca(d, 1);
-        d.OK1->trigger();
-    }));
+    ASSERT_TRUE(pesquisa([&] { w->btnCamara->click(); },
+                         [&](TF_PesquisaGlobal7Report& d) {
+                             listados = coluna(d.cxGrid1, 1);
+                             ASSERT_GE(listados.size(), 2);
+                             clicaMarca(d, 1);
+                             d.OK1->trigger();
+                         }));
     ASSERT_GE(listados.size(), 2);
     EXPECT_EQ(w->edtCamara->Lines(), QStringList{listados[1]});
     EXPECT_EQ(w->txtCamara->text(), QString());
     // Searched again, the chamber listed is left out (key 1).
-    ASSERT_TRUE(pesquisa([&] { w->btnCamara->click(); }, [&](TF_PesquisaGlobal7Report& d) {
-        EXPECT_FALSE(coluna(d.cxGrid1, 1).contains(listados[1]));
-        d.B_Cancela->click();
-    }));
+    ASSERT_TRUE(pesquisa([&] { w->btnCamara->click(); },
+                         [&](TF_PesquisaGlobal7Report& d) {
+                             EXPECT_FALSE(coluna(d.cxGrid1, 1).contains(listados[1]));
+                             d.B_Cancela->click();
+                         }));
     EXPECT_EQ(chaves(1), QStringList{listados[1]});
 }
 

@@ -71,8 +71,13 @@ struct VarRef {
 class OracleStatement final : public DriverStatement {
 public:
     OracleStatement(dpiContext* ctx, dpiConn* conn, dpiStmt* stmt, const QString& text, uint32_t rowsPerFetch)
-        : m_ctx(ctx), m_conn(conn), m_stmt(stmt), m_names(bindNames(text)), m_values(size_t(m_names.size())),
-          m_secrets(statementSecrets(text)), m_rowsPerFetch(rowsPerFetch)
+        : m_ctx(ctx),
+          m_conn(conn),
+          m_stmt(stmt),
+          m_names(bindNames(text)),
+          m_values(size_t(m_names.size())),
+          m_secrets(statementSecrets(text)),
+          m_rowsPerFetch(rowsPerFetch)
     {
     }
 
@@ -97,7 +102,8 @@ public:
                 continue; // left to the server: ORA-01008 when the statement needs it
             bindColumn(m_names[i], {&*m_values[size_t(i)]});
         }
-        if (dpiStmt_setFetchArraySize(m_stmt, m_rowsPerFetch) < 0 || dpiStmt_setPrefetchRows(m_stmt, m_rowsPerFetch) < 0)
+        if (dpiStmt_setFetchArraySize(m_stmt, m_rowsPerFetch) < 0 ||
+            dpiStmt_setPrefetchRows(m_stmt, m_rowsPerFetch) < 0)
             fail(m_ctx, ErrorPlace::Running, m_secrets);
         uint32_t numColumns = 0;
         if (dpiStmt_execute(m_stmt, DPI_MODE_EXEC_COMMIT_ON_SUCCESS, &numColumns) < 0)
@@ -185,7 +191,8 @@ private:
     {
         const BindPlan plan = planBind(name, values);
         VarRef ref;
-        if (dpiConn_newVar(m_conn, plan.oracleType, plan.nativeType, uint32_t(values.size()), plan.size, 1, 0, nullptr, &ref.var, &ref.data) < 0)
+        if (dpiConn_newVar(m_conn, plan.oracleType, plan.nativeType, uint32_t(values.size()), plan.size, 1, 0, nullptr,
+                           &ref.var, &ref.data) < 0)
             fail(m_ctx, ErrorPlace::Running, m_secrets);
         for (uint32_t r = 0; r < values.size(); ++r)
             setValue(ref, r, plan, *values[r]);
@@ -276,8 +283,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<DriverSession> OracleDriver::open(const QString& database, const QString& user,
-                                                  const QString& password, const ConnectionParams& params)
+std::unique_ptr<DriverSession> OracleDriver::open(const QString& database, const QString& user, const QString& password,
+                                                  const ConnectionParams& params)
 {
     if (database.trimmed().isEmpty())
         throw DatabaseError(QStringLiteral("no Oracle connect identifier given (the connection's database)"),
@@ -301,7 +308,8 @@ std::unique_ptr<DriverSession> OracleDriver::open(const QString& database, const
                        uint32_t(dsn.size()), &common, nullptr, &conn) < 0)
         fail(ctx, ErrorPlace::Opening, {password});
     // USER gives the account in capitals unless it was created with a quoted name
-    const QString account = user.startsWith(u'"') && user.endsWith(u'"') && user.size() > 1 ? user.mid(1, user.size() - 2) : user.toUpper();
+    const QString account =
+        user.startsWith(u'"') && user.endsWith(u'"') && user.size() > 1 ? user.mid(1, user.size() - 2) : user.toUpper();
     return std::make_unique<OracleSession>(ctx, conn, account, rowsPerFetch);
 }
 

@@ -26,8 +26,8 @@ public:
 
     // `database` is the connect identifier. Parameters: ROWS_PER_FETCH (default 300),
     // ORACLE_CLIENT_DIR. Errors are DatabaseError of kind Connection, passwords masked.
-    std::unique_ptr<DriverSession> open(const QString& database, const QString& user,
-                                        const QString& password, const ConnectionParams& params) override;
+    std::unique_ptr<DriverSession> open(const QString& database, const QString& user, const QString& password,
+                                        const ConnectionParams& params) override;
 };
 
 // The process-wide Oracle driver, registered in db::DriverRegistry under "Ora" on the first

@@ -163,8 +163,8 @@ bool isPlsqlBlock(const QString& sql)
         return true;
     if (!words.startsWith(QLatin1String("CREATE ")))
         return false;
-    static const QRegularExpression unit(QStringLiteral(
-        "^CREATE (OR REPLACE )?((NON)?EDITIONABLE )?(FUNCTION|PROCEDURE|PACKAGE|TRIGGER|TYPE)\\b"));
+    static const QRegularExpression unit(
+        QStringLiteral("^CREATE (OR REPLACE )?((NON)?EDITIONABLE )?(FUNCTION|PROCEDURE|PACKAGE|TRIGGER|TYPE)\\b"));
     return unit.match(words).hasMatch();
 }
 
@@ -305,8 +305,9 @@ ColumnPlan planColumn(const QString& name, const dpiDataTypeInfo& t)
     default:
         break;
     }
-    throw DatabaseError(QStringLiteral("column %1: Oracle type %2 is not supported by this driver").arg(name).arg(int(t.oracleTypeNum)),
-                        DatabaseError::Kind::Usage);
+    throw DatabaseError(
+        QStringLiteral("column %1: Oracle type %2 is not supported by this driver").arg(name).arg(int(t.oracleTypeNum)),
+        DatabaseError::Kind::Usage);
 }
 
 Variant fromDpi(const ColumnPlan& plan, dpiNativeTypeNum nativeType, const dpiData& data)
@@ -315,12 +316,18 @@ Variant fromDpi(const ColumnPlan& plan, dpiNativeTypeNum nativeType, const dpiDa
         return Variant::null();
     const dpiDataBuffer& v = data.value;
     switch (nativeType) {
-    case DPI_NATIVE_TYPE_INT64: return Variant::fromInt64(v.asInt64);
-    case DPI_NATIVE_TYPE_UINT64: return Variant::fromUInt64(v.asUint64);
-    case DPI_NATIVE_TYPE_DOUBLE: return Variant::fromDouble(v.asDouble);
-    case DPI_NATIVE_TYPE_FLOAT: return Variant::fromDouble(double(v.asFloat));
-    case DPI_NATIVE_TYPE_BOOLEAN: return Variant::fromBool(v.asBoolean != 0);
-    case DPI_NATIVE_TYPE_TIMESTAMP: return Variant::fromDate(dayCountFromTimestamp(v.asTimestamp));
+    case DPI_NATIVE_TYPE_INT64:
+        return Variant::fromInt64(v.asInt64);
+    case DPI_NATIVE_TYPE_UINT64:
+        return Variant::fromUInt64(v.asUint64);
+    case DPI_NATIVE_TYPE_DOUBLE:
+        return Variant::fromDouble(v.asDouble);
+    case DPI_NATIVE_TYPE_FLOAT:
+        return Variant::fromDouble(double(v.asFloat));
+    case DPI_NATIVE_TYPE_BOOLEAN:
+        return Variant::fromBool(v.asBoolean != 0);
+    case DPI_NATIVE_TYPE_TIMESTAMP:
+        return Variant::fromDate(dayCountFromTimestamp(v.asTimestamp));
     case DPI_NATIVE_TYPE_BYTES: {
         const QByteArray bytes(v.asBytes.ptr, qsizetype(v.asBytes.length));
         if (plan.info.type == SourceType::Blob)
@@ -346,16 +353,31 @@ enum class Family { None, Whole, Number, Date, Text, Bytes };
 Family familyOf(const Variant& v)
 {
     switch (v.type()) {
-    case VarType::Empty: case VarType::Null: return Family::None;
-    case VarType::Int8: case VarType::Byte: case VarType::Int16: case VarType::UInt16: case VarType::Int32:
-    case VarType::UInt32: case VarType::Int64: case VarType::Boolean:
+    case VarType::Empty:
+    case VarType::Null:
+        return Family::None;
+    case VarType::Int8:
+    case VarType::Byte:
+    case VarType::Int16:
+    case VarType::UInt16:
+    case VarType::Int32:
+    case VarType::UInt32:
+    case VarType::Int64:
+    case VarType::Boolean:
         return Family::Whole;
-    case VarType::UInt64: case VarType::Single: case VarType::Double: case VarType::Currency:
+    case VarType::UInt64:
+    case VarType::Single:
+    case VarType::Double:
+    case VarType::Currency:
         return Family::Number;
-    case VarType::Date: return Family::Date;
-    case VarType::AnsiString: case VarType::UString: case VarType::OleStr:
+    case VarType::Date:
+        return Family::Date;
+    case VarType::AnsiString:
+    case VarType::UString:
+    case VarType::OleStr:
         return v.toText().isEmpty() ? Family::None : Family::Text; // Oracle: empty text is NULL
-    case VarType::Bytes: return Family::Bytes;
+    case VarType::Bytes:
+        return Family::Bytes;
     }
     return Family::None;
 }
@@ -372,10 +394,12 @@ BindPlan planBind(const QString& name, const std::vector<const Variant*>& values
             continue;
         if (family == Family::None || family == f) {
             family = f;
-        } else if ((family == Family::Whole || family == Family::Number) && (f == Family::Whole || f == Family::Number)) {
+        } else if ((family == Family::Whole || family == Family::Number) &&
+                   (f == Family::Whole || f == Family::Number)) {
             family = Family::Number;
         } else {
-            throw DatabaseError(QStringLiteral("parameter %1: values of different kinds (%2) cannot be bound together").arg(name, QString::fromLatin1(v->typeName())),
+            throw DatabaseError(QStringLiteral("parameter %1: values of different kinds (%2) cannot be bound together")
+                                    .arg(name, QString::fromLatin1(v->typeName())),
                                 DatabaseError::Kind::Usage);
         }
         if (f == Family::Text)
@@ -384,12 +408,20 @@ BindPlan planBind(const QString& name, const std::vector<const Variant*>& values
             size = std::max<uint32_t>(size, uint32_t(v->toBytes().size()));
     }
     switch (family) {
-    case Family::None: return {DPI_ORACLE_TYPE_VARCHAR, DPI_NATIVE_TYPE_BYTES, 1};
-    case Family::Whole: return {DPI_ORACLE_TYPE_NUMBER, DPI_NATIVE_TYPE_INT64, 0};
-    case Family::Number: return {DPI_ORACLE_TYPE_NUMBER, DPI_NATIVE_TYPE_BYTES, 64};
-    case Family::Date: return {DPI_ORACLE_TYPE_DATE, DPI_NATIVE_TYPE_TIMESTAMP, 0};
-    case Family::Text: return {dpiOracleTypeNum(size > 4000 ? DPI_ORACLE_TYPE_LONG_VARCHAR : DPI_ORACLE_TYPE_VARCHAR), DPI_NATIVE_TYPE_BYTES, size};
-    case Family::Bytes: return {dpiOracleTypeNum(size > 2000 ? DPI_ORACLE_TYPE_LONG_RAW : DPI_ORACLE_TYPE_RAW), DPI_NATIVE_TYPE_BYTES, size};
+    case Family::None:
+        return {DPI_ORACLE_TYPE_VARCHAR, DPI_NATIVE_TYPE_BYTES, 1};
+    case Family::Whole:
+        return {DPI_ORACLE_TYPE_NUMBER, DPI_NATIVE_TYPE_INT64, 0};
+    case Family::Number:
+        return {DPI_ORACLE_TYPE_NUMBER, DPI_NATIVE_TYPE_BYTES, 64};
+    case Family::Date:
+        return {DPI_ORACLE_TYPE_DATE, DPI_NATIVE_TYPE_TIMESTAMP, 0};
+    case Family::Text:
+        return {dpiOracleTypeNum(size > 4000 ? DPI_ORACLE_TYPE_LONG_VARCHAR : DPI_ORACLE_TYPE_VARCHAR),
+                DPI_NATIVE_TYPE_BYTES, size};
+    case Family::Bytes:
+        return {dpiOracleTypeNum(size > 2000 ? DPI_ORACLE_TYPE_LONG_RAW : DPI_ORACLE_TYPE_RAW), DPI_NATIVE_TYPE_BYTES,
+                size};
     }
     return {};
 }
@@ -397,7 +429,8 @@ BindPlan planBind(const QString& name, const std::vector<const Variant*>& values
 QByteArray decimalText(double v)
 {
     if (!std::isfinite(v))
-        throw DatabaseError(QStringLiteral("%1 cannot be stored in an Oracle NUMBER").arg(v), DatabaseError::Kind::Usage);
+        throw DatabaseError(QStringLiteral("%1 cannot be stored in an Oracle NUMBER").arg(v),
+                            DatabaseError::Kind::Usage);
     std::array<char, 64> buf{};
     const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v);
     return QByteArray(buf.data(), r.ptr - buf.data());
@@ -451,8 +484,8 @@ double dayCountFromTimestamp(const dpiTimestamp& ts)
 
 bool isLostLink(int oraCode, const QString& message)
 {
-    static constexpr int kCodes[] = {28, 1012, 1033, 1034, 1089, 1092, 2396, 3113, 3114, 3135,
-                                     12152, 12537, 12547, 12570, 12571, 12583, 25408};
+    static constexpr int kCodes[] = {28,   1012,  1033,  1034,  1089,  1092,  2396,  3113, 3114,
+                                     3135, 12152, 12537, 12547, 12570, 12571, 12583, 25408};
     for (int c : kCodes) {
         if (c == oraCode)
             return true;
@@ -463,11 +496,13 @@ bool isLostLink(int oraCode, const QString& message)
 
 QString missingClientMessage(const QString& detail)
 {
-    QString m = QStringLiteral(
-        "Biblioteca cliente da Oracle não encontrada ou inutilizável (libclntsh.so): o driver Oracle precisa dela "
-        "para abrir a conexão. Instale o Oracle Instant Client (pacote Basic ou Basic Light, versão 11.2 ou mais "
-        "nova, 64 bits) e indique a pasta dele na variável de ambiente %1 ou em LD_LIBRARY_PATH (ou registre-a "
-        "com ldconfig).").arg(QString::fromLatin1(kClientDirVariable));
+    QString m =
+        QStringLiteral(
+            "Biblioteca cliente da Oracle não encontrada ou inutilizável (libclntsh.so): o driver Oracle precisa dela "
+            "para abrir a conexão. Instale o Oracle Instant Client (pacote Basic ou Basic Light, versão 11.2 ou mais "
+            "nova, 64 bits) e indique a pasta dele na variável de ambiente %1 ou em LD_LIBRARY_PATH (ou registre-a "
+            "com ldconfig).")
+            .arg(QString::fromLatin1(kClientDirVariable));
     if (!detail.isEmpty())
         m += QStringLiteral(" Causa: %1").arg(detail);
     return m;

@@ -35,24 +35,24 @@ struct WindowSpec {
 };
 
 enum class ExprKind {
-    Number,     // text: as written
-    String,     // text: the value
+    Number, // text: as written
+    String, // text: the value
     Null,
     DateLiteral, // DATE 'YYYY-MM-DD'; text: the value
-    Parameter,  // text: name in capitals
-    Name,       // names: a, a.b, a.b.c; outerMark when followed by (+)
-    Call,       // names(args); star for COUNT(*); distinct; over
-    Unary,      // op: "-", "+", "NOT"; args[0]
-    Binary,     // op: "+", "-", "*", "/", "||", "AND", "OR", "=", "<>", "<", ">", "<=", ">="
-    IsNull,     // args[0] IS [NOT] NULL; negated
-    Like,       // args: value, pattern[, escape]; negated
-    Between,    // args: value, low, high; negated
-    InList,     // args: value, items...; negated
-    InQuery,    // args[0] IN (query); negated
-    Exists,     // EXISTS (query)
-    Subquery,   // (query) as a value
-    Case,       // args: [operand,] when, then, when, then, ..., [else]; hasOperand, hasElse
-    Paren,      // (expr); args[0]
+    Parameter,   // text: name in capitals
+    Name,        // names: a, a.b, a.b.c; outerMark when followed by (+)
+    Call,        // names(args); star for COUNT(*); distinct; over
+    Unary,       // op: "-", "+", "NOT"; args[0]
+    Binary,      // op: "+", "-", "*", "/", "||", "AND", "OR", "=", "<>", "<", ">", "<=", ">="
+    IsNull,      // args[0] IS [NOT] NULL; negated
+    Like,        // args: value, pattern[, escape]; negated
+    Between,     // args: value, low, high; negated
+    InList,      // args: value, items...; negated
+    InQuery,     // args[0] IN (query); negated
+    Exists,      // EXISTS (query)
+    Subquery,    // (query) as a value
+    Case,        // args: [operand,] when, then, when, then, ..., [else]; hasOperand, hasElse
+    Paren,       // (expr); args[0]
 };
 
 struct Expr {
@@ -77,7 +77,7 @@ struct Expr {
 };
 
 struct SelectItem {
-    ExprPtr expr;              // null for * and t.*
+    ExprPtr expr; // null for * and t.*
     bool star = false;
     std::vector<Ident> starQualifier; // t.* (or schema.t.*)
     Ident alias;
@@ -88,8 +88,8 @@ struct SelectItem {
 };
 
 struct FromItem {
-    std::vector<Ident> table;              // [schema,] table
-    std::shared_ptr<QueryExpr> subquery;   // or an inline view
+    std::vector<Ident> table;            // [schema,] table
+    std::shared_ptr<QueryExpr> subquery; // or an inline view
     Ident alias;
     bool hasAlias = false;
     Where at;
@@ -122,16 +122,16 @@ struct RoutineCall {
 struct Statement {
     enum class Kind { Query, Insert, Delete, Block, SetRole };
     Kind kind = Kind::Query;
-    std::shared_ptr<QueryExpr> query;         // Query; Insert ... SELECT
-    std::vector<Ident> table;                 // Insert, Delete
-    Ident alias;                              // Delete
+    std::shared_ptr<QueryExpr> query; // Query; Insert ... SELECT
+    std::vector<Ident> table;         // Insert, Delete
+    Ident alias;                      // Delete
     bool hasAlias = false;
-    std::vector<Ident> columns;               // Insert
-    std::vector<ExprPtr> values;              // Insert ... VALUES
-    ExprPtr where;                            // Delete
-    std::vector<RoutineCall> calls;           // Block
-    Ident role;                               // SetRole
-    QString password;                         // SetRole
+    std::vector<Ident> columns;     // Insert
+    std::vector<ExprPtr> values;    // Insert ... VALUES
+    ExprPtr where;                  // Delete
+    std::vector<RoutineCall> calls; // Block
+    Ident role;                     // SetRole
+    QString password;               // SetRole
     bool hasPassword = false;
     Where at;
 };

@@ -65,8 +65,10 @@ void resultDecimal(sqlite3_context* ctx, const Decimal& d)
 Decimal decimalOf(sqlite3_value* v, const OracleSession& s)
 {
     switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: return Decimal::fromInt(sqlite3_value_int64(v));
-    case SQLITE_FLOAT: return Decimal::fromDouble(sqlite3_value_double(v));
+    case SQLITE_INTEGER:
+        return Decimal::fromInt(sqlite3_value_int64(v));
+    case SQLITE_FLOAT:
+        return Decimal::fromDouble(sqlite3_value_double(v));
     default: {
         const QString t = textOf(v);
         auto d = Decimal::parse(t, s.decimalChar);
@@ -88,10 +90,14 @@ double doubleOf(sqlite3_value* v, const OracleSession& s)
 QString oracleText(sqlite3_value* v, const OracleSession& s)
 {
     switch (sqlite3_value_type(v)) {
-    case SQLITE_NULL: return QString();
-    case SQLITE_INTEGER: return numberText(Decimal::fromInt(sqlite3_value_int64(v)), s);
-    case SQLITE_FLOAT: return numberText(Decimal::fromDouble(sqlite3_value_double(v)), s);
-    default: return textOf(v);
+    case SQLITE_NULL:
+        return QString();
+    case SQLITE_INTEGER:
+        return numberText(Decimal::fromInt(sqlite3_value_int64(v)), s);
+    case SQLITE_FLOAT:
+        return numberText(Decimal::fromDouble(sqlite3_value_double(v)), s);
+    default:
+        return textOf(v);
     }
 }
 
@@ -100,7 +106,8 @@ QDateTime dateOf(sqlite3_value* v, const OracleSession& s)
 {
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
-    case SQLITE_FLOAT: return dateTimeFromDayCount(sqlite3_value_double(v));
+    case SQLITE_FLOAT:
+        return dateTimeFromDayCount(sqlite3_value_double(v));
     default: {
         const QString t = textOf(v);
         if (auto iso = parseIsoText(t.trimmed()))
@@ -111,8 +118,7 @@ QDateTime dateOf(sqlite3_value* v, const OracleSession& s)
 }
 
 // Runs a function body, turning conversion errors into SQL errors.
-template <typename F>
-void guarded(sqlite3_context* ctx, F&& f)
+template <typename F> void guarded(sqlite3_context* ctx, F&& f)
 {
     try {
         f();
@@ -378,7 +384,8 @@ void fnDateAdd(sqlite3_context* ctx, int, sqlite3_value** argv)
         const OracleSession& s = session(ctx);
         const double days = doubleOf(argv[1], s);
         if (!std::isfinite(days) || std::fabs(days) > kMaxDayCount - kMinDayCount)
-            throw ConversionError(QStringLiteral("ORA-01841: (full) year must be between -4713 and +9999, and not be 0"));
+            throw ConversionError(
+                QStringLiteral("ORA-01841: (full) year must be between -4713 and +9999, and not be 0"));
         const QDateTime sum = dateOf(argv[0], s).addSecs(std::llround(days * 86400.0));
         checkDateRange(sum);
         resultText(ctx, isoText(sum));
@@ -425,10 +432,7 @@ void fnSysdate(sqlite3_context* ctx, int, sqlite3_value**)
     resultText(ctx, isoText(QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()))));
 }
 
-void fnUser(sqlite3_context* ctx, int, sqlite3_value**)
-{
-    resultText(ctx, session(ctx).user.toUpper());
-}
+void fnUser(sqlite3_context* ctx, int, sqlite3_value**) { resultText(ctx, session(ctx).user.toUpper()); }
 
 // LIKE as Oracle has it: case-sensitive, '%' and '_' over characters, an optional escape.
 bool likeMatch(const QList<uint>& p, int pi, const QList<uint>& t, int ti, uint esc, bool hasEsc)
@@ -437,7 +441,8 @@ bool likeMatch(const QList<uint>& p, int pi, const QList<uint>& t, int ti, uint 
         uint c = p[pi];
         if (hasEsc && c == esc) {
             if (pi + 1 >= p.size())
-                throw ConversionError(QStringLiteral("ORA-01424: missing or illegal character following the escape character"));
+                throw ConversionError(
+                    QStringLiteral("ORA-01424: missing or illegal character following the escape character"));
             if (ti >= t.size() || t[ti] != p[pi + 1])
                 return false;
             pi += 2;
@@ -483,7 +488,8 @@ void fnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         if (argc > 2) {
             const QList<uint> e = oracleText(argv[2], s).toUcs4();
             if (e.size() != 1)
-                throw ConversionError(QStringLiteral("ORA-01425: escape character must be character string of length 1"));
+                throw ConversionError(
+                    QStringLiteral("ORA-01425: escape character must be character string of length 1"));
             esc = e[0];
             hasEsc = true;
         }
@@ -544,7 +550,9 @@ void registerBuiltins(sqlite3* db)
         const int flags = SQLITE_UTF8 | (d.deterministic ? SQLITE_DETERMINISTIC : 0);
         const int rc = sqlite3_create_function_v2(db, d.name, d.args, flags, state, d.fn, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
-            throw DatabaseError(QStringLiteral("cannot register %1: %2").arg(QLatin1String(d.name), QString::fromUtf8(sqlite3_errmsg(db))), DatabaseError::Kind::Connection);
+            throw DatabaseError(QStringLiteral("cannot register %1: %2")
+                                    .arg(QLatin1String(d.name), QString::fromUtf8(sqlite3_errmsg(db))),
+                                DatabaseError::Kind::Connection);
     }
 }
 

@@ -281,10 +281,7 @@ void checkDateRange(const QDateTime& dt)
         throw ConversionError(QStringLiteral("ORA-01841: (full) year must be between -4713 and +9999, and not be 0"));
 }
 
-QString isoText(const QDateTime& dt)
-{
-    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
+QString isoText(const QDateTime& dt) { return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
 std::optional<QDateTime> parseIsoText(const QString& text)
 {
@@ -313,25 +310,48 @@ QDateTime dateTimeFromDayCount(double dayCount)
 
 namespace {
 
-const char* const kMonths[] = {"JANUARY", "FEBRUARY", "MARCH", "APRIL", "MAY", "JUNE", "JULY",
-                               "AUGUST", "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
+const char* const kMonths[] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
+                               "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
 const char* const kDays[] = {"MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY", "FRIDAY", "SATURDAY", "SUNDAY"};
 
-enum class Elem { Literal, YYYY, YYY, YY, Y, RRRR, RR, MM, MONTH, MON, DD, DDD, D, DAY, DY, HH24, HH12, MI, SS, AM, FM, FX };
+enum class Elem {
+    Literal,
+    YYYY,
+    YYY,
+    YY,
+    Y,
+    RRRR,
+    RR,
+    MM,
+    MONTH,
+    MON,
+    DD,
+    DDD,
+    D,
+    DAY,
+    DY,
+    HH24,
+    HH12,
+    MI,
+    SS,
+    AM,
+    FM,
+    FX
+};
 
 struct FormatElem {
     Elem kind;
-    QString text;  // literal text, or the element as written (its letter case)
+    QString text; // literal text, or the element as written (its letter case)
 };
 
 std::vector<FormatElem> parseDateFormat(const QString& format)
 {
     static const std::pair<const char*, Elem> table[] = {
-        {"YYYY", Elem::YYYY}, {"RRRR", Elem::RRRR}, {"MONTH", Elem::MONTH}, {"HH24", Elem::HH24},
-        {"HH12", Elem::HH12}, {"YYY", Elem::YYY}, {"MON", Elem::MON}, {"DAY", Elem::DAY}, {"DDD", Elem::DDD},
-        {"A.M.", Elem::AM}, {"P.M.", Elem::AM}, {"YY", Elem::YY}, {"RR", Elem::RR}, {"MM", Elem::MM},
-        {"DD", Elem::DD}, {"DY", Elem::DY}, {"HH", Elem::HH12}, {"MI", Elem::MI}, {"SS", Elem::SS},
-        {"AM", Elem::AM}, {"PM", Elem::AM}, {"FM", Elem::FM}, {"FX", Elem::FX}, {"Y", Elem::Y}, {"D", Elem::D},
+        {"YYYY", Elem::YYYY}, {"RRRR", Elem::RRRR}, {"MONTH", Elem::MONTH}, {"HH24", Elem::HH24}, {"HH12", Elem::HH12},
+        {"YYY", Elem::YYY},   {"MON", Elem::MON},   {"DAY", Elem::DAY},     {"DDD", Elem::DDD},   {"A.M.", Elem::AM},
+        {"P.M.", Elem::AM},   {"YY", Elem::YY},     {"RR", Elem::RR},       {"MM", Elem::MM},     {"DD", Elem::DD},
+        {"DY", Elem::DY},     {"HH", Elem::HH12},   {"MI", Elem::MI},       {"SS", Elem::SS},     {"AM", Elem::AM},
+        {"PM", Elem::AM},     {"FM", Elem::FM},     {"FX", Elem::FX},       {"Y", Elem::Y},       {"D", Elem::D},
     };
     std::vector<FormatElem> out;
     int i = 0;
@@ -394,35 +414,68 @@ QString formatDate(const QDateTime& dt, const QString& format)
     };
     for (const FormatElem& e : elems) {
         switch (e.kind) {
-        case Elem::Literal: out += e.text; break;
-        case Elem::FM: fm = !fm; break;
-        case Elem::FX: break;
+        case Elem::Literal:
+            out += e.text;
+            break;
+        case Elem::FM:
+            fm = !fm;
+            break;
+        case Elem::FX:
+            break;
         case Elem::YYYY:
-        case Elem::RRRR: out += num(d.year(), 4); break;
-        case Elem::YYY: out += num(d.year() % 1000, 3); break;
+        case Elem::RRRR:
+            out += num(d.year(), 4);
+            break;
+        case Elem::YYY:
+            out += num(d.year() % 1000, 3);
+            break;
         case Elem::YY:
-        case Elem::RR: out += num(d.year() % 100, 2); break;
-        case Elem::Y: out += QString::number(d.year() % 10); break;
-        case Elem::MM: out += num(d.month(), 2); break;
-        case Elem::DD: out += num(d.day(), 2); break;
-        case Elem::DDD: out += num(d.dayOfYear(), 3); break;
-        case Elem::D: out += QString::number(d.dayOfWeek() % 7 + 1); break;
+        case Elem::RR:
+            out += num(d.year() % 100, 2);
+            break;
+        case Elem::Y:
+            out += QString::number(d.year() % 10);
+            break;
+        case Elem::MM:
+            out += num(d.month(), 2);
+            break;
+        case Elem::DD:
+            out += num(d.day(), 2);
+            break;
+        case Elem::DDD:
+            out += num(d.dayOfYear(), 3);
+            break;
+        case Elem::D:
+            out += QString::number(d.dayOfWeek() % 7 + 1);
+            break;
         case Elem::MONTH: {
             QString m = cased(QString::fromLatin1(kMonths[d.month() - 1]), e.text);
             out += fm ? m : m.leftJustified(9);
             break;
         }
-        case Elem::MON: out += cased(QString::fromLatin1(kMonths[d.month() - 1]).left(3), e.text); break;
+        case Elem::MON:
+            out += cased(QString::fromLatin1(kMonths[d.month() - 1]).left(3), e.text);
+            break;
         case Elem::DAY: {
             QString m = cased(QString::fromLatin1(kDays[d.dayOfWeek() - 1]), e.text);
             out += fm ? m : m.leftJustified(9);
             break;
         }
-        case Elem::DY: out += cased(QString::fromLatin1(kDays[d.dayOfWeek() - 1]).left(3), e.text); break;
-        case Elem::HH24: out += num(t.hour(), 2); break;
-        case Elem::HH12: out += num(t.hour() % 12 == 0 ? 12 : t.hour() % 12, 2); break;
-        case Elem::MI: out += num(t.minute(), 2); break;
-        case Elem::SS: out += num(t.second(), 2); break;
+        case Elem::DY:
+            out += cased(QString::fromLatin1(kDays[d.dayOfWeek() - 1]).left(3), e.text);
+            break;
+        case Elem::HH24:
+            out += num(t.hour(), 2);
+            break;
+        case Elem::HH12:
+            out += num(t.hour() % 12 == 0 ? 12 : t.hour() % 12, 2);
+            break;
+        case Elem::MI:
+            out += num(t.minute(), 2);
+            break;
+        case Elem::SS:
+            out += num(t.second(), 2);
+            break;
         case Elem::AM: {
             const bool pm = t.hour() >= 12;
             QString m = e.text.contains(u'.') ? (pm ? QStringLiteral("P.M.") : QStringLiteral("A.M."))
@@ -453,7 +506,8 @@ QDateTime parseDate(const QString& text, const QString& format)
         while (i < n && i - start < maxDigits && text[i].isDigit())
             ++i;
         if (i == start)
-            throw ConversionError(QStringLiteral("ORA-01858: a non-numeric character was found where a numeric was expected"));
+            throw ConversionError(
+                QStringLiteral("ORA-01858: a non-numeric character was found where a numeric was expected"));
         return text.mid(start, i - start).toInt();
     };
     auto readMonthName = [&](bool full) {
@@ -492,23 +546,35 @@ QDateTime parseDate(const QString& text, const QString& format)
                 year += year < 50 ? 2000 : 1900;
             break;
         }
-        case Elem::YYY: year = today.year() / 1000 * 1000 + readNumber(3); break;
-        case Elem::YY: year = today.year() / 100 * 100 + readNumber(2); break;
+        case Elem::YYY:
+            year = today.year() / 1000 * 1000 + readNumber(3);
+            break;
+        case Elem::YY:
+            year = today.year() / 100 * 100 + readNumber(2);
+            break;
         case Elem::RR: {
             const int start = i;
             const int v = readNumber(4);
             year = i - start <= 2 ? (v < 50 ? 2000 + v : 1900 + v) : v;
             break;
         }
-        case Elem::Y: year = today.year() / 10 * 10 + readNumber(1); break;
+        case Elem::Y:
+            year = today.year() / 10 * 10 + readNumber(1);
+            break;
         case Elem::MM:
             month = readNumber(2);
             if (month < 1 || month > 12)
                 throw ConversionError(QStringLiteral("ORA-01843: not a valid month"));
             break;
-        case Elem::MON: month = readMonthName(false); break;
-        case Elem::MONTH: month = readMonthName(true); break;
-        case Elem::DD: day = readNumber(2); break;
+        case Elem::MON:
+            month = readMonthName(false);
+            break;
+        case Elem::MONTH:
+            month = readMonthName(true);
+            break;
+        case Elem::DD:
+            day = readNumber(2);
+            break;
         case Elem::DDD: {
             const int doy = readNumber(3);
             const QDate d = QDate(year, 1, 1).addDays(doy - 1);
@@ -516,7 +582,9 @@ QDateTime parseDate(const QString& text, const QString& format)
             day = d.day();
             break;
         }
-        case Elem::D: readNumber(1); break;
+        case Elem::D:
+            readNumber(1);
+            break;
         case Elem::DAY:
         case Elem::DY:
             while (i < n && text[i].isLetter())
@@ -552,12 +620,14 @@ QDateTime parseDate(const QString& text, const QString& format)
             break;
         }
         case Elem::FM:
-        case Elem::FX: break;
+        case Elem::FX:
+            break;
         }
     }
     skipSpaces();
     if (i < n)
-        throw ConversionError(QStringLiteral("ORA-01830: date format picture ends before converting entire input string"));
+        throw ConversionError(
+            QStringLiteral("ORA-01830: date format picture ends before converting entire input string"));
     if (hasAmPm)
         hour = hour % 12 + (pm ? 12 : 0);
     if (month < 1 || month > 12)

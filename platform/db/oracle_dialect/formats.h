@@ -50,7 +50,7 @@ std::optional<QDateTime> parseIsoText(const QString& text);
 // Oracle's date range as day counts (days since 30 December 1899): 1 January 4712 BC to the
 // end of 31 December 9999. Throws ConversionError (ORA-01841) outside it.
 inline constexpr double kMinDayCount = -2415019.0; // Julian day 0, 4713 BC
-inline constexpr double kMaxDayCount = 2958466.0;               // 10000-01-01
+inline constexpr double kMaxDayCount = 2958466.0;  // 10000-01-01
 QDateTime dateTimeFromDayCount(double dayCount);
 // Throws ConversionError (ORA-01841) for a date outside Oracle's range (after arithmetic).
 void checkDateRange(const QDateTime& dt);

@@ -4,10 +4,7 @@
 
 namespace db::oracle {
 
-QString positionText(int line, int column)
-{
-    return QStringLiteral("line %1, column %2").arg(line).arg(column);
-}
+QString positionText(int line, int column) { return QStringLiteral("line %1, column %2").arg(line).arg(column); }
 
 namespace {
 

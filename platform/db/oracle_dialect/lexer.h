@@ -22,11 +22,11 @@ enum class TokenKind {
 
 struct Token {
     TokenKind kind = TokenKind::End;
-    QString text;     // see TokenKind
-    QString raw;      // the text as it stands in the statement
-    int offset = 0;   // position in the statement text
-    int line = 1;     // 1-based
-    int column = 1;   // 1-based
+    QString text;   // see TokenKind
+    QString raw;    // the text as it stands in the statement
+    int offset = 0; // position in the statement text
+    int line = 1;   // 1-based
+    int column = 1; // 1-based
 
     bool is(TokenKind k) const { return kind == k; }
     bool isOp(const char* op) const { return kind == TokenKind::Operator && text == QLatin1String(op); }

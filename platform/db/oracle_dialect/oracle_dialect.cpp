@@ -14,7 +14,8 @@ void setUpOracleConnection(sqlite3* db, const QString& user)
 
 std::shared_ptr<OracleTranslator> registerOracleDialect(db::sqlite::SqliteDriver& driver)
 {
-    driver.addConnectionHook([](sqlite3* db, const db::sqlite::SessionInfo& info) { setUpOracleConnection(db, info.user); });
+    driver.addConnectionHook(
+        [](sqlite3* db, const db::sqlite::SessionInfo& info) { setUpOracleConnection(db, info.user); });
     auto translator = std::make_shared<OracleTranslator>();
     driver.setTranslator(translator);
     return translator;

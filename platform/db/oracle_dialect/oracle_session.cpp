@@ -38,10 +38,7 @@ void destroyHolder(void* p)
 }
 
 // Never called: the function only carries the state and its destructor.
-void markerFunction(sqlite3_context* ctx, int, sqlite3_value**)
-{
-    sqlite3_result_null(ctx);
-}
+void markerFunction(sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_null(ctx); }
 
 } // namespace
 
@@ -61,11 +58,12 @@ ConnectionState& connectionState(sqlite3* db)
         std::lock_guard<std::mutex> lock(g_mutex);
         states()[db] = h->state;
     }
-    const int rc = sqlite3_create_function_v2(db, "ORA__CONNECTION_STATE", 0, SQLITE_UTF8, h, markerFunction,
-                                              nullptr, nullptr, destroyHolder);
+    const int rc = sqlite3_create_function_v2(db, "ORA__CONNECTION_STATE", 0, SQLITE_UTF8, h, markerFunction, nullptr,
+                                              nullptr, destroyHolder);
     if (rc != SQLITE_OK) {
         // sqlite3_create_function_v2 calls the destructor itself on failure.
-        throw DatabaseError(QStringLiteral("cannot attach the Oracle session state to the connection"), DatabaseError::Kind::Connection);
+        throw DatabaseError(QStringLiteral("cannot attach the Oracle session state to the connection"),
+                            DatabaseError::Kind::Connection);
     }
     return *h->state;
 }

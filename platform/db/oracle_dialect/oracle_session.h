@@ -11,10 +11,10 @@ struct sqlite3;
 namespace db::oracle {
 
 struct OracleSession {
-    QString user;                                      // USER
-    QString dateFormat = QStringLiteral("DD-MON-RR");  // NLS_DATE_FORMAT (Oracle's default)
-    QChar decimalChar = u'.';                          // NLS_NUMERIC_CHARACTERS, first
-    QChar groupChar = u',';                            // NLS_NUMERIC_CHARACTERS, second
+    QString user;                                     // USER
+    QString dateFormat = QStringLiteral("DD-MON-RR"); // NLS_DATE_FORMAT (Oracle's default)
+    QChar decimalChar = u'.';                         // NLS_NUMERIC_CHARACTERS, first
+    QChar groupChar = u',';                           // NLS_NUMERIC_CHARACTERS, second
 };
 
 // Creates the session of a connection (replacing any) and returns it. The state lives until the

@@ -14,19 +14,19 @@ namespace {
 const QSet<QString>& reservedWords()
 {
     static const QSet<QString> words = {
-        QStringLiteral("FROM"), QStringLiteral("WHERE"), QStringLiteral("GROUP"), QStringLiteral("HAVING"),
-        QStringLiteral("ORDER"), QStringLiteral("UNION"), QStringLiteral("MINUS"), QStringLiteral("INTERSECT"),
-        QStringLiteral("AND"), QStringLiteral("OR"), QStringLiteral("NOT"), QStringLiteral("IN"),
-        QStringLiteral("IS"), QStringLiteral("LIKE"), QStringLiteral("BETWEEN"), QStringLiteral("CONNECT"),
-        QStringLiteral("START"), QStringLiteral("JOIN"), QStringLiteral("INNER"), QStringLiteral("LEFT"),
-        QStringLiteral("RIGHT"), QStringLiteral("FULL"), QStringLiteral("CROSS"), QStringLiteral("NATURAL"),
-        QStringLiteral("ON"), QStringLiteral("USING"), QStringLiteral("FOR"), QStringLiteral("WHEN"),
-        QStringLiteral("THEN"), QStringLiteral("ELSE"), QStringLiteral("END"), QStringLiteral("AS"),
-        QStringLiteral("SELECT"), QStringLiteral("DISTINCT"), QStringLiteral("ALL"), QStringLiteral("BY"),
-        QStringLiteral("ASC"), QStringLiteral("DESC"), QStringLiteral("NULLS"), QStringLiteral("WITH"),
-        QStringLiteral("INTO"), QStringLiteral("VALUES"), QStringLiteral("SET"), QStringLiteral("UNIQUE"),
-        QStringLiteral("PIVOT"), QStringLiteral("UNPIVOT"), QStringLiteral("MODEL"), QStringLiteral("ESCAPE"),
-        QStringLiteral("PARTITION"), QStringLiteral("SAMPLE"), QStringLiteral("LATERAL"),
+        QStringLiteral("FROM"),      QStringLiteral("WHERE"),    QStringLiteral("GROUP"),   QStringLiteral("HAVING"),
+        QStringLiteral("ORDER"),     QStringLiteral("UNION"),    QStringLiteral("MINUS"),   QStringLiteral("INTERSECT"),
+        QStringLiteral("AND"),       QStringLiteral("OR"),       QStringLiteral("NOT"),     QStringLiteral("IN"),
+        QStringLiteral("IS"),        QStringLiteral("LIKE"),     QStringLiteral("BETWEEN"), QStringLiteral("CONNECT"),
+        QStringLiteral("START"),     QStringLiteral("JOIN"),     QStringLiteral("INNER"),   QStringLiteral("LEFT"),
+        QStringLiteral("RIGHT"),     QStringLiteral("FULL"),     QStringLiteral("CROSS"),   QStringLiteral("NATURAL"),
+        QStringLiteral("ON"),        QStringLiteral("USING"),    QStringLiteral("FOR"),     QStringLiteral("WHEN"),
+        QStringLiteral("THEN"),      QStringLiteral("ELSE"),     QStringLiteral("END"),     QStringLiteral("AS"),
+        QStringLiteral("SELECT"),    QStringLiteral("DISTINCT"), QStringLiteral("ALL"),     QStringLiteral("BY"),
+        QStringLiteral("ASC"),       QStringLiteral("DESC"),     QStringLiteral("NULLS"),   QStringLiteral("WITH"),
+        QStringLiteral("INTO"),      QStringLiteral("VALUES"),   QStringLiteral("SET"),     QStringLiteral("UNIQUE"),
+        QStringLiteral("PIVOT"),     QStringLiteral("UNPIVOT"),  QStringLiteral("MODEL"),   QStringLiteral("ESCAPE"),
+        QStringLiteral("PARTITION"), QStringLiteral("SAMPLE"),   QStringLiteral("LATERAL"),
     };
     return words;
 }
@@ -49,7 +49,13 @@ private:
         const size_t i = std::min(m_pos + static_cast<size_t>(ahead), m_tokens.size() - 1);
         return m_tokens[i];
     }
-    const Token& take() { const Token& t = m_tokens[m_pos]; if (m_pos + 1 < m_tokens.size()) ++m_pos; return t; }
+    const Token& take()
+    {
+        const Token& t = m_tokens[m_pos];
+        if (m_pos + 1 < m_tokens.size())
+            ++m_pos;
+        return t;
+    }
     int index() const { return static_cast<int>(m_pos); }
     static Where at(const Token& t) { return Where{t.line, t.column}; }
 
@@ -58,10 +64,14 @@ private:
         // a runaway literal is cut: the message names the place, not the whole text
         auto cut = [](const QString& s) { return s.size() <= 60 ? s : s.left(60) + QStringLiteral("..."); };
         switch (t.kind) {
-        case TokenKind::End: return QStringLiteral("end of statement");
-        case TokenKind::String: return QStringLiteral("'%1'").arg(cut(t.text));
-        case TokenKind::Parameter: return QStringLiteral(":%1").arg(cut(t.text));
-        default: return QStringLiteral("\"%1\"").arg(cut(t.raw));
+        case TokenKind::End:
+            return QStringLiteral("end of statement");
+        case TokenKind::String:
+            return QStringLiteral("'%1'").arg(cut(t.text));
+        case TokenKind::Parameter:
+            return QStringLiteral(":%1").arg(cut(t.text));
+        default:
+            return QStringLiteral("\"%1\"").arg(cut(t.raw));
         }
     }
 
@@ -85,7 +95,8 @@ private:
         Nesting(Parser& p) : m_p(p)
         {
             if (m_p.m_nesting >= kMaxNesting)
-                m_p.fail(QStringLiteral("statement nested too deeply (more than %1 levels)").arg(kMaxNesting), m_p.peek());
+                m_p.fail(QStringLiteral("statement nested too deeply (more than %1 levels)").arg(kMaxNesting),
+                         m_p.peek());
             ++m_p.m_nesting;
         }
         ~Nesting() { --m_p.m_nesting; }
@@ -99,20 +110,41 @@ private:
     void checkDepth(Expr& e, const Token& t) const
     {
         if (e.depth > kMaxExpressionDepth)
-            fail(QStringLiteral("expression too long or too deeply nested (more than %1 levels)").arg(kMaxExpressionDepth), t);
+            fail(QStringLiteral("expression too long or too deeply nested (more than %1 levels)")
+                     .arg(kMaxExpressionDepth),
+                 t);
     }
 
-    bool acceptWord(const char* w) { if (peek().isWord(w)) { take(); return true; } return false; }
-    bool acceptOp(const char* op) { if (peek().isOp(op)) { take(); return true; } return false; }
-    void expectWord(const char* w) { if (!acceptWord(w)) unexpected(peek(), QString::fromLatin1(w)); }
-    void expectOp(const char* op) { if (!acceptOp(op)) unexpected(peek(), QStringLiteral("\"%1\"").arg(QLatin1String(op))); }
+    bool acceptWord(const char* w)
+    {
+        if (peek().isWord(w)) {
+            take();
+            return true;
+        }
+        return false;
+    }
+    bool acceptOp(const char* op)
+    {
+        if (peek().isOp(op)) {
+            take();
+            return true;
+        }
+        return false;
+    }
+    void expectWord(const char* w)
+    {
+        if (!acceptWord(w))
+            unexpected(peek(), QString::fromLatin1(w));
+    }
+    void expectOp(const char* op)
+    {
+        if (!acceptOp(op))
+            unexpected(peek(), QStringLiteral("\"%1\"").arg(QLatin1String(op)));
+    }
 
     bool atOuterMark() const { return peek().isOp("(") && peek(1).isOp("+") && peek(2).isOp(")"); }
 
-    bool isIdentToken(const Token& t) const
-    {
-        return t.is(TokenKind::QuotedIdentifier) || t.is(TokenKind::Identifier);
-    }
+    bool isIdentToken(const Token& t) const { return t.is(TokenKind::QuotedIdentifier) || t.is(TokenKind::Identifier); }
     Ident ident(const char* what)
     {
         const Token& t = peek();
@@ -158,8 +190,8 @@ private:
                 unsupported(QStringLiteral("hierarchical query (%1)").arg(t.text), t);
             if (t.isWord("FOR"))
                 unsupported(QStringLiteral("FOR UPDATE"), t);
-            if (t.isWord("JOIN") || t.isWord("LEFT") || t.isWord("RIGHT") || t.isWord("INNER") || t.isWord("FULL")
-                || t.isWord("CROSS") || t.isWord("NATURAL"))
+            if (t.isWord("JOIN") || t.isWord("LEFT") || t.isWord("RIGHT") || t.isWord("INNER") || t.isWord("FULL") ||
+                t.isWord("CROSS") || t.isWord("NATURAL"))
                 unsupported(QStringLiteral("JOIN syntax (%1)").arg(t.text), t);
             fail(QStringLiteral("ORA-00933: SQL command not properly ended near %1").arg(describe(t)), t);
         }
@@ -213,9 +245,11 @@ private:
             while (!peek().isWord("END")) {
                 if (peek().is(TokenKind::End))
                     unexpected(peek(), QStringLiteral("END"));
-                if (!isIdentToken(peek()) || peek().isWord("DECLARE") || peek().isWord("IF") || peek().isWord("BEGIN")
-                    || peek().isWord("NULL") || peek().isWord("FOR") || peek().isWord("LOOP"))
-                    unsupported(QStringLiteral("PL/SQL statement %1 (only procedure calls are supported)").arg(describe(peek())), peek());
+                if (!isIdentToken(peek()) || peek().isWord("DECLARE") || peek().isWord("IF") ||
+                    peek().isWord("BEGIN") || peek().isWord("NULL") || peek().isWord("FOR") || peek().isWord("LOOP"))
+                    unsupported(QStringLiteral("PL/SQL statement %1 (only procedure calls are supported)")
+                                    .arg(describe(peek())),
+                                peek());
                 RoutineCall call;
                 call.at = at(peek());
                 call.names = dottedName("procedure name");
@@ -263,11 +297,12 @@ private:
             }
             endOfStatement(true);
         } else if (first.is(TokenKind::Identifier)) {
-            static const QSet<QString> known = {QStringLiteral("UPDATE"), QStringLiteral("MERGE"), QStringLiteral("WITH"),
-                                                QStringLiteral("CREATE"), QStringLiteral("ALTER"), QStringLiteral("DROP"),
-                                                QStringLiteral("DECLARE"), QStringLiteral("TRUNCATE"), QStringLiteral("GRANT"),
-                                                QStringLiteral("COMMIT"), QStringLiteral("ROLLBACK"), QStringLiteral("CALL"),
-                                                QStringLiteral("LOCK"), QStringLiteral("EXPLAIN")};
+            static const QSet<QString> known = {
+                QStringLiteral("UPDATE"),  QStringLiteral("MERGE"),    QStringLiteral("WITH"),
+                QStringLiteral("CREATE"),  QStringLiteral("ALTER"),    QStringLiteral("DROP"),
+                QStringLiteral("DECLARE"), QStringLiteral("TRUNCATE"), QStringLiteral("GRANT"),
+                QStringLiteral("COMMIT"),  QStringLiteral("ROLLBACK"), QStringLiteral("CALL"),
+                QStringLiteral("LOCK"),    QStringLiteral("EXPLAIN")};
             if (known.contains(first.text))
                 unsupported(QStringLiteral("%1 statement").arg(first.text), first);
             fail(QStringLiteral("ORA-00900: invalid SQL statement %1").arg(describe(first)), first);
@@ -337,8 +372,8 @@ private:
             s->from.push_back(fromItem());
         } while (acceptOp(","));
         const Token& t = peek();
-        if (t.isWord("JOIN") || t.isWord("LEFT") || t.isWord("RIGHT") || t.isWord("INNER") || t.isWord("FULL")
-            || t.isWord("CROSS") || t.isWord("NATURAL"))
+        if (t.isWord("JOIN") || t.isWord("LEFT") || t.isWord("RIGHT") || t.isWord("INNER") || t.isWord("FULL") ||
+            t.isWord("CROSS") || t.isWord("NATURAL"))
             unsupported(QStringLiteral("JOIN syntax (%1); write the join in WHERE").arg(t.text), t);
         if (acceptWord("WHERE"))
             s->where = expr();
@@ -702,7 +737,8 @@ private:
                 finish(*e);
                 return e;
             }
-            if ((t.text == QLatin1String("TIMESTAMP") || t.text == QLatin1String("INTERVAL")) && peek(1).is(TokenKind::String))
+            if ((t.text == QLatin1String("TIMESTAMP") || t.text == QLatin1String("INTERVAL")) &&
+                peek(1).is(TokenKind::String))
                 unsupported(QStringLiteral("%1 literal").arg(t.text), t);
             if (t.text == QLatin1String("CASE"))
                 return caseExpr();
@@ -833,9 +869,6 @@ private:
 
 } // namespace
 
-ParsedStatement parseStatement(const QString& sql)
-{
-    return Parser(sql).run();
-}
+ParsedStatement parseStatement(const QString& sql) { return Parser(sql).run(); }
 
 } // namespace db::oracle

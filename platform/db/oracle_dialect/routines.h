@@ -18,16 +18,16 @@ namespace db::oracle {
 enum class RoutineKind { Function, Procedure };
 
 struct Routine {
-    QString name;            // qualified, upper case: "TAVRO.PKG_TAVRO.GET_EMPRESA"
+    QString name; // qualified, upper case: "TAVRO.PKG_TAVRO.GET_EMPRESA"
     RoutineKind kind = RoutineKind::Function;
     int minArgs = 0;
     int maxArgs = 0;
-    QString resultType;      // declared type of the result ("NUMBER", "VARCHAR2(4000)", "DATE")
+    QString resultType; // declared type of the result ("NUMBER", "VARCHAR2(4000)", "DATE")
 };
 
 class RoutineRegistry {
 public:
-    static void add(const Routine& r);         // replaces a routine of the same name
+    static void add(const Routine& r);                                // replaces a routine of the same name
     static std::optional<Routine> find(const QString& qualifiedName); // case-insensitive
     static std::vector<Routine> all();
 };

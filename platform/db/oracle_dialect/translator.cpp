@@ -26,8 +26,8 @@ namespace {
 struct SType {
     enum Kind { Unknown, Number, Text, Date };
     Kind kind = Unknown;
-    int width = 0;  // text width in characters, 0 when unknown
-    QString decl;   // declared type of a table column, when the value is one
+    int width = 0; // text width in characters, 0 when unknown
+    QString decl;  // declared type of a table column, when the value is one
 
     static SType number() { return SType{Number, 0, {}}; }
     static SType text(int w) { return SType{Text, w, {}}; }
@@ -39,10 +39,14 @@ struct SType {
         if (!decl.isEmpty())
             return decl;
         switch (kind) {
-        case Number: return QStringLiteral("NUMBER");
-        case Text: return QStringLiteral("VARCHAR2(%1)").arg(width > 0 ? width : 4000);
-        case Date: return QStringLiteral("DATE");
-        case Unknown: break;
+        case Number:
+            return QStringLiteral("NUMBER");
+        case Text:
+            return QStringLiteral("VARCHAR2(%1)").arg(width > 0 ? width : 4000);
+        case Date:
+            return QStringLiteral("DATE");
+        case Unknown:
+            break;
         }
         return {};
     }
@@ -50,10 +54,14 @@ struct SType {
     int textWidth() const
     {
         switch (kind) {
-        case Number: return 40;
-        case Date: return 75;
-        case Text: return width > 0 ? width : 4000;
-        case Unknown: break;
+        case Number:
+            return 40;
+        case Date:
+            return 75;
+        case Text:
+            return width > 0 ? width : 4000;
+        case Unknown:
+            break;
         }
         return 4000;
     }
@@ -66,14 +74,16 @@ SType typeFromDecl(const QString& decl)
     t.decl = decl.trimmed();
     if (d.startsWith(QLatin1String("DATE")) || d.startsWith(QLatin1String("TIMESTAMP"))) {
         t.kind = SType::Date;
-    } else if (d.contains(QLatin1String("CHAR")) || d.contains(QLatin1String("CLOB")) || d.contains(QLatin1String("TEXT"))) {
+    } else if (d.contains(QLatin1String("CHAR")) || d.contains(QLatin1String("CLOB")) ||
+               d.contains(QLatin1String("TEXT"))) {
         t.kind = SType::Text;
         static const QRegularExpression w(QStringLiteral("\\((\\d+)"));
         const auto m = w.match(d);
         t.width = m.hasMatch() ? m.captured(1).toInt() : 4000;
-    } else if (d.startsWith(QLatin1String("NUMBER")) || d.contains(QLatin1String("INT")) || d.startsWith(QLatin1String("REAL"))
-               || d.startsWith(QLatin1String("FLOAT")) || d.startsWith(QLatin1String("DOUBLE")) || d.startsWith(QLatin1String("DEC"))
-               || d.startsWith(QLatin1String("NUMERIC"))) {
+    } else if (d.startsWith(QLatin1String("NUMBER")) || d.contains(QLatin1String("INT")) ||
+               d.startsWith(QLatin1String("REAL")) || d.startsWith(QLatin1String("FLOAT")) ||
+               d.startsWith(QLatin1String("DOUBLE")) || d.startsWith(QLatin1String("DEC")) ||
+               d.startsWith(QLatin1String("NUMERIC"))) {
         t.kind = SType::Number;
     }
     return t;
@@ -121,11 +131,11 @@ struct Column {
 
 struct Source {
     int id = 0;
-    QString emitted;             // alias in the emitted SQL
+    QString emitted; // alias in the emitted SQL
     Ident alias;
     bool hasAlias = false;
-    std::vector<Ident> table;    // as written, for unaliased tables
-    QString fromSql;             // the FROM item without its alias
+    std::vector<Ident> table; // as written, for unaliased tables
+    QString fromSql;          // the FROM item without its alias
     std::vector<Column> columns;
     Where at;
 };
@@ -182,9 +192,15 @@ public:
             }
             break;
         }
-        case Statement::Kind::Insert: t.sql = insert(st); break;
-        case Statement::Kind::Delete: t.sql = remove(st); break;
-        case Statement::Kind::Block: t.sql = block(st); break;
+        case Statement::Kind::Insert:
+            t.sql = insert(st);
+            break;
+        case Statement::Kind::Delete:
+            t.sql = remove(st);
+            break;
+        case Statement::Kind::Block:
+            t.sql = block(st);
+            break;
         case Statement::Kind::SetRole:
             // named, so that no result header shows the call with its password
             t.sql = QStringLiteral("SELECT %1(%2, %3) AS \"SET ROLE\"")
@@ -294,14 +310,17 @@ private:
                 out.columns = b.columns;
             } else {
                 if (b.columns.size() != out.columns.size())
-                    fail(QStringLiteral("ORA-01789: query block has incorrect number of result columns"), q.branches[i]->at);
+                    fail(QStringLiteral("ORA-01789: query block has incorrect number of result columns"),
+                         q.branches[i]->at);
                 for (size_t c = 0; c < b.columns.size(); ++c) {
                     SType& t = out.columns[c].type;
                     const SType& o = b.columns[c].type;
                     if (t.kind != SType::Unknown && o.kind != SType::Unknown && t.kind != o.kind)
-                        fail(QStringLiteral("ORA-01790: expression must have same datatype as corresponding expression (column %1)")
-                                 .arg(c + 1),
-                             q.branches[i]->at);
+                        fail(
+                            QStringLiteral(
+                                "ORA-01790: expression must have same datatype as corresponding expression (column %1)")
+                                .arg(c + 1),
+                            q.branches[i]->at);
                     if (t.kind == SType::Unknown)
                         t.kind = o.kind;
                     if (t.kind == SType::Text && o.kind == SType::Text)
@@ -322,7 +341,8 @@ private:
             for (const OrderItem& o : q.orderBy) {
                 const int ordinal = outputOrdinal(*o.expr, out.columns);
                 if (ordinal <= 0)
-                    fail(QStringLiteral("ORA-01785: ORDER BY item must be the number of a SELECT-list expression"), o.expr->at);
+                    fail(QStringLiteral("ORA-01785: ORDER BY item must be the number of a SELECT-list expression"),
+                         o.expr->at);
                 items << QString::number(ordinal) + orderSuffix(o);
             }
             out.sql += QStringLiteral("\nORDER BY ") + items.join(QStringLiteral(", "));
@@ -333,8 +353,9 @@ private:
     static QString orderSuffix(const OrderItem& o)
     {
         const bool nullsFirst = o.nulls == 0 ? o.descending : o.nulls == 1;
-        return QStringLiteral("%1 NULLS %2").arg(o.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"),
-                                                 nullsFirst ? QStringLiteral("FIRST") : QStringLiteral("LAST"));
+        return QStringLiteral("%1 NULLS %2")
+            .arg(o.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"),
+                 nullsFirst ? QStringLiteral("FIRST") : QStringLiteral("LAST"));
     }
 
     // 1-based position of an ORDER BY item that names an output column or gives its number;
@@ -353,7 +374,9 @@ private:
             for (size_t i = 0; i < cols.size(); ++i) {
                 if (cols[i].name == e.names[0].name) {
                     if (found)
-                        fail(QStringLiteral("ORA-00960: ambiguous column naming in select list: %1").arg(identText(e.names[0])), e.at);
+                        fail(QStringLiteral("ORA-00960: ambiguous column naming in select list: %1")
+                                 .arg(identText(e.names[0])),
+                             e.at);
                     found = static_cast<int>(i) + 1;
                 }
             }
@@ -425,7 +448,8 @@ private:
                     }
                 }
                 if (!any)
-                    fail(QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(qualifiedName(item.starQualifier)), item.at);
+                    fail(QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(qualifiedName(item.starQualifier)),
+                         item.at);
                 continue;
             }
             Ctx ctx;
@@ -526,8 +550,8 @@ private:
                         ready = ready && emitted.count(d);
                     if (!ready)
                         continue;
-                    from += QStringLiteral("\n  LEFT JOIN ") + itemSql(*p) + QStringLiteral(" ON ")
-                            + onConds[p->id].join(QStringLiteral(" AND "));
+                    from += QStringLiteral("\n  LEFT JOIN ") + itemSql(*p) + QStringLiteral(" ON ") +
+                            onConds[p->id].join(QStringLiteral(" AND "));
                     emitted.insert(p->id);
                     pending.erase(it);
                     progress = true;
@@ -547,10 +571,11 @@ private:
         if (!pending.empty())
             fail(QStringLiteral("ORA-01416: two tables cannot be outer-joined to each other"), pending.front()->at);
 
-        QString sql = QStringLiteral("SELECT ") + (s.distinct ? QStringLiteral("DISTINCT ") : QString())
-                      + items.join(QStringLiteral(",\n  ")) + QStringLiteral("\nFROM ") + from;
+        QString sql = QStringLiteral("SELECT ") + (s.distinct ? QStringLiteral("DISTINCT ") : QString()) +
+                      items.join(QStringLiteral(",\n  ")) + QStringLiteral("\nFROM ") + from;
         if (!where.empty())
-            sql += QStringLiteral("\nWHERE ") + QStringList(where.begin(), where.end()).join(QStringLiteral("\n  AND "));
+            sql +=
+                QStringLiteral("\nWHERE ") + QStringList(where.begin(), where.end()).join(QStringLiteral("\n  AND "));
         if (grouped)
             sql += QStringLiteral("\nGROUP BY ") + groupSqls.join(QStringLiteral(", "));
         if (s.having) {
@@ -592,7 +617,8 @@ private:
         if (e.kind == ExprKind::Binary && e.op == QLatin1String("AND")) {
             splitAnd(*e.args[0], out);
             splitAnd(*e.args[1], out);
-        } else if (e.kind == ExprKind::Paren && e.args[0]->kind == ExprKind::Binary && e.args[0]->op == QLatin1String("AND")) {
+        } else if (e.kind == ExprKind::Paren && e.args[0]->kind == ExprKind::Binary &&
+                   e.args[0]->op == QLatin1String("AND")) {
             splitAnd(*e.args[0], out);
         } else {
             out.push_back(&e);
@@ -639,7 +665,8 @@ private:
                 for (const Source& s : sc->sources) {
                     if (const Column* c = findColumn(s, names[0], at)) {
                         if (r.column)
-                            fail(QStringLiteral("ORA-00918: column ambiguously defined: %1").arg(identText(names[0])), at);
+                            fail(QStringLiteral("ORA-00918: column ambiguously defined: %1").arg(identText(names[0])),
+                                 at);
                         r = Resolved{&s, c, current};
                     }
                 }
@@ -693,7 +720,8 @@ private:
         if (!e.names.back().quoted && e.names.back().name == QLatin1String("ROWID")) {
             const std::vector<Ident> qualifier(e.names.begin(), e.names.end() - 1);
             for (const Source& s : ctx.scope->sources) {
-                if (!s.table.empty() && (qualifier.empty() ? ctx.scope->sources.size() == 1 : qualifies(s, qualifier))) {
+                if (!s.table.empty() &&
+                    (qualifier.empty() ? ctx.scope->sources.size() == 1 : qualifies(s, qualifier))) {
                     Out o;
                     o.sql = quoteIdent(s.emitted) + QStringLiteral(".rowid");
                     o.type = SType::number();
@@ -721,7 +749,8 @@ private:
                 unsupported(n, e.at);
         }
         // A routine called without parentheses
-        if (auto r = RoutineRegistry::find(qualifiedName(e.names)); r && r->kind == RoutineKind::Function && r->minArgs == 0)
+        if (auto r = RoutineRegistry::find(qualifiedName(e.names));
+            r && r->kind == RoutineKind::Function && r->minArgs == 0)
             return routineCall(*r, {}, e);
         fail(QStringLiteral("ORA-00904: %1: invalid identifier").arg(dotted(e.names)), e.at);
     }
@@ -729,9 +758,12 @@ private:
     Out routineCall(const Routine& r, std::vector<Out> args, const Expr& e)
     {
         if (r.kind != RoutineKind::Function)
-            fail(QStringLiteral("ORA-00904: %1: invalid identifier (a procedure cannot be used in an expression)").arg(r.name), e.at);
+            fail(QStringLiteral("ORA-00904: %1: invalid identifier (a procedure cannot be used in an expression)")
+                     .arg(r.name),
+                 e.at);
         if (static_cast<int>(args.size()) < r.minArgs || static_cast<int>(args.size()) > r.maxArgs)
-            fail(QStringLiteral("ORA-06553: PLS-306: wrong number or types of arguments in call to %1").arg(r.name), e.at);
+            fail(QStringLiteral("ORA-06553: PLS-306: wrong number or types of arguments in call to %1").arg(r.name),
+                 e.at);
         QStringList a;
         for (const Out& o : args)
             a << o.sql;
@@ -787,8 +819,10 @@ private:
             o.isParam = true;
             return o;
         }
-        case ExprKind::Name: return nameExpr(e, ctx);
-        case ExprKind::Call: return call(e, ctx);
+        case ExprKind::Name:
+            return nameExpr(e, ctx);
+        case ExprKind::Call:
+            return call(e, ctx);
         case ExprKind::Paren: {
             Out o = expr(*e.args[0], ctx);
             o.sql = u'(' + o.sql + u')';
@@ -808,7 +842,8 @@ private:
             }
             return o;
         }
-        case ExprKind::Binary: return binary(e, ctx);
+        case ExprKind::Binary:
+            return binary(e, ctx);
         case ExprKind::IsNull: {
             Out a = expr(*e.args[0], ctx);
             Out o;
@@ -819,7 +854,8 @@ private:
             Out a = expr(*e.args[0], ctx);
             Out p = expr(*e.args[1], ctx);
             Out o;
-            o.sql = u'(' + textArg(a) + (e.negated ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE ")) + textArg(p);
+            o.sql =
+                u'(' + textArg(a) + (e.negated ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE ")) + textArg(p);
             if (e.args.size() > 2)
                 o.sql += QStringLiteral(" ESCAPE ") + expr(*e.args[2], ctx).sql;
             o.sql += u')';
@@ -832,8 +868,8 @@ private:
             compareTypes(a, lo, e);
             compareTypes(a, hi, e);
             Out o;
-            o.sql = u'(' + a.sql + (e.negated ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN ")) + lo.sql
-                    + QStringLiteral(" AND ") + hi.sql + u')';
+            o.sql = u'(' + a.sql + (e.negated ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN ")) +
+                    lo.sql + QStringLiteral(" AND ") + hi.sql + u')';
             return o;
         }
         case ExprKind::InList: {
@@ -848,8 +884,8 @@ private:
             }
             ctx.underOr = wasUnderOr;
             Out o;
-            o.sql = u'(' + a.sql + (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN (")) + items.join(QStringLiteral(", "))
-                    + QStringLiteral("))");
+            o.sql = u'(' + a.sql + (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN (")) +
+                    items.join(QStringLiteral(", ")) + QStringLiteral("))");
             return o;
         }
         case ExprKind::InQuery: {
@@ -858,7 +894,8 @@ private:
             if (q.columns.size() != 1)
                 fail(QStringLiteral("ORA-00913: too many values"), e.at);
             Out o;
-            o.sql = u'(' + a.sql + (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN (")) + q.sql + QStringLiteral("))");
+            o.sql = u'(' + a.sql + (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN (")) + q.sql +
+                    QStringLiteral("))");
             return o;
         }
         case ExprKind::Exists: {
@@ -877,7 +914,8 @@ private:
             o.type.decl.clear();
             return o;
         }
-        case ExprKind::Case: return caseExpr(e, ctx);
+        case ExprKind::Case:
+            return caseExpr(e, ctx);
         }
         fail(QStringLiteral("unsupported expression"), e.at);
     }
@@ -967,8 +1005,8 @@ private:
         }
         Out a = expr(*e.args[0], ctx);
         Out b = expr(*e.args[1], ctx);
-        if (op == QLatin1String("=") || op == QLatin1String("<>") || op == QLatin1String("<") || op == QLatin1String(">")
-            || op == QLatin1String("<=") || op == QLatin1String(">=")) {
+        if (op == QLatin1String("=") || op == QLatin1String("<>") || op == QLatin1String("<") ||
+            op == QLatin1String(">") || op == QLatin1String("<=") || op == QLatin1String(">=")) {
             compareTypes(a, b, e);
             o.sql = u'(' + a.sql + u' ' + op + u' ' + b.sql + u')';
             return o;
@@ -1030,7 +1068,8 @@ private:
                 typed = true;
             } else if (o.type.kind == SType::Text && r.type.kind == SType::Text) {
                 o.type.width = std::max(o.type.width, r.type.width);
-            } else if (!r.isNull && o.type.kind != SType::Unknown && r.type.kind != SType::Unknown && o.type.kind != r.type.kind) {
+            } else if (!r.isNull && o.type.kind != SType::Unknown && r.type.kind != SType::Unknown &&
+                       o.type.kind != r.type.kind) {
                 fail(QStringLiteral("ORA-00932: inconsistent datatypes in the results of CASE"), e.at);
             }
         };
@@ -1090,7 +1129,8 @@ private:
         // Aggregates and window functions
         static const QSet<QString> aggregates = {QStringLiteral("COUNT"), QStringLiteral("SUM"), QStringLiteral("MIN"),
                                                  QStringLiteral("MAX"), QStringLiteral("AVG")};
-        static const QSet<QString> ranking = {QStringLiteral("ROW_NUMBER"), QStringLiteral("RANK"), QStringLiteral("DENSE_RANK")};
+        static const QSet<QString> ranking = {QStringLiteral("ROW_NUMBER"), QStringLiteral("RANK"),
+                                              QStringLiteral("DENSE_RANK")};
         if (builtin && aggregates.contains(name)) {
             Out o;
             QString inner;
@@ -1146,7 +1186,8 @@ private:
             if (name == QLatin1String("NVL")) {
                 argCount(e, 2, 2);
                 compareTypes(args[0], args[1], e, false);
-                Out o = fn(QStringLiteral("COALESCE"), args[0].type.kind != SType::Unknown ? args[0].type : args[1].type);
+                Out o =
+                    fn(QStringLiteral("COALESCE"), args[0].type.kind != SType::Unknown ? args[0].type : args[1].type);
                 o.type.decl.clear();
                 if (o.type.kind == SType::Text)
                     o.type.width = std::max(args[0].type.textWidth(), args[1].type.textWidth());
@@ -1155,7 +1196,8 @@ private:
             if (name == QLatin1String("NVL2")) {
                 argCount(e, 3, 3);
                 Out o;
-                o.sql = QStringLiteral("CASE WHEN %1 IS NOT NULL THEN %2 ELSE %3 END").arg(args[0].sql, args[1].sql, args[2].sql);
+                o.sql = QStringLiteral("CASE WHEN %1 IS NOT NULL THEN %2 ELSE %3 END")
+                            .arg(args[0].sql, args[1].sql, args[2].sql);
                 o.type = args[1].type;
                 o.type.decl.clear();
                 return o;
@@ -1236,7 +1278,8 @@ private:
             }
             if (name == QLatin1String("GREATEST") || name == QLatin1String("LEAST")) {
                 argCount(e, 1, 1000);
-                Out o = fn(name == QLatin1String("GREATEST") ? QStringLiteral("max") : QStringLiteral("min"), args[0].type);
+                Out o =
+                    fn(name == QLatin1String("GREATEST") ? QStringLiteral("max") : QStringLiteral("min"), args[0].type);
                 o.type.decl.clear();
                 return o;
             }
@@ -1310,7 +1353,8 @@ private:
         QStringList names;
         for (const Column* c : cols)
             names << quoteIdent(c->sql);
-        QString sql = QStringLiteral("INSERT INTO ") + target.fromSql + QStringLiteral(" (") + names.join(QStringLiteral(", ")) + u')';
+        QString sql = QStringLiteral("INSERT INTO ") + target.fromSql + QStringLiteral(" (") +
+                      names.join(QStringLiteral(", ")) + u')';
         if (st.query) {
             QueryOut q = query(*st.query, nullptr, false);
             if (q.columns.size() > cols.size())
@@ -1348,7 +1392,8 @@ private:
         target.hasAlias = st.hasAlias;
         target.emitted = uniqueAlias(st.hasAlias ? st.alias.name : st.table.back().name);
         scope.sources.push_back(target);
-        QString sql = QStringLiteral("DELETE FROM ") + target.fromSql + QStringLiteral(" AS ") + quoteIdent(target.emitted);
+        QString sql =
+            QStringLiteral("DELETE FROM ") + target.fromSql + QStringLiteral(" AS ") + quoteIdent(target.emitted);
         if (st.where) {
             Ctx ctx;
             ctx.scope = &scope;
@@ -1369,7 +1414,9 @@ private:
             if (r->kind != RoutineKind::Procedure)
                 fail(QStringLiteral("ORA-06550: PLS-00221: '%1' is not a procedure or is undefined").arg(name), c.at);
             if (static_cast<int>(c.args.size()) < r->minArgs || static_cast<int>(c.args.size()) > r->maxArgs)
-                fail(QStringLiteral("ORA-06550: PLS-00306: wrong number or types of arguments in call to '%1'").arg(name), c.at);
+                fail(QStringLiteral("ORA-06550: PLS-00306: wrong number or types of arguments in call to '%1'")
+                         .arg(name),
+                     c.at);
             QStringList args;
             for (const ExprPtr& a : c.args) {
                 Ctx ctx;
@@ -1419,7 +1466,8 @@ ConnectionState& freshState(sqlite3* db)
     const bool inTransaction = sqlite3_get_autocommit(db) == 0;
     const std::optional<unsigned> mainData = dataVersion(db, "main");
     const std::optional<unsigned> tempData = dataVersion(db, "temp");
-    if (!inTransaction && mainData && tempData && st.dataVersionsKnown && *mainData == st.mainDataVersion && *tempData == st.tempDataVersion)
+    if (!inTransaction && mainData && tempData && st.dataVersionsKnown && *mainData == st.mainDataVersion &&
+        *tempData == st.tempDataVersion)
         return st;
     st.dataVersionsKnown = !inTransaction && mainData && tempData;
     st.mainDataVersion = mainData.value_or(0);

@@ -21,7 +21,8 @@ void check(sqlite3* db, int rc, const char* what)
 
 ColumnInfo columnInfoFromDeclType(const QString& declType)
 {
-    static const QRegularExpression re(QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_ ]*?)\\s*(?:\\(\\s*(\\d+)\\s*(?:,\\s*(-?\\d+)\\s*)?\\))?\\s*$"));
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_ ]*?)\\s*(?:\\(\\s*(\\d+)\\s*(?:,\\s*(-?\\d+)\\s*)?\\))?\\s*$"));
     ColumnInfo c;
     const auto m = re.match(declType);
     if (!m.hasMatch())
@@ -56,7 +57,9 @@ namespace {
 class SqliteStatement final : public DriverStatement {
 public:
     SqliteStatement(sqlite3* db, sqlite3_stmt* stmt, Translation t)
-        : m_db(db), m_stmt(stmt), m_translation(std::move(t)) { }
+        : m_db(db), m_stmt(stmt), m_translation(std::move(t))
+    {
+    }
     ~SqliteStatement() override { sqlite3_finalize(m_stmt); }
 
     void bind(const QString& name, const Variant& value) override
@@ -142,17 +145,22 @@ private:
     int bindOne(int i, const Variant& v)
     {
         switch (v.type()) {
-        case VarType::Empty: case VarType::Null:
+        case VarType::Empty:
+        case VarType::Null:
             return sqlite3_bind_null(m_stmt, i);
         case VarType::Boolean:
             return sqlite3_bind_int(m_stmt, i, v.toBool() ? 1 : 0);
-        case VarType::Single: case VarType::Double: case VarType::Currency:
+        case VarType::Single:
+        case VarType::Double:
+        case VarType::Currency:
             return sqlite3_bind_double(m_stmt, i, v.toDouble());
         case VarType::Date: {
             const QByteArray iso = isoTextFromDayCount(v.toDate()).toUtf8();
             return sqlite3_bind_text(m_stmt, i, iso.constData(), int(iso.size()), SQLITE_TRANSIENT);
         }
-        case VarType::AnsiString: case VarType::UString: case VarType::OleStr: {
+        case VarType::AnsiString:
+        case VarType::UString:
+        case VarType::OleStr: {
             const QByteArray s = v.toText().toUtf8();
             if (s.isEmpty() && m_translation.emptyTextIsNull)
                 return sqlite3_bind_null(m_stmt, i);
@@ -177,7 +185,8 @@ private:
         m_columns.resize(size_t(n));
         for (int i = 0; i < n; ++i) {
             ColumnInfo c;
-            const QString hint = size_t(i) < m_translation.columnTypes.size() ? m_translation.columnTypes[size_t(i)] : QString();
+            const QString hint =
+                size_t(i) < m_translation.columnTypes.size() ? m_translation.columnTypes[size_t(i)] : QString();
             const char* decl = sqlite3_column_decltype(m_stmt, i);
             if (!hint.isEmpty())
                 c = columnInfoFromDeclType(hint);
@@ -185,15 +194,24 @@ private:
                 c = columnInfoFromDeclType(QString::fromUtf8(decl));
             if (c.type == SourceType::Unknown && m_pendingRow) {
                 switch (sqlite3_column_type(m_stmt, i)) {
-                case SQLITE_INTEGER: case SQLITE_FLOAT: c.type = SourceType::Float; break;
-                case SQLITE_BLOB: c.type = SourceType::Blob; break;
-                case SQLITE_TEXT: c.type = SourceType::WideString; break;
-                default: break;
+                case SQLITE_INTEGER:
+                case SQLITE_FLOAT:
+                    c.type = SourceType::Float;
+                    break;
+                case SQLITE_BLOB:
+                    c.type = SourceType::Blob;
+                    break;
+                case SQLITE_TEXT:
+                    c.type = SourceType::WideString;
+                    break;
+                default:
+                    break;
                 }
             }
             if (c.type == SourceType::Unknown)
                 c.type = SourceType::WideString;
-            const QString given = size_t(i) < m_translation.columnNames.size() ? m_translation.columnNames[size_t(i)] : QString();
+            const QString given =
+                size_t(i) < m_translation.columnNames.size() ? m_translation.columnNames[size_t(i)] : QString();
             c.name = !given.isEmpty() ? given : QString::fromUtf8(sqlite3_column_name(m_stmt, i));
             m_columns[size_t(i)] = c;
         }
@@ -206,7 +224,8 @@ private:
             return Variant::null();
         const ColumnInfo& c = m_columns[size_t(i)];
         auto text = [&] {
-            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i)), sqlite3_column_bytes(m_stmt, i));
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i)),
+                                     sqlite3_column_bytes(m_stmt, i));
         };
         switch (c.type) {
         case SourceType::DateTime:
@@ -216,7 +235,10 @@ private:
                 throw DatabaseError(QStringLiteral("column %1: '%2' is not a valid date").arg(c.name, text()));
             }
             return Variant::fromDate(sqlite3_column_double(m_stmt, i));
-        case SourceType::Bcd: case SourceType::FmtBcd: case SourceType::Float: case SourceType::Integer:
+        case SourceType::Bcd:
+        case SourceType::FmtBcd:
+        case SourceType::Float:
+        case SourceType::Integer:
             if (t == SQLITE_INTEGER)
                 return Variant::fromInt64(sqlite3_column_int64(m_stmt, i));
             if (t == SQLITE_FLOAT)
@@ -229,11 +251,13 @@ private:
                 return Variant::fromString(text());
             }
             break;
-        case SourceType::String: case SourceType::WideString:
+        case SourceType::String:
+        case SourceType::WideString:
             if (t == SQLITE_BLOB)
                 break;
             return Variant::fromString(text());
-        case SourceType::Blob: case SourceType::Unknown:
+        case SourceType::Blob:
+        case SourceType::Unknown:
             break;
         }
         if (t == SQLITE_BLOB) {
@@ -259,7 +283,9 @@ private:
 class SqliteSession final : public DriverSession {
 public:
     SqliteSession(sqlite3* db, QString user, std::shared_ptr<StatementTranslator> t)
-        : m_db(db), m_user(std::move(user)), m_translator(std::move(t)) { }
+        : m_db(db), m_user(std::move(user)), m_translator(std::move(t))
+    {
+    }
     ~SqliteSession() override { sqlite3_close_v2(m_db); }
 
     std::unique_ptr<DriverStatement> prepare(const QString& sql) override
@@ -296,8 +322,8 @@ private:
 SqliteDriver::SqliteDriver(const QString& name) : m_name(name) { }
 SqliteDriver::~SqliteDriver() = default;
 
-std::unique_ptr<DriverSession> SqliteDriver::open(const QString& database, const QString& user,
-                                                  const QString&, const ConnectionParams& params)
+std::unique_ptr<DriverSession> SqliteDriver::open(const QString& database, const QString& user, const QString&,
+                                                  const ConnectionParams& params)
 {
     if (database.isEmpty())
         throw DatabaseError(QStringLiteral("no database file given"), DatabaseError::Kind::Connection);
@@ -313,7 +339,8 @@ std::unique_ptr<DriverSession> SqliteDriver::open(const QString& database, const
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(database.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const QString msg = QStringLiteral("cannot open database \"%1\": %2").arg(database, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+        const QString msg = QStringLiteral("cannot open database \"%1\": %2")
+                                .arg(database, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
         sqlite3_close_v2(db);
         throw DatabaseError(msg, DatabaseError::Kind::Connection, rc);
     }

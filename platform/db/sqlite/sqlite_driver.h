@@ -21,7 +21,7 @@ namespace db::sqlite {
 
 // What a translator gives for one statement text.
 struct Translation {
-    QString sql;                    // SQLite text to prepare
+    QString sql; // SQLite text to prepare
     // Optional, per result column: the name the server gives it (empty: SQLite's name) and
     // a declared type for columns SQLite cannot type (empty: SQLite's declared type).
     std::vector<QString> columnNames;
@@ -61,8 +61,8 @@ public:
     // `database` is the file path (":memory:" allowed); `user` is the session's account name
     // (the value USER gives); the password is not checked by SQLite itself.
     // Parameter READONLY=1 opens read-only; CREATE=0 refuses a missing file.
-    std::unique_ptr<DriverSession> open(const QString& database, const QString& user,
-                                        const QString& password, const ConnectionParams& params) override;
+    std::unique_ptr<DriverSession> open(const QString& database, const QString& user, const QString& password,
+                                        const ConnectionParams& params) override;
 
     void addConnectionHook(ConnectionHook hook) { m_hooks.push_back(std::move(hook)); }
     void setTranslator(std::shared_ptr<StatementTranslator> t) { m_translator = std::move(t); }

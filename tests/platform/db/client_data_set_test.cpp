@@ -97,7 +97,7 @@ TEST(ClientDataSetMemory, AppendLocateSortAndEdit)
     EXPECT_TRUE(cds.locate(u"SIGLA"_qs, Variant::fromString(u"CHI"_qs)));
     EXPECT_EQ(cds.fieldByName(u"N"_qs).asInteger(), 1);
     EXPECT_FALSE(cds.locate(u"SIGLA"_qs, Variant::fromString(u"chi"_qs))); // exact only
-    EXPECT_EQ(cds.fieldByName(u"SIGLA"_qs).asString(), u"CHI"_qs); // position unchanged
+    EXPECT_EQ(cds.fieldByName(u"SIGLA"_qs).asString(), u"CHI"_qs);         // position unchanged
     EXPECT_TRUE(cds.locate(QStringList{u"SIGLA"_qs, u"N"_qs}, {Variant::fromString(u"BR"_qs), Variant::fromInt32(2)}));
 
     cds.setIndexFieldNames(u"N"_qs);

@@ -24,7 +24,8 @@ TEST(ConnectionParams, MasksThePasswordOfSetRole)
 {
     EXPECT_EQ(Connection::maskSecrets(u"SET ROLE TAVRO_USER IDENTIFIED BY S3CRET"_qs),
               u"SET ROLE TAVRO_USER IDENTIFIED BY ********"_qs);
-    EXPECT_EQ(Connection::maskSecrets(u"set role r identified by \"a b\";"_qs), u"set role r identified by ********;"_qs);
+    EXPECT_EQ(Connection::maskSecrets(u"set role r identified by \"a b\";"_qs),
+              u"set role r identified by ********;"_qs);
 }
 
 class ConnectionTest : public ::testing::Test {
@@ -89,7 +90,8 @@ TEST_F(ConnectionTest, LostLinkReconnectsOnceAndRunsTheStatementAgain)
     EXPECT_EQ(openings, 2);
 
     // Lost twice in a row: no second reconnection, the error reaches the caller.
-    conn->setFaultInjection(FaultInjection{.matchText = u"COUNT"_qs, .kind = DatabaseError::Kind::ConnectionLost, .times = 2});
+    conn->setFaultInjection(
+        FaultInjection{.matchText = u"COUNT"_qs, .kind = DatabaseError::Kind::ConnectionLost, .times = 2});
     EXPECT_THROW(countRows(), DatabaseError);
 
     conn->setAutoReconnect(false);
@@ -101,7 +103,8 @@ TEST_F(ConnectionTest, RunManyIsOneStatementForAllRowsAndReconnectsLikeRun)
 {
     conn->open();
     conn->resetStatementCount();
-    const std::vector<std::vector<Variant>> rows = {{Variant::fromInt32(2)}, {Variant::fromInt32(3)}, {Variant::fromInt32(4)}};
+    const std::vector<std::vector<Variant>> rows = {
+        {Variant::fromInt32(2)}, {Variant::fromInt32(3)}, {Variant::fromInt32(4)}};
     EXPECT_EQ(conn->runMany(u"INSERT INTO T (ID) VALUES (:id)"_qs, {u"ID"_qs}, rows), 3);
     EXPECT_EQ(conn->statementCount(), 1);
     EXPECT_EQ(countRows(), 4);

@@ -23,30 +23,26 @@ static std::vector<TypeMapRule> plantRules()
 TEST(TypeMapping, DeclaredTypesThroughThePlantRules)
 {
     const std::pair<const char*, FieldType> cases[] = {
-        {"NUMBER(5,2)", FieldType::Double},
-        {"NUMBER(38,10)", FieldType::Double},
-        {"NUMBER(1)", FieldType::Int8},
-        {"NUMBER(2,0)", FieldType::Int8},
-        {"NUMBER(3)", FieldType::Int16},
-        {"NUMBER(4)", FieldType::Int16},
-        {"NUMBER(5)", FieldType::Int32},
-        {"NUMBER(8)", FieldType::Int32},
-        {"NUMBER(9)", FieldType::Bcd},   // 9 digits and more stay exact
-        {"NUMBER(18)", FieldType::Bcd},
-        {"NUMBER", FieldType::Double},   // no precision: floating decimal
-        {"DATE", FieldType::TimeStamp},
-        {"VARCHAR2(83)", FieldType::WideString},
+        {"NUMBER(5,2)", FieldType::Double}, {"NUMBER(38,10)", FieldType::Double},
+        {"NUMBER(1)", FieldType::Int8},     {"NUMBER(2,0)", FieldType::Int8},
+        {"NUMBER(3)", FieldType::Int16},    {"NUMBER(4)", FieldType::Int16},
+        {"NUMBER(5)", FieldType::Int32},    {"NUMBER(8)", FieldType::Int32},
+        {"NUMBER(9)", FieldType::Bcd},                                     // 9 digits and more stay exact
+        {"NUMBER(18)", FieldType::Bcd},     {"NUMBER", FieldType::Double}, // no precision: floating decimal
+        {"DATE", FieldType::TimeStamp},     {"VARCHAR2(83)", FieldType::WideString},
         {"BLOB", FieldType::Blob},
     };
     for (const auto& [decl, expected] : cases)
-        EXPECT_EQ(mapColumnType(sqlite::columnInfoFromDeclType(QString::fromLatin1(decl)), plantRules()), expected) << decl;
+        EXPECT_EQ(mapColumnType(sqlite::columnInfoFromDeclType(QString::fromLatin1(decl)), plantRules()), expected)
+            << decl;
     EXPECT_EQ(sqlite::columnInfoFromDeclType(u"VARCHAR2(83)"_qs).size, 83);
 }
 
 TEST(TypeMapping, ValuesArriveInTheMappedKinds)
 {
     dbtest::TempDatabase tdb;
-    tdb.exec("CREATE TABLE T (A NUMBER(2), B NUMBER(4), C NUMBER(8), D NUMBER(12), E NUMBER(5,1), F DATE, G VARCHAR2(5), H BLOB);"
+    tdb.exec("CREATE TABLE T (A NUMBER(2), B NUMBER(4), C NUMBER(8), D NUMBER(12), E NUMBER(5,1), F DATE, G "
+             "VARCHAR2(5), H BLOB);"
              "INSERT INTO T VALUES (12, 1234, 12345678, 123456789012, 5.8, '2026-12-14 10:00:00', 'ação', x'0102');");
     auto conn = tdb.connect();
     conn->setTypeMapRules(plantRules());
@@ -54,8 +50,8 @@ TEST(TypeMapping, ValuesArriveInTheMappedKinds)
     q.setSql({u"SELECT * FROM T"_qs});
     q.open();
     const std::pair<const char*, VarType> kinds[] = {
-        {"A", VarType::Int8}, {"B", VarType::Int16}, {"C", VarType::Int32}, {"D", VarType::Int64},
-        {"E", VarType::Double}, {"F", VarType::Date}, {"G", VarType::UString}, {"H", VarType::Bytes},
+        {"A", VarType::Int8},   {"B", VarType::Int16}, {"C", VarType::Int32},   {"D", VarType::Int64},
+        {"E", VarType::Double}, {"F", VarType::Date},  {"G", VarType::UString}, {"H", VarType::Bytes},
     };
     for (const auto& [name, kind] : kinds)
         EXPECT_EQ(q.fieldByName(QString::fromLatin1(name)).value().type(), kind) << name;

@@ -10,12 +10,24 @@ using db::VarType;
 TEST(Variant, KindsCarryTheirAutomationTypeCodes)
 {
     const std::pair<Variant, int> cases[] = {
-        {Variant(), 0}, {Variant::null(), 1}, {Variant::fromInt16(1), 2}, {Variant::fromInt32(1), 3},
-        {Variant::fromSingle(1), 4}, {Variant::fromDouble(1), 5}, {Variant::fromCurrency(1), 6},
-        {Variant::fromDate(1), 7}, {Variant::fromOleStr(u"x"_qs), 8}, {Variant::fromBool(true), 11},
-        {Variant::fromInt8(1), 16}, {Variant::fromByte(1), 17}, {Variant::fromUInt16(1), 18},
-        {Variant::fromUInt32(1), 19}, {Variant::fromInt64(1), 20}, {Variant::fromUInt64(1), 21},
-        {Variant::fromAnsiString("x"), 256}, {Variant::fromString(u"x"_qs), 258},
+        {Variant(), 0},
+        {Variant::null(), 1},
+        {Variant::fromInt16(1), 2},
+        {Variant::fromInt32(1), 3},
+        {Variant::fromSingle(1), 4},
+        {Variant::fromDouble(1), 5},
+        {Variant::fromCurrency(1), 6},
+        {Variant::fromDate(1), 7},
+        {Variant::fromOleStr(u"x"_qs), 8},
+        {Variant::fromBool(true), 11},
+        {Variant::fromInt8(1), 16},
+        {Variant::fromByte(1), 17},
+        {Variant::fromUInt16(1), 18},
+        {Variant::fromUInt32(1), 19},
+        {Variant::fromInt64(1), 20},
+        {Variant::fromUInt64(1), 21},
+        {Variant::fromAnsiString("x"), 256},
+        {Variant::fromString(u"x"_qs), 258},
     };
     for (const auto& [v, code] : cases)
         EXPECT_EQ(v.typeCode(), code) << v.typeName();

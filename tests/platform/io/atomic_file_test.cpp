@@ -41,7 +41,7 @@ QStringList entries(const QString& dir)
 
 // A file-size limit for this process; writes past it fail with EFBIG instead of killing it.
 struct SizeLimit {
-    rlimit old {};
+    rlimit old{};
     void (*oldHandler)(int) = nullptr;
     explicit SizeLimit(rlim_t bytes)
     {
@@ -75,7 +75,8 @@ TEST(AtomicFile, CommitReplacesTheTargetWholeAndLeavesNothingElse)
         EXPECT_EQ(readAll(target), "new:" + big);
     }
     EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("out.pdf")});
-    EXPECT_EQ(QFile::permissions(target), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup)
+    EXPECT_EQ(QFile::permissions(target),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup)
         << "the replaced file's permissions are kept";
 }
 
@@ -84,16 +85,32 @@ TEST(AtomicFile, AnUnfinishedOrFailedWriteLeavesThePreviousFileAndNoTrace)
 {
     struct Case {
         const char* name;
-        bool previous;     // a file is already at the target
-        const char* path;  // under the temporary folder
+        bool previous;    // a file is already at the target
+        const char* path; // under the temporary folder
         std::function<void(io::AtomicFile&)> run;
         bool throws;
     };
     const QByteArray big(256 * 1024, 'y');
     const std::vector<Case> cases = {
-        {"destroyed without commit", true, "a.pdf", [](io::AtomicFile& f) { f.create(); f.write("partial"); }, false},
-        {"discarded", false, "a.pdf", [](io::AtomicFile& f) { f.create(); f.write("partial"); f.discard(); }, false},
-        {"folders made for it are removed", false, "x/y/z/a.pdf", [](io::AtomicFile& f) { f.create(); f.write("p"); }, false},
+        {"destroyed without commit", true, "a.pdf",
+         [](io::AtomicFile& f) {
+             f.create();
+             f.write("partial");
+         },
+         false},
+        {"discarded", false, "a.pdf",
+         [](io::AtomicFile& f) {
+             f.create();
+             f.write("partial");
+             f.discard();
+         },
+         false},
+        {"folders made for it are removed", false, "x/y/z/a.pdf",
+         [](io::AtomicFile& f) {
+             f.create();
+             f.write("p");
+         },
+         false},
         {"a file-size limit fails the commit", true, "a.pdf",
          [&](io::AtomicFile& f) {
              SizeLimit limit(64 * 1024);
@@ -111,7 +128,13 @@ TEST(AtomicFile, AnUnfinishedOrFailedWriteLeavesThePreviousFileAndNoTrace)
              f.commit();
          },
          true},
-        {"finished but not committed", true, "a.pdf", [](io::AtomicFile& f) { f.create(); f.write("whole"); f.finish(); }, false},
+        {"finished but not committed", true, "a.pdf",
+         [](io::AtomicFile& f) {
+             f.create();
+             f.write("whole");
+             f.finish();
+         },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,7 +166,8 @@ TEST(AtomicFile, RefusesATargetThatIsNoRegularFile)
 {
     QTemporaryDir dir;
     QDir(dir.path()).mkdir(QStringLiteral("folder"));
-    for (const QString& target : {QStringLiteral("/dev/full"), QStringLiteral("/dev/null"), dir.filePath(QStringLiteral("folder"))}) {
+    for (const QString& target :
+         {QStringLiteral("/dev/full"), QStringLiteral("/dev/null"), dir.filePath(QStringLiteral("folder"))}) {
         SCOPED_TRACE(target.toStdString());
         io::AtomicFile f(target);
         EXPECT_THROW(f.create(), io::FileError);

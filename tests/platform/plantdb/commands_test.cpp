@@ -79,8 +79,10 @@ TEST_F(PlantCommands, SqlPrintsAnAlignedTableOrCsv)
                          "UE    |       5,8 | E\n"
                          "MI    |           |\n"
                          "(2 linhas)\n");
-    const Outcome numbers = sql({"--db", db(), "SELECT CODIGO_EMPRESA CODIGO, UF FROM TAVRO_FIS.EMPRESA WHERE CODIGO_EMPRESA < 3 ORDER BY 1"});
-    EXPECT_EQ(numbers.out, "CODIGO | UF\n-------+---\n     1 | MT\n     2 | MS\n(2 linhas)\n") << "numbers to the right";
+    const Outcome numbers = sql(
+        {"--db", db(), "SELECT CODIGO_EMPRESA CODIGO, UF FROM TAVRO_FIS.EMPRESA WHERE CODIGO_EMPRESA < 3 ORDER BY 1"});
+    EXPECT_EQ(numbers.out, "CODIGO | UF\n-------+---\n     1 | MT\n     2 | MS\n(2 linhas)\n")
+        << "numbers to the right";
     const Outcome csv = sql({"--db", db(), "--csv", stmt});
     ASSERT_EQ(csv.code, 0) << csv.err.toStdString();
     EXPECT_EQ(csv.out, "SIGLA,LIMITE_PH,CLASSE\nUE,5.8,E\nMI,,\n");
@@ -88,9 +90,10 @@ TEST_F(PlantCommands, SqlPrintsAnAlignedTableOrCsv)
 
 TEST_F(PlantCommands, SqlSetsUpTheSessionAndBindsParameters)
 {
-    const Outcome r = sql({"--db", db(), "--company", "2", "--csv", "--param", "DATA_ABATE=14/12/2026",
-                       "SELECT TAVRO.PKG_TAVRO.GET_EMPRESA EMPRESA, TO_CHAR(1.5, 'FM0D0') N, COUNT(*) QTDE FROM TAVRO_PEC.LOTE_ABATE "
-                       "WHERE CODIGO_EMPRESA = TAVRO.PKG_TAVRO.GET_EMPRESA AND DATA = :DATA_ABATE"});
+    const Outcome r = sql(
+        {"--db", db(), "--company", "2", "--csv", "--param", "DATA_ABATE=14/12/2026",
+         "SELECT TAVRO.PKG_TAVRO.GET_EMPRESA EMPRESA, TO_CHAR(1.5, 'FM0D0') N, COUNT(*) QTDE FROM TAVRO_PEC.LOTE_ABATE "
+         "WHERE CODIGO_EMPRESA = TAVRO.PKG_TAVRO.GET_EMPRESA AND DATA = :DATA_ABATE"});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.startsWith("EMPRESA,N,QTDE\n2,\"1,5\",")) << r.out.toStdString();
 }
@@ -142,7 +145,8 @@ TEST(PlantSqlScript, SemicolonsAtLineEndSlashLinesAndBlocks)
         {"SELECT 'a;\nb' FROM DUAL;", {"SELECT 'a;\nb' FROM DUAL"}},
         {"SELECT 1 -- fim;\nFROM DUAL;", {"SELECT 1 -- fim;\nFROM DUAL"}},
         {"SELECT 1 /* ;\n */ FROM DUAL\n/\n", {"SELECT 1 /* ;\n */ FROM DUAL"}},
-        {"BEGIN TAVRO.SET_NLS_PARAMETERS; END;\n/\nSELECT 1 FROM DUAL", {"BEGIN TAVRO.SET_NLS_PARAMETERS; END;", "SELECT 1 FROM DUAL"}},
+        {"BEGIN TAVRO.SET_NLS_PARAMETERS; END;\n/\nSELECT 1 FROM DUAL",
+         {"BEGIN TAVRO.SET_NLS_PARAMETERS; END;", "SELECT 1 FROM DUAL"}},
         {"BEGIN X; END;", {"BEGIN X; END;"}},
         {"SELECT 1 x FROM DUAL", {"SELECT 1 x FROM DUAL"}},
         {"\n  \n", {}},

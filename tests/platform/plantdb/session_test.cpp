@@ -107,7 +107,8 @@ public:
     {
     }
     // The rows, each value as text.
-    std::vector<std::vector<QString>> rows(const QString& sql, const std::vector<std::pair<QString, db::Variant>>& binds = {})
+    std::vector<std::vector<QString>> rows(const QString& sql,
+                                           const std::vector<std::pair<QString, db::Variant>>& binds = {})
     {
         auto st = m_session->prepare(sql);
         for (const auto& [name, value] : binds)
@@ -197,11 +198,13 @@ TEST(PlantSession, CompanyAndLanguageSettingsArePerSession)
     b.run("BEGIN TAVRO.PKG_TAVRO.SET_EMPRESA(2); END;");
     EXPECT_EQ(a.value("SELECT TAVRO.PKG_TAVRO.Get_Empresa FROM DUAL"), "1");
     EXPECT_EQ(b.value("SELECT TAVRO.PKG_TAVRO.GET_EMPRESA() FROM DUAL"), "2");
-    EXPECT_EQ(a.value("SELECT COUNT(*) FROM TAVRO_FIS.EMPRESA WHERE CODIGO_EMPRESA = TAVRO.PKG_TAVRO.GET_EMPRESA"), "1");
+    EXPECT_EQ(a.value("SELECT COUNT(*) FROM TAVRO_FIS.EMPRESA WHERE CODIGO_EMPRESA = TAVRO.PKG_TAVRO.GET_EMPRESA"),
+              "1");
 
     a.run("BEGIN TAVRO.SET_NLS_PARAMETERS; END;");
     EXPECT_EQ(a.value("SELECT TO_CHAR(1234.5, 'FM999G999D00') FROM DUAL"), "1.234,50");
-    EXPECT_EQ(b.value("SELECT TO_CHAR(1234.5, 'FM999G999D00') FROM DUAL"), "1,234.50") << "the other session keeps Oracle's defaults";
+    EXPECT_EQ(b.value("SELECT TO_CHAR(1234.5, 'FM999G999D00') FROM DUAL"), "1,234.50")
+        << "the other session keeps Oracle's defaults";
     EXPECT_EQ(a.value("SELECT COUNT(*) FROM TAVRO_PEC.LOTE_ABATE L WHERE L.DATA = '14/12/2026'"), "3")
         << "text compared with a DATE through the session's format DD/MM/YYYY";
 }
@@ -217,27 +220,35 @@ TEST(PlantSession, InListRowsAreSeenOnlyByTheSessionThatWroteThem)
     b.run("INSERT INTO TAVRO.CLAUSULA_IN ( CHAVE , CARACTER ) VALUES ( 3 , 'CHI' )");
     b.run("INSERT INTO TAVRO.CLAUSULA_IN ( CHAVE , CARACTER ) VALUES ( 3 , 'CHI' )");
 
-    const QString key3 = QStringLiteral("SELECT COUNT(*) || ':' || MIN(CARACTER) FROM TAVRO.CLAUSULA_IN WHERE CHAVE = 3");
+    const QString key3 =
+        QStringLiteral("SELECT COUNT(*) || ':' || MIN(CARACTER) FROM TAVRO.CLAUSULA_IN WHERE CHAVE = 3");
     EXPECT_EQ(a.value(key3), "1:UE");
     EXPECT_EQ(b.value(key3), "2:CHI");
     // the report's filters read them as sub-selects
-    EXPECT_EQ(a.value("SELECT COUNT(*) FROM TAVRO_PEC.DESTINO_ABATE DA WHERE DA.SIGLA IN (SELECT CARACTER FROM TAVRO.CLAUSULA_IN WHERE CHAVE = 3)"), "1");
-    EXPECT_EQ(b.value("SELECT DA.SIGLA FROM TAVRO_PEC.DESTINO_ABATE DA WHERE DA.SIGLA IN (SELECT CARACTER FROM TAVRO.CLAUSULA_IN WHERE CHAVE = 3)"), "CHI");
+    EXPECT_EQ(a.value("SELECT COUNT(*) FROM TAVRO_PEC.DESTINO_ABATE DA WHERE DA.SIGLA IN (SELECT CARACTER FROM "
+                      "TAVRO.CLAUSULA_IN WHERE CHAVE = 3)"),
+              "1");
+    EXPECT_EQ(b.value("SELECT DA.SIGLA FROM TAVRO_PEC.DESTINO_ABATE DA WHERE DA.SIGLA IN (SELECT CARACTER FROM "
+                      "TAVRO.CLAUSULA_IN WHERE CHAVE = 3)"),
+              "CHI");
 
     b.run("DELETE TAVRO.CLAUSULA_IN WHERE CHAVE = 3");
     EXPECT_EQ(b.value("SELECT COUNT(*) FROM TAVRO.CLAUSULA_IN"), "0");
-    EXPECT_EQ(a.value("SELECT COUNT(*) FROM TAVRO.CLAUSULA_IN"), "2") << "deleting in one session leaves the other's rows";
+    EXPECT_EQ(a.value("SELECT COUNT(*) FROM TAVRO.CLAUSULA_IN"), "2")
+        << "deleting in one session leaves the other's rows";
 
     Session c(f.path());
     c.enableRole();
     EXPECT_EQ(c.value("SELECT COUNT(*) FROM TAVRO.CLAUSULA_IN"), "0") << "a new session starts empty";
     const RawDb raw(f.path());
-    EXPECT_EQ(raw.value("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE '%CLAUSULA%'"), "0") << "nothing of it in the file";
+    EXPECT_EQ(raw.value("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE '%CLAUSULA%'"), "0")
+        << "nothing of it in the file";
 
     Session readOnly(f.path(), QStringLiteral("R10"), {{QStringLiteral("READONLY"), QStringLiteral("1")}});
     readOnly.enableRole();
     readOnly.run("INSERT INTO TAVRO.CLAUSULA_IN ( CHAVE , NUMERO ) VALUES ( 8 , 5540 )");
-    EXPECT_EQ(readOnly.value("SELECT COUNT(*) FROM TAVRO.CLAUSULA_IN WHERE CHAVE = 8"), "1") << "a read-only session has its IN-list too";
+    EXPECT_EQ(readOnly.value("SELECT COUNT(*) FROM TAVRO.CLAUSULA_IN WHERE CHAVE = 8"), "1")
+        << "a read-only session has its IN-list too";
 }
 
 TEST(PlantSession, ServerRoutinesOnAHandMadePlant)
@@ -250,51 +261,61 @@ TEST(PlantSession, ServerRoutinesOnAHandMadePlant)
         {"CONCATENA_DESTINO(101, 'AB')", "UE, CHI, MI"},
         {"CONCATENA_DESTINO(101)", "UE, CHI, MI"},
         {"CONCATENA_DESTINO(102, 'A')", "UE, CHI, MI"},
-        {"CONCATENA_DESTINO(102, 'B')", "CHI, MI"},  // 5.95: above the EU limit, within China's
-        {"CONCATENA_DESTINO(102, 'AB')", "CHI, MI"}, // the carcass: every half must conform
+        {"CONCATENA_DESTINO(102, 'B')", "CHI, MI"},      // 5.95: above the EU limit, within China's
+        {"CONCATENA_DESTINO(102, 'AB')", "CHI, MI"},     // the carcass: every half must conform
         {"CONCATENA_DESTINO(103, 'AB')", "UE, CHI, MI"}, // matured: the EU matured limit 6.0 applies
-        {"CONCATENA_DESTINO(104, 'A')", "<null>"},   // side A not approved
+        {"CONCATENA_DESTINO(104, 'A')", "<null>"},       // side A not approved
         {"CONCATENA_DESTINO(104, 'B')", "UE, CHI, MI"},
         {"CONCATENA_DESTINO(104, 'AB')", "<null>"},
-        {"CONCATENA_DESTINO(106, 'AB')", "<null>"},  // no half recorded
+        {"CONCATENA_DESTINO(106, 'AB')", "<null>"}, // no half recorded
     };
     for (const auto& c : cases)
-        EXPECT_EQ(s.value(QStringLiteral("SELECT TAVRO_PEC.PKG_DESTINO_ABATE.%1 FROM DUAL").arg(QLatin1String(c[0]))), c[1]) << c[0];
+        EXPECT_EQ(s.value(QStringLiteral("SELECT TAVRO_PEC.PKG_DESTINO_ABATE.%1 FROM DUAL").arg(QLatin1String(c[0]))),
+                  c[1])
+            << c[0];
 
     const char* const anomalies[][2] = {
         {"102, 'PH', 0, 0, 'AB'", "1,9,3,12"}, // each code once, in the order first recorded
         {"102, 'PH', 0, 0, 'A'", "9,3"},       // records without a side count for both
-        {"102, 'PH', 0, 0, 'B'", "1,9,12"},
-        {"102, 'ph', 10, 0, 'B'", "1,9"},      // one chamber opening
-        {"102, 'PH', 0, 2, 'AB'", "1,9,12"},   // one employee
-        {"102, 'TOALETE', 0, 0, 'AB'", "12"},
-        {"101, 'PH', 0, 0, 'AB'", "<null>"},
+        {"102, 'PH', 0, 0, 'B'", "1,9,12"},    {"102, 'ph', 10, 0, 'B'", "1,9"}, // one chamber opening
+        {"102, 'PH', 0, 2, 'AB'", "1,9,12"},                                     // one employee
+        {"102, 'TOALETE', 0, 0, 'AB'", "12"},  {"101, 'PH', 0, 0, 'AB'", "<null>"},
     };
     for (const auto& c : anomalies)
-        EXPECT_EQ(s.value(QStringLiteral("SELECT TAVRO_PEC.PKG_HISTORICO_ANOMALIA.CONCATENA_ANOMALIAS_PONTO_CTRL(%1) FROM DUAL")
+        EXPECT_EQ(s.value(QStringLiteral(
+                              "SELECT TAVRO_PEC.PKG_HISTORICO_ANOMALIA.CONCATENA_ANOMALIAS_PONTO_CTRL(%1) FROM DUAL")
                               .arg(QLatin1String(c[0]))),
                   c[1])
             << c[0];
 
-    EXPECT_EQ(s.value("SELECT tavro_pec.pkg_lote_abate.nome_pecuarista_lote(1) || ' - ' || tavro_pec.pkg_lote_abate.propriedade_rural_lote(1) FROM DUAL"),
+    EXPECT_EQ(s.value("SELECT tavro_pec.pkg_lote_abate.nome_pecuarista_lote(1) || ' - ' || "
+                      "tavro_pec.pkg_lote_abate.propriedade_rural_lote(1) FROM DUAL"),
               "JOSÉ DA SILVA - FAZENDA BOA VISTA");
-    EXPECT_EQ(s.value("SELECT tavro_pec.pkg_lote_abate.nome_pecuarista_lote(2) FROM DUAL"), "<null>") << "a lot without purchase order";
+    EXPECT_EQ(s.value("SELECT tavro_pec.pkg_lote_abate.nome_pecuarista_lote(2) FROM DUAL"), "<null>")
+        << "a lot without purchase order";
 
     // hours between opening and closing, as the master prints them
-    EXPECT_EQ(s.value("SELECT REPLACE(TO_CHAR(TAVRO.HORAS(TAVRO.DIFERENCA_DATA_HORA(H.DATA_ABERTURA_CAMARA, H.DATA_FECHAMENTO_CAMARA)), "
-                      "'FM999900D00'), ',', ':') FROM TAVRO_PEC.HISTORICO_ABERTURA_CAMARA H WHERE H.ID_HISTORICO_ABERTURA_CAMARA = 10"),
+    EXPECT_EQ(s.value("SELECT REPLACE(TO_CHAR(TAVRO.HORAS(TAVRO.DIFERENCA_DATA_HORA(H.DATA_ABERTURA_CAMARA, "
+                      "H.DATA_FECHAMENTO_CAMARA)), "
+                      "'FM999900D00'), ',', ':') FROM TAVRO_PEC.HISTORICO_ABERTURA_CAMARA H WHERE "
+                      "H.ID_HISTORICO_ABERTURA_CAMARA = 10"),
               "24:30");
     EXPECT_EQ(s.value("SELECT TAVRO.HORAS(TAVRO.DIFERENCA_DATA_HORA(H.DATA_ABERTURA_CAMARA, H.DATA_FECHAMENTO_CAMARA)) "
                       "FROM TAVRO_PEC.HISTORICO_ABERTURA_CAMARA H WHERE H.ID_HISTORICO_ABERTURA_CAMARA = 11"),
-              "<null>") << "an opening not yet closed";
+              "<null>")
+        << "an opening not yet closed";
 
     // companies the account may see: its own grants and the public ones
-    EXPECT_EQ(s.value("SELECT TAVRO.PERMISSAO_EMPRESA(1) || TAVRO.PERMISSAO_EMPRESA(2) || TAVRO.PERMISSAO_EMPRESA(3) FROM DUAL"), "110");
+    EXPECT_EQ(
+        s.value(
+            "SELECT TAVRO.PERMISSAO_EMPRESA(1) || TAVRO.PERMISSAO_EMPRESA(2) || TAVRO.PERMISSAO_EMPRESA(3) FROM DUAL"),
+        "110");
     Session other(f.path(), QStringLiteral("beto"));
     other.enableRole();
     EXPECT_EQ(other.value("SELECT TAVRO.PERMISSAO_EMPRESA(1) || TAVRO.PERMISSAO_EMPRESA(2) FROM DUAL"), "10");
 
-    EXPECT_TRUE(s.error("SELECT TAVRO_PEC.PKG_DESTINO_ABATE.CONCATENA_DESTINO(101, 'X') FROM DUAL").contains("banda inválida"));
+    EXPECT_TRUE(
+        s.error("SELECT TAVRO_PEC.PKG_DESTINO_ABATE.CONCATENA_DESTINO(101, 'X') FROM DUAL").contains("banda inválida"));
 }
 
 // The detail statement as the window composes it for openings 10 and 12, on the hand-made plant.
@@ -306,8 +327,11 @@ TEST(PlantSession, DetailRowsOnTheHandMadePlant)
     QFile file(QStringLiteral(PLANTDB_STATEMENTS_DIR "/q_relatorio_item.sql"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QString sql = QString::fromUtf8(file.readAll());
-    sql.replace(QRegularExpression(QStringLiteral(" = :Id_Historico_Abertura_Camara"), QRegularExpression::CaseInsensitiveOption), " IN (10,12)");
-    sql.replace(QRegularExpression(QStringLiteral(" = :id_camara"), QRegularExpression::CaseInsensitiveOption), " IN (1,2)");
+    sql.replace(QRegularExpression(QStringLiteral(" = :Id_Historico_Abertura_Camara"),
+                                   QRegularExpression::CaseInsensitiveOption),
+                " IN (10,12)");
+    sql.replace(QRegularExpression(QStringLiteral(" = :id_camara"), QRegularExpression::CaseInsensitiveOption),
+                " IN (1,2)");
     // chamber code/lot/sequence-side -> NUMERO_DIA|STATUS|PROCEDENCIA|ANOMALIAS
     auto detail = [&](int situacao) {
         std::map<QString, QString> byHalf;

@@ -59,7 +59,8 @@ protected:
         // the demo was built with the same role password setting
         run(QStringLiteral("SET ROLE TAVRO_USER IDENTIFIED BY %1").arg(rolePassword()));
         run(QStringLiteral("BEGIN TAVRO.SET_NLS_PARAMETERS; END;"));
-        run(QStringLiteral("BEGIN TAVRO.PKG_TAVRO.SET_EMPRESA(:empresa); END;"), {{"empresa", db::Variant::fromDouble(1)}});
+        run(QStringLiteral("BEGIN TAVRO.PKG_TAVRO.SET_EMPRESA(:empresa); END;"),
+            {{"empresa", db::Variant::fromDouble(1)}});
     }
 
     std::vector<Row> rows(const QString& sql, const Binds& binds = {})
@@ -87,10 +88,14 @@ protected:
     void insertKey(int key, const db::Variant& value)
     {
         const QString column = value.isString() ? QStringLiteral("CARACTER ) ") : QStringLiteral("NUMERO ) ");
-        run(QStringLiteral("INSERT INTO TAVRO.CLAUSULA_IN ( CHAVE , \n") + column + QStringLiteral("\nVALUES ( :CHAVE , :DADOS )"),
+        run(QStringLiteral("INSERT INTO TAVRO.CLAUSULA_IN ( CHAVE , \n") + column +
+                QStringLiteral("\nVALUES ( :CHAVE , :DADOS )"),
             {{"CHAVE", db::Variant::fromInt32(key)}, {"DADOS", value}});
     }
-    void deleteKey(int key) { run(QStringLiteral("DELETE TAVRO.CLAUSULA_IN WHERE CHAVE = :Chave"), {{"Chave", db::Variant::fromInt32(key)}}); }
+    void deleteKey(int key)
+    {
+        run(QStringLiteral("DELETE TAVRO.CLAUSULA_IN WHERE CHAVE = :Chave"), {{"Chave", db::Variant::fromInt32(key)}});
+    }
 
     static Binds filters(int situacao, int camara = 0, int procedencia = 0, int lote = 0)
     {
@@ -116,7 +121,8 @@ protected:
             chambers << r.at("ID_CAMARA").toText();
         }
         QString sql = statement("q_relatorio_item");
-        sql.replace(QRegularExpression(QStringLiteral(" = :Id_Historico_Abertura_Camara"), QRegularExpression::CaseInsensitiveOption),
+        sql.replace(QRegularExpression(QStringLiteral(" = :Id_Historico_Abertura_Camara"),
+                                       QRegularExpression::CaseInsensitiveOption),
                     QStringLiteral(" IN (") + openings.join(u',') + u')');
         sql.replace(QRegularExpression(QStringLiteral(" = :id_camara"), QRegularExpression::CaseInsensitiveOption),
                     QStringLiteral(" IN (") + chambers.join(u',') + u')');
@@ -138,26 +144,32 @@ TEST_F(PlantReportStatements, EveryStatementOfARunReturnsRows)
     EXPECT_EQ(lines[0].at("CAMPO_ORDEM").toInt64(), 1);
     const double linha = lines[0].at("ID_LINHA_PRODUCAO").toDouble();
 
-    const auto emissao = rows("select data_emissao_relatorio\n  from tavro_pec.parametros\n  where codigo_empresa = :codigo_empresa",
-                              {{"codigo_empresa", db::Variant::fromDouble(1)}});
+    const auto emissao =
+        rows("select data_emissao_relatorio\n  from tavro_pec.parametros\n  where codigo_empresa = :codigo_empresa",
+             {{"codigo_empresa", db::Variant::fromDouble(1)}});
     ASSERT_EQ(emissao.size(), 1u);
     EXPECT_EQ(emissao[0].at("DATA_EMISSAO_RELATORIO").toInt64(), 1);
 
     deleteKey(8);
     const auto master = rows(statement("q_relatorio"), masterBinds(linha, 2));
     ASSERT_FALSE(master.empty());
-    const long long openings = count("SELECT COUNT(*) FROM TAVRO_PEC.HISTORICO_ABERTURA_CAMARA H, TAVRO_MAT.CAMARA C WHERE H.ID_CAMARA = C.ID_CAMARA"
-                                     " AND C.TIPO_CAMARA = 'C' AND C.ATIVO = 1 AND H.ID_LINHA_PRODUCAO = 11 AND H.DATA_ABATE = '14/12/2026'");
-    EXPECT_EQ(static_cast<long long>(master.size()), openings) << "every opening of the line and day in an active cooling chamber";
+    const long long openings = count(
+        "SELECT COUNT(*) FROM TAVRO_PEC.HISTORICO_ABERTURA_CAMARA H, TAVRO_MAT.CAMARA C WHERE H.ID_CAMARA = C.ID_CAMARA"
+        " AND C.TIPO_CAMARA = 'C' AND C.ATIVO = 1 AND H.ID_LINHA_PRODUCAO = 11 AND H.DATA_ABATE = '14/12/2026'");
+    EXPECT_EQ(static_cast<long long>(master.size()), openings)
+        << "every opening of the line and day in an active cooling chamber";
     EXPECT_EQ(master[0].at("USUARIO").toText(), "R10");
-    EXPECT_TRUE(master[0].at("SIF").toText().startsWith("Serviço de Inspeção Federal - 2543 - ")) << master[0].at("SIF").toText().toStdString();
-    EXPECT_TRUE(master[0].at("TOTAL_HORAS").toText().contains(u':')) << master[0].at("TOTAL_HORAS").toText().toStdString();
+    EXPECT_TRUE(master[0].at("SIF").toText().startsWith("Serviço de Inspeção Federal - 2543 - "))
+        << master[0].at("SIF").toText().toStdString();
+    EXPECT_TRUE(master[0].at("TOTAL_HORAS").toText().contains(u':'))
+        << master[0].at("TOTAL_HORAS").toText().toStdString();
 
     const auto detail = rows(composedDetail(master), filters(2));
-    const long long halves = count("SELECT COUNT(*) FROM TAVRO_PEC.HISTORICO_ABERTURA_CAMARA_ITEM I, TAVRO_PEC.HISTORICO_ABERTURA_CAMARA H,"
-                                   " TAVRO_MAT.CAMARA C WHERE I.ID_HISTORICO_ABERTURA_CAMARA = H.ID_HISTORICO_ABERTURA_CAMARA"
-                                   " AND H.ID_CAMARA = C.ID_CAMARA AND C.TIPO_CAMARA = 'C' AND C.ATIVO = 1"
-                                   " AND H.ID_LINHA_PRODUCAO = 11 AND H.DATA_ABATE = '14/12/2026'");
+    const long long halves =
+        count("SELECT COUNT(*) FROM TAVRO_PEC.HISTORICO_ABERTURA_CAMARA_ITEM I, TAVRO_PEC.HISTORICO_ABERTURA_CAMARA H,"
+              " TAVRO_MAT.CAMARA C WHERE I.ID_HISTORICO_ABERTURA_CAMARA = H.ID_HISTORICO_ABERTURA_CAMARA"
+              " AND H.ID_CAMARA = C.ID_CAMARA AND C.TIPO_CAMARA = 'C' AND C.ATIVO = 1"
+              " AND H.ID_LINHA_PRODUCAO = 11 AND H.DATA_ABATE = '14/12/2026'");
     EXPECT_EQ(static_cast<long long>(detail.size()), halves) << "one row per half carcass";
     std::set<QString> statuses;
     bool earTagShown = false, rendering = false;
@@ -186,20 +198,25 @@ TEST_F(PlantReportStatements, EveryStatementOfARunReturnsRows)
     deleteKey(6);
     const auto anomalias = rows(statement("q_anomalias"), masterBinds(linha, 2));
     EXPECT_EQ(static_cast<long long>(anomalias.size()), halves);
-    const QString insert = QStringLiteral("INSERT INTO TAVRO.CLAUSULA_IN ( CHAVE , CARACTER, NUMERO)\nVALUES ( :CHAVE , :HABILITACAO, :QTDE )");
+    const QString insert = QStringLiteral(
+        "INSERT INTO TAVRO.CLAUSULA_IN ( CHAVE , CARACTER, NUMERO)\nVALUES ( :CHAVE , :HABILITACAO, :QTDE )");
     int reasons = 0;
     for (const Row& r : anomalias) {
-        run(insert, {{"CHAVE", db::Variant::fromInt32(5)}, {"HABILITACAO", r.at("SIGLA")}, {"QTDE", db::Variant::fromDouble(1)}});
+        run(insert, {{"CHAVE", db::Variant::fromInt32(5)},
+                     {"HABILITACAO", r.at("SIGLA")},
+                     {"QTDE", db::Variant::fromDouble(1)}});
         if (r.at("ANOMALIAS").isNull())
             continue;
         for (const QString& code : r.at("ANOMALIAS").toText().split(u',')) {
-            run(insert, {{"CHAVE", db::Variant::fromInt32(6)}, {"HABILITACAO", db::Variant::fromString(code.trimmed())},
+            run(insert, {{"CHAVE", db::Variant::fromInt32(6)},
+                         {"HABILITACAO", db::Variant::fromString(code.trimmed())},
                          {"QTDE", db::Variant::fromDouble(1)}});
             ++reasons;
         }
     }
     EXPECT_GT(reasons, 0);
-    Binds legendBinds{{"Id_Historico_Abertura_Camara", first.at("ID_HISTORICO_ABERTURA_CAMARA")}, {"id_camara", first.at("ID_CAMARA")}};
+    Binds legendBinds{{"Id_Historico_Abertura_Camara", first.at("ID_HISTORICO_ABERTURA_CAMARA")},
+                      {"id_camara", first.at("ID_CAMARA")}};
     const auto legend = rows(statement("q_legenda"), legendBinds);
     ASSERT_FALSE(legend.empty());
     for (const Row& r : legend)
@@ -214,7 +231,8 @@ TEST_F(PlantReportStatements, EveryStatementOfARunReturnsRows)
 
     const auto totalGeral = rows(statement("q_total_geral"), filters(2));
     ASSERT_FALSE(totalGeral.empty());
-    EXPECT_EQ(totalGeral[0].at("QTDE_TOTAL").toInt64(), halves) << "the grand total counts every half of the printed openings";
+    EXPECT_EQ(totalGeral[0].at("QTDE_TOTAL").toInt64(), halves)
+        << "the grand total counts every half of the printed openings";
 }
 
 TEST_F(PlantReportStatements, ClockLogoAndACompanyJudgingPerSide)
@@ -223,8 +241,10 @@ TEST_F(PlantReportStatements, ClockLogoAndACompanyJudgingPerSide)
     ASSERT_EQ(clock.size(), 1u);
     EXPECT_NEAR(clock[0].at("Data").toDate(), db::dayCountFromDateTime(QDateTime::currentDateTime()), 1.0 / 24);
 
-    const QString logo = QStringLiteral("SELECT LOGOTIPO FROM TAVRO_FIS.EMPRESA\n WHERE CODIGO_EMPRESA = TAVRO.PKG_TAVRO.GET_EMPRESA");
-    EXPECT_EQ(rows(logo).at(0).at("LOGOTIPO").toBytes().left(8).toHex(), "0100000136780000") << "company 1: with the prefix";
+    const QString logo =
+        QStringLiteral("SELECT LOGOTIPO FROM TAVRO_FIS.EMPRESA\n WHERE CODIGO_EMPRESA = TAVRO.PKG_TAVRO.GET_EMPRESA");
+    EXPECT_EQ(rows(logo).at(0).at("LOGOTIPO").toBytes().left(8).toHex(), "0100000136780000")
+        << "company 1: with the prefix";
     run(QStringLiteral("BEGIN TAVRO.PKG_TAVRO.SET_EMPRESA(:empresa); END;"), {{"empresa", db::Variant::fromDouble(2)}});
     EXPECT_EQ(rows(logo).at(0).at("LOGOTIPO").toBytes().left(2), "BM") << "company 2: a plain BMP";
 
@@ -237,8 +257,8 @@ TEST_F(PlantReportStatements, ClockLogoAndACompanyJudgingPerSide)
     ASSERT_FALSE(detail.empty());
     std::map<double, std::set<QString>> destinationsPerCarcass;
     for (const Row& r : detail)
-        destinationsPerCarcass[r.at("ID_HISTORICO_ABERTURA_CAMARA").toDouble() * 1e6 + r.at("SEQUENCIAL").toDouble()].insert(
-            r.at("PROCEDENCIA").toText());
+        destinationsPerCarcass[r.at("ID_HISTORICO_ABERTURA_CAMARA").toDouble() * 1e6 + r.at("SEQUENCIAL").toDouble()]
+            .insert(r.at("PROCEDENCIA").toText());
     bool sidesDiffer = false;
     for (const auto& [carcass, destinations] : destinationsPerCarcass)
         sidesDiffer = sidesDiffer || destinations.size() > 1;
@@ -271,7 +291,8 @@ TEST_F(PlantReportStatements, SearchStatementsLeaveOutTheValuesAlreadyChosen)
     insertKey(3, db::Variant::fromString(QStringLiteral("UE")));
     const auto destinos = rows(QStringLiteral(
         "select 0 SEL, d.sigla \"Destino\", d.descricao \"Descrição\", d.ativo from tavro_pec.destino_abate d "
-        "where d.tipo_destino = 'P' and not exists (select 1 from tavro.clausula_in c where c.chave = 3 and c.caracter = d.sigla) "
+        "where d.tipo_destino = 'P' and not exists (select 1 from tavro.clausula_in c where c.chave = 3 and c.caracter "
+        "= d.sigla) "
         "order by prioridade"));
     ASSERT_FALSE(destinos.empty());
     for (const Row& r : destinos)
@@ -280,24 +301,31 @@ TEST_F(PlantReportStatements, SearchStatementsLeaveOutTheValuesAlreadyChosen)
     deleteKey(4);
     insertKey(4, db::Variant::fromInt32(1));
     const auto lotes = rows(QStringLiteral(
-        "select 0 SEL, l.sequencia \"Sequência\", '( ' || l.sequencia || ' )' || tavro_pec.pkg_lote_abate.nome_pecuarista_lote(l.id_lote_abate)"
+        "select 0 SEL, l.sequencia \"Sequência\", '( ' || l.sequencia || ' )' || "
+        "tavro_pec.pkg_lote_abate.nome_pecuarista_lote(l.id_lote_abate)"
         " || ' - ' || tavro_pec.pkg_lote_abate.propriedade_rural_lote(l.id_lote_abate) \"Propriedade Rural\""
-        " from tavro_pec.lote_abate l, tavro_pec.ordem_compra_gado o where l.id_ordem_compra_gado = o.id_ordem_compra_gado"
+        " from tavro_pec.lote_abate l, tavro_pec.ordem_compra_gado o where l.id_ordem_compra_gado = "
+        "o.id_ordem_compra_gado"
         " and o.codigo_empresa = 1 and l.data = '14/12/2026'"
-        " and not exists (select 1 from tavro.clausula_in c where c.chave = 4 and c.numero = l.sequencia) order by l.sequencia"));
+        " and not exists (select 1 from tavro.clausula_in c where c.chave = 4 and c.numero = l.sequencia) order by "
+        "l.sequencia"));
     ASSERT_FALSE(lotes.empty());
     EXPECT_EQ(lotes[0].at("Sequência").toInt64(), 2);
-    EXPECT_TRUE(lotes[0].at("Propriedade Rural").toText().contains(" - FAZENDA ")) << lotes[0].at("Propriedade Rural").toText().toStdString();
+    EXPECT_TRUE(lotes[0].at("Propriedade Rural").toText().contains(" - FAZENDA "))
+        << lotes[0].at("Propriedade Rural").toText().toStdString();
 
     deleteKey(1);
     insertKey(1, db::Variant::fromInt32(101));
-    const auto camaras = rows(QStringLiteral(
-        "SELECT 0 SEL, C.CODIGO_CAMARA \"Código\", C.DESCRICAO \"Descrição\", C.ATIVO FROM TAVRO_MAT.CAMARA C WHERE C.TIPO_CAMARA = 'C'"
-        " AND C.CODIGO_CAMARA NOT IN (SELECT NUMERO FROM TAVRO.CLAUSULA_IN C WHERE C.CHAVE = 1)"
-        " AND EXISTS (SELECT 1 FROM TAVRO_MAT.ENDERECO_ALMOXARIFADO E, TAVRO_MAT.ALMOXARIFADO A WHERE E.CODIGO_ALMOXARIFADO = A.CODIGO_ALMOXARIFADO"
-        " AND A.CODIGO_EMPRESA = 1 AND E.ID_CAMARA = C.ID_CAMARA)"
-        " AND EXISTS (SELECT 1 FROM TAVRO_PEC.HISTORICO_ABERTURA_CAMARA H WHERE H.ID_CAMARA = C.ID_CAMARA AND H.DATA_ABATE = '14/12/2026')"
-        " ORDER BY C.CODIGO_CAMARA ASC"));
+    const auto camaras =
+        rows(QStringLiteral("SELECT 0 SEL, C.CODIGO_CAMARA \"Código\", C.DESCRICAO \"Descrição\", C.ATIVO FROM "
+                            "TAVRO_MAT.CAMARA C WHERE C.TIPO_CAMARA = 'C'"
+                            " AND C.CODIGO_CAMARA NOT IN (SELECT NUMERO FROM TAVRO.CLAUSULA_IN C WHERE C.CHAVE = 1)"
+                            " AND EXISTS (SELECT 1 FROM TAVRO_MAT.ENDERECO_ALMOXARIFADO E, TAVRO_MAT.ALMOXARIFADO A "
+                            "WHERE E.CODIGO_ALMOXARIFADO = A.CODIGO_ALMOXARIFADO"
+                            " AND A.CODIGO_EMPRESA = 1 AND E.ID_CAMARA = C.ID_CAMARA)"
+                            " AND EXISTS (SELECT 1 FROM TAVRO_PEC.HISTORICO_ABERTURA_CAMARA H WHERE H.ID_CAMARA = "
+                            "C.ID_CAMARA AND H.DATA_ABATE = '14/12/2026')"
+                            " ORDER BY C.CODIGO_CAMARA ASC"));
     ASSERT_FALSE(camaras.empty());
     EXPECT_EQ(camaras[0].at("Código").toInt64(), 102) << "chamber 101 already chosen";
 }

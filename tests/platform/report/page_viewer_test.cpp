@@ -310,7 +310,8 @@ TEST_F(ViewerFixture, DrawsWithTheScreensPixelsAtRatioTwo)
         env.insert(QStringLiteral("R10_VIEWER_RATIO_TWO"), QStringLiteral("1"));
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ViewerFixture.DrawsWithTheScreensPixelsAtRatioTwo")});
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=ViewerFixture.DrawsWithTheScreensPixelsAtRatioTwo")});
         ASSERT_TRUE(child.waitForFinished(180000));
         const QString out = QString::fromUtf8(child.readAll());
         EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
@@ -326,7 +327,8 @@ TEST_F(ViewerFixture, DrawsWithTheScreensPixelsAtRatioTwo)
     int inked = 0, mixed = 0;
     for (int y = 0; y + 1 < img.height(); y += 2) {
         for (int x = 0; x + 1 < img.width(); x += 2) {
-            const QRgb a = img.pixel(x, y), b = img.pixel(x + 1, y), c = img.pixel(x, y + 1), d = img.pixel(x + 1, y + 1);
+            const QRgb a = img.pixel(x, y), b = img.pixel(x + 1, y), c = img.pixel(x, y + 1),
+                       d = img.pixel(x + 1, y + 1);
             if (qGray(a) > 100 && qGray(b) > 100 && qGray(c) > 100 && qGray(d) > 100)
                 continue;
             ++inked;

@@ -145,7 +145,8 @@ TEST(Production, TableTitleRepeatedWhereItsRowsContinue)
             // the first row on each page, and whether the title stands right above it
             const Primitive* first = nullptr;
             for (const auto& p : pg.primitives)
-                if (p.kind == PrimitiveKind::Text && p.text.startsWith("row ") && (!first || p.rect.top() < first->rect.top()))
+                if (p.kind == PrimitiveKind::Text && p.text.startsWith("row ") &&
+                    (!first || p.rect.top() < first->rect.top()))
                     first = &p;
             if (!first)
                 continue;
@@ -272,7 +273,7 @@ TEST(Production, SevenColumnsAcrossThenDownStretchTheirBand)
     }
     ASSERT_NE(rect, nullptr);
     EXPECT_NEAR(rect->rect.height(), 24.28, 0.01);
-    EXPECT_NEAR(yOf(*doc, "beside"), kBodyTop + 8, 0.01); // beside the list: where designed
+    EXPECT_NEAR(yOf(*doc, "beside"), kBodyTop + 8, 0.01);            // beside the list: where designed
     EXPECT_NEAR(yOf(*doc, "below"), kBodyTop + 5 + 14.28 + 1, 0.01); // below it: moved down
 }
 
@@ -391,7 +392,8 @@ TEST(Production, StreamedPagesAreTheBufferedOnes)
             Report r;
             pageFrame(r);
             if (!withCount)
-                static_cast<SystemVariable*>(r.find(QStringLiteral("pageNo")))->variable = SystemVariableKind::PageNumber;
+                static_cast<SystemVariable*>(r.find(QStringLiteral("pageNo")))->variable =
+                    SystemVariableKind::PageNumber;
             r.passes = passes;
             r.pipeline = &pipe;
             r.detail().height = 5;
@@ -399,7 +401,9 @@ TEST(Production, StreamedPagesAreTheBufferedOnes)
             std::vector<std::tuple<int, int, bool>> seen;
             int endFirst = 0;
             r.endFirstPass = [&] { ++endFirst; };
-            r.pageFooter().beforePrint = [&](Band&) { seen.emplace_back(r.absolutePageNo(), r.pageCount(), r.secondPass()); };
+            r.pageFooter().beforePrint = [&](Band&) {
+                seen.emplace_back(r.absolutePageNo(), r.pageCount(), r.secondPass());
+            };
             const QString buffered = dumpDocument(*produce(r));
             const auto seenBuffered = seen;
             seen.clear();
@@ -429,10 +433,10 @@ TEST(Production, StreamedPagesAreTheBufferedOnes)
 // its design leaves below the text (1 mm here); the next row starts below.
 TEST(Production, WrappedCellStretchesItsRow)
 {
-    auto ds = table({{"T", db::FieldType::WideString}},
-                    {{db::Variant::fromString("short")},
-                     {db::Variant::fromString("alpha beta gamma delta epsilon zeta")},
-                     {db::Variant::fromString("after")}});
+    auto ds =
+        table({{"T", db::FieldType::WideString}}, {{db::Variant::fromString("short")},
+                                                   {db::Variant::fromString("alpha beta gamma delta epsilon zeta")},
+                                                   {db::Variant::fromString("after")}});
     Pipeline pipe(ds.get());
     Report r;
     pageFrame(r);
@@ -480,13 +484,14 @@ TEST(Production, TextTooWideShrinksToFitOrEndsInEllipsis)
         double minSize;
         bool ellipsis;
         HAlign align;
-        double size;      // drawn size
-        QString printed;  // drawn text
+        double size;     // drawn size
+        QString printed; // drawn text
         bool clipped;
     };
     const Case cases[] = {
         {"fits: designed size", QStringLiteral("12345"), 5, true, HAlign::Center, 8, QStringLiteral("12345"), false},
-        {"fits exactly", QString(14, QLatin1Char('7')), 5, true, HAlign::Right, 8, QString(14, QLatin1Char('7')), false},
+        {"fits exactly", QString(14, QLatin1Char('7')), 5, true, HAlign::Right, 8, QString(14, QLatin1Char('7')),
+         false},
         {"15 digits shrink", digits15, 5, true, HAlign::Center, 7.5, digits15, false},
         {"shrinks right-aligned", digits15, 5, true, HAlign::Right, 7.5, digits15, false},
         {"shrinks left-aligned", digits15, 5, true, HAlign::Left, 7.5, digits15, false},
@@ -685,7 +690,8 @@ TEST(Format, WrapBreaksAtBlanksAndInsideLongWords)
 void expectGolden(const Document& doc, const QString& name)
 {
     const QString dump = dumpDocument(doc);
-    const QString path = qEnvironmentVariable("R10_SOURCE_DIR", R10_TEST_SOURCE_DIR) + "/tests/platform/report/golden/" + name;
+    const QString path =
+        qEnvironmentVariable("R10_SOURCE_DIR", R10_TEST_SOURCE_DIR) + "/tests/platform/report/golden/" + name;
     if (qEnvironmentVariableIsSet("R10_UPDATE_GOLDEN")) {
         QFile out(path);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -743,11 +749,15 @@ TEST(Production, GoldenDumpOfAGroupedReport)
     std::vector<std::vector<db::Variant>> itemRows, lotRows;
     for (int i = 1; i <= 32; ++i)
         itemRows.push_back({db::Variant::fromInt32(i <= 30 ? 1 : 2), db::Variant::fromInt32(i),
-                            db::Variant::fromString(i % 5 == 0 ? "UE, CHILE, HILTON, CHINA" : "UE"), db::Variant::fromDouble(5.5 + i / 100.0)});
+                            db::Variant::fromString(i % 5 == 0 ? "UE, CHILE, HILTON, CHINA" : "UE"),
+                            db::Variant::fromDouble(5.5 + i / 100.0)});
     for (int l = 0; l < 9; ++l)
         lotRows.push_back({db::Variant::fromInt32(l < 8 ? 1 : 2), db::Variant::fromInt32(l == 3 ? 0 : 100 + l)});
-    auto items = table({{"ID", db::FieldType::Int32}, {"SEQ", db::FieldType::Int32}, {"STATUS", db::FieldType::WideString},
-                        {"PH", db::FieldType::Double}}, itemRows);
+    auto items = table({{"ID", db::FieldType::Int32},
+                        {"SEQ", db::FieldType::Int32},
+                        {"STATUS", db::FieldType::WideString},
+                        {"PH", db::FieldType::Double}},
+                       itemRows);
     auto lots = table({{"ID", db::FieldType::Int32}, {"LOTE", db::FieldType::Int32}}, lotRows);
     db::DataSource src(master.get());
     for (db::ClientDataSet* d : {items.get(), lots.get()}) {
@@ -819,10 +829,11 @@ TEST(Production, GroupKeptTogether)
     std::vector<std::vector<db::Variant>> rows;
     auto add = [&](int group, int count) {
         for (int i = 0; i < count; ++i)
-            rows.push_back({db::Variant::fromInt32(group), db::Variant::fromString(QStringLiteral("%1.%2").arg(group).arg(i + 1))});
+            rows.push_back({db::Variant::fromInt32(group),
+                            db::Variant::fromString(QStringLiteral("%1.%2").arg(group).arg(i + 1))});
     };
-    add(1, 30); // 8 + 150 + 6 mm
-    add(2, 30); // does not fit the 83 mm left: page 2
+    add(1, 30);  // 8 + 150 + 6 mm
+    add(2, 30);  // does not fit the 83 mm left: page 2
     add(3, 100); // longer than a page: starts right after group 2
     auto ds = table({{"G", db::FieldType::Int32}, {"N", db::FieldType::WideString}}, rows);
     Pipeline pipe(ds.get());
@@ -898,9 +909,11 @@ TEST(Production, NestedSubReportsKeptTogetherUnderRepeatedHeader)
         for (int i = 1; i <= items; ++i)
             rows.push_back({db::Variant::fromString(QStringLiteral("I%1").arg(i))});
         auto itemsDs = table({{"N", db::FieldType::WideString}}, rows);
-        auto totals = table({{"N", db::FieldType::WideString}}, {{db::Variant::fromString("T1")}, {db::Variant::fromString("T2")}});
-        auto legend = table({{"N", db::FieldType::WideString}},
-                            {{db::Variant::fromString("L1")}, {db::Variant::fromString("L2")}, {db::Variant::fromString("L3")}});
+        auto totals = table({{"N", db::FieldType::WideString}},
+                            {{db::Variant::fromString("T1")}, {db::Variant::fromString("T2")}});
+        auto legend =
+            table({{"N", db::FieldType::WideString}},
+                  {{db::Variant::fromString("L1")}, {db::Variant::fromString("L2")}, {db::Variant::fromString("L3")}});
         auto master = table({{"G", db::FieldType::Int32}}, {{db::Variant::fromInt32(7)}});
         Pipeline pm(master.get()), pi(itemsDs.get()), pt(totals.get()), pl(legend.get());
         Report r;

@@ -40,7 +40,8 @@ std::shared_ptr<Document> sample(TextMeasurer& m)
     static std::unique_ptr<db::ClientDataSet> ds;
     std::vector<std::vector<db::Variant>> rows;
     for (int i = 1; i <= 50; ++i)
-        rows.push_back({db::Variant::fromString(i % 2 ? QStringLiteral("Não Conforme para exportação") : QStringLiteral("Câmara fria nº %1").arg(i))});
+        rows.push_back({db::Variant::fromString(i % 2 ? QStringLiteral("Não Conforme para exportação")
+                                                      : QStringLiteral("Câmara fria nº %1").arg(i))});
     ds = table({{"T", db::FieldType::WideString}}, rows);
     static Pipeline pipe;
     pipe.setDataSet(ds.get());
@@ -90,7 +91,8 @@ TEST(Fonts, QtMeasurerUsesTheReferenceResolution)
     const double w = m.textWidth(f, "Registro de pH");
     QFont q("Arial");
     q.setPointSizeF(10);
-    const double ref = QFontMetricsF(q).horizontalAdvance("Registro de pH") / QFontMetricsF(q).height() * m.lineHeight(f);
+    const double ref =
+        QFontMetricsF(q).horizontalAdvance("Registro de pH") / QFontMetricsF(q).height() * m.lineHeight(f);
     EXPECT_NEAR(w, ref, 0.6); // same proportions as on screen, within hinting
     EXPECT_GT(w, 20.0);
     EXPECT_LT(w, 26.0);
@@ -111,14 +113,18 @@ TEST(Pdf, TextExtractableFontsEmbeddedA4Landscape)
 
     // landscape A4 (Qt writes the page box in whole points: 842 x 595)
     const QString info = run("pdfinfo", {file});
-    EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+84[12][.0-9]* x 595[.0-9]* pts \\(A4\\)"))) << qPrintable(info);
+    EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+84[12][.0-9]* x 595[.0-9]* pts \\(A4\\)")))
+        << qPrintable(info);
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+2\\n"))) << qPrintable(info);
     // the title in the metadata: the document's title, or the print job name without one
-    EXPECT_TRUE(info.contains(QRegularExpression("Title:\\s+" + QRegularExpression::escape(doc->name) + "\\n"))) << qPrintable(info);
+    EXPECT_TRUE(info.contains(QRegularExpression("Title:\\s+" + QRegularExpression::escape(doc->name) + "\\n")))
+        << qPrintable(info);
     doc->title = QStringLiteral("R10 - Registro de pH em Meias Carcaças - Linha 1 - 15/12/2025");
     const QString titled = dir.filePath("titled.pdf");
     writePdf(*doc, titled);
-    EXPECT_TRUE(run("pdfinfo", {titled}).contains(QRegularExpression("Title:\\s+R10 - Registro de pH em Meias Carcaças - Linha 1 - 15/12/2025\\n")))
+    EXPECT_TRUE(
+        run("pdfinfo", {titled})
+            .contains(QRegularExpression("Title:\\s+R10 - Registro de pH em Meias Carcaças - Linha 1 - 15/12/2025\\n")))
         << qPrintable(run("pdfinfo", {titled}));
 
     const QString text = run("pdftotext", {"-layout", file, "-"});
@@ -132,7 +138,8 @@ TEST(Pdf, TextExtractableFontsEmbeddedA4Landscape)
     const QStringList lines = fonts.split('\n', Qt::SkipEmptyParts).mid(2);
     ASSERT_FALSE(lines.isEmpty());
     for (const QString& l : lines)
-        EXPECT_TRUE(l.contains(QRegularExpression("\\s+yes\\s+(yes|no)\\s+yes\\s+"))) << "not embedded: " << qPrintable(l);
+        EXPECT_TRUE(l.contains(QRegularExpression("\\s+yes\\s+(yes|no)\\s+yes\\s+")))
+            << "not embedded: " << qPrintable(l);
     // Qt does not tag subset names, but embeds only the glyphs used: the whole PDF is a
     // fraction of the font file
     const QString fontFile = run("fc-match", {"-f", "%{file}", "Liberation Sans"});
@@ -165,7 +172,8 @@ TEST(Pdf, RightAlignedTextEndsAtItsEdge)
     writePdf(*doc, file, 1, 1);
     const QString bbox = run("pdftotext", {"-bbox", file, "-"});
     // the last word of the title: "Carcaças"
-    QRegularExpression re("<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">Carcaças</word>");
+    QRegularExpression re(
+        "<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">Carcaças</word>");
     auto match = re.match(bbox);
     ASSERT_TRUE(match.hasMatch()) << qPrintable(bbox.left(2000));
     const double xMaxMm = match.captured(2).toDouble() * 25.4 / 72;
@@ -184,9 +192,11 @@ TEST(Image, PngPagesAtChosenResolution)
     ASSERT_FALSE(img.isNull());
     EXPECT_EQ(img.width(), qRound(297 / 25.4 * 100));
     EXPECT_EQ(img.height(), qRound(210 / 25.4 * 100));
-    auto px = [&](double xMm, double yMm) { return QColor(img.pixel(qRound(xMm / 25.4 * 100), qRound(yMm / 25.4 * 100))); };
+    auto px = [&](double xMm, double yMm) {
+        return QColor(img.pixel(qRound(xMm / 25.4 * 100), qRound(yMm / 25.4 * 100)));
+    };
     EXPECT_EQ(px(6.35 + 273.6 + 5, 6.35 + 12 + 3), QColor(Qt::black)); // the black box
-    EXPECT_EQ(px(6.35 + 22, 6.35 + 9), QColor(0, 0, 128));              // the logo
+    EXPECT_EQ(px(6.35 + 22, 6.35 + 9), QColor(0, 0, 128));             // the logo
     EXPECT_EQ(px(150, 150), QColor(Qt::white));
     // the title is drawn, and ends before the right margin
     int darkRight = 0;
@@ -235,13 +245,23 @@ public:
     int metric(PaintDeviceMetric m) const override
     {
         switch (m) {
-        case PdmWidth: return 3000;
-        case PdmHeight: return 2000;
-        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 254;
-        case PdmDepth: return 32;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
-        default: return 1;
+        case PdmWidth:
+            return 3000;
+        case PdmHeight:
+            return 2000;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 254;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return 1;
         }
     }
 };
@@ -263,12 +283,12 @@ TEST(Pdf, FramesAreOneRectangleAndWhiteOnWhiteIsLeftOut)
     page.width = 297;
     page.height = 210;
     page.primitives = {
-        rect(10, 10, 100, 20, Qt::white, 0.2),      // white frame: its outline alone
-        rect(20, 15, 30, 5, Qt::white, 0),          // white fill inside it, over nothing
+        rect(10, 10, 100, 20, Qt::white, 0.2),             // white frame: its outline alone
+        rect(20, 15, 30, 5, Qt::white, 0),                 // white fill inside it, over nothing
         rect(10, 50, 100, 20, QColor(192, 192, 192), 0.2), // grey frame: outline and fill at once
-        rect(200, 100, 40, 40, Qt::red, 0),         // red cell...
-        rect(210, 110, 10, 10, Qt::white, 0),       // ...partly covered in white
-        rect(250, 150, 20, 20, Qt::white, 0),       // white on white: nothing
+        rect(200, 100, 40, 40, Qt::red, 0),                // red cell...
+        rect(210, 110, 10, 10, Qt::white, 0),              // ...partly covered in white
+        rect(250, 150, 20, 20, Qt::white, 0),              // white on white: nothing
     };
     CountingDevice device;
     {
@@ -312,7 +332,8 @@ TEST(Printer, PrintsPageRange)
     toFile.setOutputFormat(QPrinter::PdfFormat);
     toFile.setOutputFileName(dir.filePath("titled.pdf"));
     printDocument(*doc, toFile, 1, 1);
-    EXPECT_TRUE(run("pdfinfo", {dir.filePath("titled.pdf")}).contains(QRegularExpression("Title:\\s+R10 - Registro de pH em Meias Carcaças - Linha 1\\n")))
+    EXPECT_TRUE(run("pdfinfo", {dir.filePath("titled.pdf")})
+                    .contains(QRegularExpression("Title:\\s+R10 - Registro de pH em Meias Carcaças - Linha 1\\n")))
         << qPrintable(run("pdfinfo", {dir.filePath("titled.pdf")}));
     EXPECT_EQ(toFile.docName(), doc->title);
 }

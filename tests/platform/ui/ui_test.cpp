@@ -42,11 +42,12 @@ TEST(UserAction, EndsQuietlyOnSilentAbortAndShowsEveryOtherFailure)
         QString box; // empty: no box
     };
     const Case cases[] = {
-        {"normal", [] { }, true, {}},
+        {"normal", [] {}, true, {}},
         {"silent abort", [] { ui::abort(); }, false, {}},
         {"error with accents", [] { throw std::runtime_error("Data inválida: não há câmara"); }, false,
          QStringLiteral("Data inválida: não há câmara")},
-        {"derived error", [] { throw std::out_of_range("Field 'X' not found"); }, false, QStringLiteral("Field 'X' not found")},
+        {"derived error", [] { throw std::out_of_range("Field 'X' not found"); }, false,
+         QStringLiteral("Field 'X' not found")},
         {"not a std exception", [] { throw NotAStdException(); }, false, QStringLiteral("Erro desconhecido.")},
     };
     for (const Case& c : cases) {
@@ -123,9 +124,9 @@ TEST(MessageBoxes, TheQtBoxGoesThroughTheModalSeamWithItsIconAndOneOkButton)
         ui::MessageKind kind;
         QMessageBox::Icon icon;
     };
-    for (const Case c : {Case{ui::MessageKind::Information, QMessageBox::Information},
-                         Case{ui::MessageKind::Warning, QMessageBox::Warning},
-                         Case{ui::MessageKind::Error, QMessageBox::Critical}}) {
+    for (const Case c :
+         {Case{ui::MessageKind::Information, QMessageBox::Information},
+          Case{ui::MessageKind::Warning, QMessageBox::Warning}, Case{ui::MessageKind::Error, QMessageBox::Critical}}) {
         int seen = 0;
         ui::ModalAnswerer answer([&](QWidget& w) {
             auto* box = qobject_cast<QMessageBox*>(&w);
@@ -280,7 +281,8 @@ TEST(KeyPreview, SeesEachKeyOnceBeforeTheControlAndCanKeepItFromTheControl)
 
     // A handler that fails keeps the key from the control and shows the error.
     ui::MessageRecorder boxes;
-    auto* failing = new ui::KeyPreview(&window, [](QWidget*, QKeyEvent*) -> bool { throw std::runtime_error("tecla"); });
+    auto* failing =
+        new ui::KeyPreview(&window, [](QWidget*, QKeyEvent*) -> bool { throw std::runtime_error("tecla"); });
     QTest::keyClicks(edit, "c");
     EXPECT_EQ(edit->text(), QStringLiteral("ab"));
     EXPECT_EQ(boxes.messages().size(), 1u);

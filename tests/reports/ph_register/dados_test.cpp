@@ -101,7 +101,8 @@ TEST_F(Dados, SituationFollowsTheCarcassResult)
     carcaca({.id = 2, .sequencia = 2, .resultado = "NC"}, 10);
     carcaca({.id = 3, .sequencia = 3, .resultado = ""}, 10); // no result
     // The half's own result does not decide: carcass 1 stays "Conforme" with a rejected half.
-    p.sql("UPDATE TAVRO_PEC__HISTORICO_ABERTURA_CAMARA_ITEM SET RESULTADO_CLASSIFICACAO = 'NC' WHERE ID_REGISTRO_ABATE = 1 AND BANDA = 2");
+    p.sql("UPDATE TAVRO_PEC__HISTORICO_ABERTURA_CAMARA_ITEM SET RESULTADO_CLASSIFICACAO = 'NC' WHERE ID_REGISTRO_ABATE "
+          "= 1 AND BANDA = 2");
     const std::pair<int, QStringList> casos[] = {
         {0, {"1|A", "1|B"}},
         {1, {"2|A", "2|B"}},
@@ -119,12 +120,13 @@ TEST_F(Dados, PhDestinationPerSideAndTheMastersSideARule)
 {
     p.abertura(10, 1);
     carcaca({.id = 1, .lote = 1, .sequencia = 1, .procedenciaPh = 1, .procedenciaPhB = 2}, 10); // A UE, B CHI
-    carcaca({.id = 2, .lote = 1, .sequencia = 2, .procedenciaPh = 2}, 10);                      // B falls back to the carcass's
-    carcaca({.id = 3, .lote = 2, .sequencia = 3}, 10);                                          // both to the lot's (UE)
-    carcaca({.id = 4, .lote = 1, .sequencia = 4}, 10);                                          // the lot's MI
+    carcaca({.id = 2, .lote = 1, .sequencia = 2, .procedenciaPh = 2}, 10); // B falls back to the carcass's
+    carcaca({.id = 3, .lote = 2, .sequencia = 3}, 10);                     // both to the lot's (UE)
+    carcaca({.id = 4, .lote = 1, .sequencia = 4}, 10);                     // the lot's MI
     auto& d = abre();
-    EXPECT_EQ(todosItens(d, {"SEQUENCIAL", "BANDA", "PROCEDENCIA", "CLASSIFICACAO_RASTREABILIDADE"}),
-              (QStringList{"1|A|UE|A", "1|B|CHI|B", "2|A|CHI|B", "2|B|CHI|B", "3|A|UE|A", "3|B|UE|A", "4|A|MI|", "4|B|MI|"}));
+    EXPECT_EQ(
+        todosItens(d, {"SEQUENCIAL", "BANDA", "PROCEDENCIA", "CLASSIFICACAO_RASTREABILIDADE"}),
+        (QStringList{"1|A|UE|A", "1|B|CHI|B", "2|A|CHI|B", "2|B|CHI|B", "3|A|UE|A", "3|B|UE|A", "4|A|MI|", "4|B|MI|"}));
 
     // With only CHI under key 3, carcass 1 shows its side B alone; the master judges both sides
     // by side A's destination, so an opening whose carcasses are CHI only on side B is not listed.
@@ -148,7 +150,8 @@ TEST_F(Dados, LotAndChamberFiltersThroughTheirKeys)
 
     lista(2, {db::Variant::fromInt32(102)});
     auto& porCamara = abre({.filtrarCamara = 1});
-    EXPECT_EQ(linhas(porCamara.cds_Relatorio, {"ID_HISTORICO_ABERTURA_CAMARA", "DESCRICAO_CAMARA"}), (QStringList{"20|02 - RESFRIAMENTO B"}));
+    EXPECT_EQ(linhas(porCamara.cds_Relatorio, {"ID_HISTORICO_ABERTURA_CAMARA", "DESCRICAO_CAMARA"}),
+              (QStringList{"20|02 - RESFRIAMENTO B"}));
     EXPECT_EQ(todosItens(porCamara, kSeqBanda), (QStringList{"3|A", "3|B"}));
     // The filters' flags at 0 ignore what the keys hold.
     EXPECT_EQ(abre().cds_Relatorio.recordCount(), 2);
@@ -196,11 +199,12 @@ TEST_F(Dados, MasterColumnsHeadsAsHalfACountAndHours)
     p.meia(30, 2, 1, 5.7); // one half only: the count is odd
     auto& d = abre();
     QStringList master = linhas(d.cds_Relatorio, {"ID_HISTORICO_ABERTURA_CAMARA", "TOTAL_CABECAS_CAMARA", "TOTAL_HORAS",
-                                                         "DESC_MATURACA", "USUARIO", "SIF", "NOME_ENTIDADE"});
+                                                  "DESC_MATURACA", "USUARIO", "SIF", "NOME_ENTIDADE"});
     master.sort(); // one description: their order is not defined
     // Both chambers are "01 - RESFRIAMENTO A": three halves counted together.
-    EXPECT_EQ(master, (QStringList{"10|1,5|24:30|MATURAÇÃO|QUALIDADE|Serviço de Inspeção Federal - 251 - Cidade-MT|",
-                                   "30|1,5|01:15|SEM MATURAÇÃO|QUALIDADE|Serviço de Inspeção Federal - 251 - Cidade-MT|"}));
+    EXPECT_EQ(master,
+              (QStringList{"10|1,5|24:30|MATURAÇÃO|QUALIDADE|Serviço de Inspeção Federal - 251 - Cidade-MT|",
+                           "30|1,5|01:15|SEM MATURAÇÃO|QUALIDADE|Serviço de Inspeção Federal - 251 - Cidade-MT|"}));
     EXPECT_EQ(d.cds_Relatorio.fieldByName(QStringLiteral("TOTAL_CABECAS_CAMARA")).type(), db::FieldType::Double);
 }
 
@@ -222,8 +226,9 @@ TEST_F(Dados, LegendListsClassedDestinationsUnderKey5WithTheirRanges)
               (QStringList{"A|UE - DESTINO UE|>= 5,50 E <= 6,00|pH Aceito Maturacao"}));
     d.cds_Relatorio.next();
     d.abrirLegenda();
-    EXPECT_EQ(linhas(d.CDS_Legenda, {"DESCRICAO", "PH", "DESCRICAO_PH"}),
-              (QStringList{"UE - DESTINO UE|>= 5,50 E <= 5,80|pH Aceito", "CHI - DESTINO CHI|>= 5,50 E <= 6,00|pH Aceito"}));
+    EXPECT_EQ(
+        linhas(d.CDS_Legenda, {"DESCRICAO", "PH", "DESCRICAO_PH"}),
+        (QStringList{"UE - DESTINO UE|>= 5,50 E <= 5,80|pH Aceito", "CHI - DESTINO CHI|>= 5,50 E <= 6,00|pH Aceito"}));
     lista(5, {db::Variant::fromString(QStringLiteral("CHI"))});
     d.abrirLegenda();
     EXPECT_EQ(linhas(d.CDS_Legenda, {"DESCRICAO"}), (QStringList{"CHI - DESTINO CHI"}));
@@ -235,15 +240,16 @@ TEST_F(Dados, TotalsPerOpeningAndGrandTotalsOverKey8)
     p.abertura(20, 2);
     carcaca({.id = 1, .sequencia = 1}, 10);
     carcaca({.id = 2, .sequencia = 2}, 10, 5.6, 6.5);
-    p.sql("UPDATE TAVRO_PEC__HISTORICO_ABERTURA_CAMARA_ITEM SET RESULTADO_CLASSIFICACAO = 'NC' WHERE ID_REGISTRO_ABATE = 2 AND BANDA = 2");
+    p.sql("UPDATE TAVRO_PEC__HISTORICO_ABERTURA_CAMARA_ITEM SET RESULTADO_CLASSIFICACAO = 'NC' WHERE ID_REGISTRO_ABATE "
+          "= 2 AND BANDA = 2");
     carcaca({.id = 3, .sequencia = 3}, 20);
     auto& d = abre();
     d.abrirTotal({});
     // Carcass 2 conforms to nothing as a whole (its side B is rejected): its halves count apart.
     QStringList totais = linhas(d.CDS_Total, {"SITUACAO", "STATUS", "QUANTIDADE", "QTDE_TOTAL"});
     totais.sort();
-    EXPECT_EQ(totais, (QStringList{"Número de Carcaças Aprovadas:|UE, CHI, MI|2|4", "Número de Carcaças Aprovadas:||1|4",
-                                   "Número de Carcaças Reprovadas:||1|4"}));
+    EXPECT_EQ(totais, (QStringList{"Número de Carcaças Aprovadas:|UE, CHI, MI|2|4",
+                                   "Número de Carcaças Aprovadas:||1|4", "Número de Carcaças Reprovadas:||1|4"}));
 
     // Grand totals read only the openings under key 8; one listed twice counts once.
     lista(8, {db::Variant::fromDouble(10), db::Variant::fromDouble(10)});
@@ -268,7 +274,8 @@ TEST_F(Dados, ReasonsSummedPerCodeFromKey6)
     }
     RMapaRegistroPHV6DataSets d(&lib->DBXConnection);
     d.abrirLegendaAnomalias();
-    EXPECT_EQ(linhas(d.cdsLegendaAnomalias, {"CODIGO", "DESCRICAO", "QTDE"}), (QStringList{"12|PH ALTO|2", "15|HEMATOMA|1"}));
+    EXPECT_EQ(linhas(d.cdsLegendaAnomalias, {"CODIGO", "DESCRICAO", "QTDE"}),
+              (QStringList{"12|PH ALTO|2", "15|HEMATOMA|1"}));
 }
 
 TEST_F(Dados, ASecondRunComposesTheDetailForItsOwnOpenings)
@@ -288,7 +295,8 @@ TEST_F(Dados, ASecondRunComposesTheDetailForItsOwnOpenings)
 
 TEST(DadosTexto, DetailCompositionAndSearchStatements)
 {
-    const QString composto = ph_register::sql::composeDetail(ph_register::sql::relatorioItem().join(u'\n'), u"10,20,10"_qs, u"1,2,1"_qs);
+    const QString composto =
+        ph_register::sql::composeDetail(ph_register::sql::relatorioItem().join(u'\n'), u"10,20,10"_qs, u"1,2,1"_qs);
     EXPECT_EQ(composto.count(u" IN (10,20,10)"), 2); // both sides' condition on the opening
     EXPECT_EQ(composto.count(u" IN (1,2,1)"), 1);
     EXPECT_TRUE(ph_register::sql::relatorio().join(u'\n').contains(u"/*PRG#8431*/"));

@@ -131,7 +131,8 @@ protected:
     QStringList somasChave6()
     {
         db::Query q(&lib->DBXConnection);
-        q.setSql({QStringLiteral("SELECT CARACTER, SUM(NUMERO) FROM TAVRO.CLAUSULA_IN WHERE CHAVE = 6 GROUP BY CARACTER ORDER BY 1")});
+        q.setSql({QStringLiteral(
+            "SELECT CARACTER, SUM(NUMERO) FROM TAVRO.CLAUSULA_IN WHERE CHAVE = 6 GROUP BY CARACTER ORDER BY 1")});
         q.open();
         QStringList out;
         for (; !q.eof(); q.next())
@@ -179,7 +180,8 @@ TEST_F(Janela, ShowsItsControlsAndDefaults)
         ordem << QApplication::focusWidget()->objectName();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
-    EXPECT_EQ(ordem.mid(0, 5), (QStringList{"DBLookupComboBoxLinha", "cxDateEditDataAbate", "edtDestinos", "edtLote", "edtCamara"}));
+    EXPECT_EQ(ordem.mid(0, 5),
+              (QStringList{"DBLookupComboBoxLinha", "cxDateEditDataAbate", "edtDestinos", "edtLote", "edtCamara"}));
     EXPECT_TRUE(mensagens.messages().empty());
 
     // A radio group is entered at its checked item, "Todas"; an arrow key checks the item it
@@ -218,11 +220,28 @@ TEST_F(Janela, PrintsTheWholeRegister)
     ASSERT_TRUE(doc);
     ASSERT_EQ(doc->pageCount(), 3); // one page per chamber, the summary on its own
     const QString texto = pdftotext(pdf());
-    for (const char* esperado : {"Registro de pH em Meias Carcaças", "Linha Produção: ABATE BOVINOS", "Data do Abate: 14/12/2026",
-                                 "Habilitação: <Todas>", "Situação: Todas", "01 - RESFRIAMENTO A", "MATURAÇÃO",
-                                 "SEM MATURAÇÃO", "Total Horas:", "24:30", "Total de Meias Carcaças", "Total Geral",
-                                 "Motivo Desclassificações", "PH ALTO", "HEMATOMA", "Emissão:", "Supervisor de Qualidade",
-                                 "Page 3 of 3", "Usuario: QUALIDADE", "1050000000", "6,30", "12,15"})
+    for (const char* esperado : {"Registro de pH em Meias Carcaças",
+                                 "Linha Produção: ABATE BOVINOS",
+                                 "Data do Abate: 14/12/2026",
+                                 "Habilitação: <Todas>",
+                                 "Situação: Todas",
+                                 "01 - RESFRIAMENTO A",
+                                 "MATURAÇÃO",
+                                 "SEM MATURAÇÃO",
+                                 "Total Horas:",
+                                 "24:30",
+                                 "Total de Meias Carcaças",
+                                 "Total Geral",
+                                 "Motivo Desclassificações",
+                                 "PH ALTO",
+                                 "HEMATOMA",
+                                 "Emissão:",
+                                 "Supervisor de Qualidade",
+                                 "Page 3 of 3",
+                                 "Usuario: QUALIDADE",
+                                 "1050000000",
+                                 "6,30",
+                                 "12,15"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado;
     // The general legend: one row per destination and maturation state, first pH text kept.
     const QString resumo = pdftotext(pdf(), 3);
@@ -327,7 +346,7 @@ TEST_F(Janela, FiltersNarrowTheRunAndPrintAsTyped)
 {
     auto w = abreJanela();
     w->edtDestinos->setPlainText(u"UE\n\n  \nCHI "_qs); // blank lines ignored, the code kept as typed
-    w->edtLote->setPlainText(u" 1"_qs);               // a leading blank is accepted
+    w->edtLote->setPlainText(u" 1"_qs);                 // a leading blank is accepted
     w->edtCamara->setPlainText(u"101"_qs);
     auto doc = imprime(*w);
     ASSERT_TRUE(doc);
@@ -423,7 +442,8 @@ TEST_F(Janela, NoReasonsTableWithoutReasons)
 static QStringList paginasSemHorario(const QString& pdf)
 {
     QString texto = pdftotext(pdf);
-    texto.replace(QRegularExpression(QStringLiteral("\\d\\d/\\d\\d/\\d\\d\\d\\d \\d\\d:\\d\\d(:\\d\\d)?")), QStringLiteral("<emissão>"));
+    texto.replace(QRegularExpression(QStringLiteral("\\d\\d/\\d\\d/\\d\\d\\d\\d \\d\\d:\\d\\d(:\\d\\d)?")),
+                  QStringLiteral("<emissão>"));
     QStringList paginas = texto.split(u'\f');
     if (!paginas.isEmpty() && paginas.last().trimmed().isEmpty())
         paginas.removeLast();
@@ -483,8 +503,8 @@ TEST_F(Janela, AStatementFailingWhileThePreviewProduces)
 {
     auto w = abreJanela();
     // The lots of each chamber are read while the report is produced.
-    lib->DBXConnection.setFaultInjection(
-        db::FaultInjection{.matchText = u"DISTINCT T.LOTE"_qs, .message = u"ORA-01013: usuário solicitou cancelamento"_qs});
+    lib->DBXConnection.setFaultInjection(db::FaultInjection{
+        .matchText = u"DISTINCT T.LOTE"_qs, .message = u"ORA-01013: usuário solicitou cancelamento"_qs});
     QTimer seguranca; // closes a preview that would stay open, so the test cannot hang
     seguranca.setSingleShot(true);
     QObject::connect(&seguranca, &QTimer::timeout, [&] {
@@ -553,7 +573,8 @@ TEST_F(Janela, EachStatementOfARunFailingInTurnIsShownAndLeavesNothing)
         mensagens.clear();
         {
             auto w = abreJanela();
-            conexao.setFaultInjection(db::FaultInjection{.failNth = n, .message = u"ORA-03113: falha injetada"_qs, .times = 1});
+            conexao.setFaultInjection(
+                db::FaultInjection{.failNth = n, .message = u"ORA-03113: falha injetada"_qs, .times = 1});
             const auto doc = imprime(*w);
             conexao.setFaultInjection(std::nullopt);
             const QString& texto = textos[size_t(n - 1)];
@@ -563,7 +584,8 @@ TEST_F(Janela, EachStatementOfARunFailingInTurnIsShownAndLeavesNothing)
                 // the failures the report absorbs by design: the company logo (the report prints
                 // without it) and one disqualification reason that cannot be recorded; the run
                 // is then whole
-                EXPECT_TRUE(texto.contains(u"SELECT LOGOTIPO"_qs) || texto.contains(u":HABILITACAO"_qs)) << texto.toStdString();
+                EXPECT_TRUE(texto.contains(u"SELECT LOGOTIPO"_qs) || texto.contains(u":HABILITACAO"_qs))
+                    << texto.toStdString();
                 EXPECT_TRUE(doc);
                 EXPECT_TRUE(report::isCompletePdf(pdf()));
                 QFile::remove(pdf());

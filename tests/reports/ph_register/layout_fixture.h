@@ -23,10 +23,10 @@ using db::FieldType;
 using db::Variant;
 
 constexpr double kMargem = 6.35;
-constexpr double kCabecalho = 47.6;              // page header
-constexpr double kCorpo = kMargem + kCabecalho;  // top of the body on every page
+constexpr double kCabecalho = 47.6;                // page header
+constexpr double kCorpo = kMargem + kCabecalho;    // top of the body on every page
 constexpr double kFimCorpo = 210 - kMargem - 22.5; // the page footer starts here
-constexpr double kCabCamara = 21.7;              // chamber header, collection rows shown
+constexpr double kCabCamara = 21.7;                // chamber header, collection rows shown
 constexpr double kCabItens = 7.1;
 constexpr double kLinha = 3.7;
 // Run date: 15/12/2025 09:30.
@@ -77,33 +77,52 @@ public:
     Dia()
     {
         auto& m = dados.cds_Relatorio;
-        for (auto [n, t] : std::vector<std::pair<const char*, FieldType>>{
-                 {"ID_HISTORICO_ABERTURA_CAMARA", FieldType::Double}, {"ID_CAMARA", FieldType::Double},
-                 {"DESCRICAO_LINHA", FieldType::WideString},        {"DATA_ABATE", FieldType::DateTime},
-                 {"SITUACAO_FILTRO", FieldType::WideString},         {"SIF", FieldType::WideString},
-                 {"USUARIO", FieldType::WideString},                 {"DESCRICAO_CAMARA", FieldType::WideString},
-                 {"DESC_MATURACA", FieldType::WideString},           {"DATA_FECHAMENTO_CAMARA", FieldType::DateTime},
-                 {"DATA_ABERTURA_CAMARA", FieldType::DateTime},      {"DATA_INICIO_COLETA", FieldType::DateTime},
-                 {"DATA_FIM_COLETA", FieldType::DateTime},           {"TOTAL_HORAS", FieldType::WideString},
-                 {"TOTAL_CABECAS_CAMARA", FieldType::Double}})
+        for (auto [n, t] :
+             std::vector<std::pair<const char*, FieldType>>{{"ID_HISTORICO_ABERTURA_CAMARA", FieldType::Double},
+                                                            {"ID_CAMARA", FieldType::Double},
+                                                            {"DESCRICAO_LINHA", FieldType::WideString},
+                                                            {"DATA_ABATE", FieldType::DateTime},
+                                                            {"SITUACAO_FILTRO", FieldType::WideString},
+                                                            {"SIF", FieldType::WideString},
+                                                            {"USUARIO", FieldType::WideString},
+                                                            {"DESCRICAO_CAMARA", FieldType::WideString},
+                                                            {"DESC_MATURACA", FieldType::WideString},
+                                                            {"DATA_FECHAMENTO_CAMARA", FieldType::DateTime},
+                                                            {"DATA_ABERTURA_CAMARA", FieldType::DateTime},
+                                                            {"DATA_INICIO_COLETA", FieldType::DateTime},
+                                                            {"DATA_FIM_COLETA", FieldType::DateTime},
+                                                            {"TOTAL_HORAS", FieldType::WideString},
+                                                            {"TOTAL_CABECAS_CAMARA", FieldType::Double}})
             m.addFieldDef(QString::fromLatin1(n), t, t == FieldType::WideString ? 100 : 0);
         m.createDataSet();
 
         auto& d = dados.cds_RelatorioItem;
-        for (auto [n, t] : std::vector<std::pair<const char*, FieldType>>{
-                 {"ID_HISTORICO_ABERTURA_CAMARA", FieldType::Double}, {"ID_CAMARA", FieldType::Double},
-                 {"LOTE", FieldType::Int32},                         {"SEQUENCIAL", FieldType::Double},
-                 {"BANDA", FieldType::WideString},                   {"PROCEDENCIA", FieldType::WideString},
-                 {"NUMERO_DIA", FieldType::WideString},              {"VALOR_PH", FieldType::Double},
-                 {"STATUS", FieldType::WideString},                  {"ANOMALIAS", FieldType::WideString}})
+        for (auto [n, t] :
+             std::vector<std::pair<const char*, FieldType>>{{"ID_HISTORICO_ABERTURA_CAMARA", FieldType::Double},
+                                                            {"ID_CAMARA", FieldType::Double},
+                                                            {"LOTE", FieldType::Int32},
+                                                            {"SEQUENCIAL", FieldType::Double},
+                                                            {"BANDA", FieldType::WideString},
+                                                            {"PROCEDENCIA", FieldType::WideString},
+                                                            {"NUMERO_DIA", FieldType::WideString},
+                                                            {"VALOR_PH", FieldType::Double},
+                                                            {"STATUS", FieldType::WideString},
+                                                            {"ANOMALIAS", FieldType::WideString}})
             d.addFieldDef(QString::fromLatin1(n), t, t == FieldType::WideString ? 100 : 0);
         d.createDataSet();
 
         tabela(dados.cds_lotes, {{"LOTE", FieldType::Int32}});
-        tabela(dados.CDS_Total, {{"STATUS", FieldType::WideString}, {"QUANTIDADE", FieldType::Double}, {"QTDE_TOTAL", FieldType::Double}});
-        tabela(dados.CDS_Legenda, {{"DESCRICAO", FieldType::WideString}, {"PH", FieldType::WideString}, {"DESCRICAO_PH", FieldType::WideString}});
-        tabela(dados.CDS_TotalGeral, {{"STATUS", FieldType::WideString}, {"QUANTIDADE", FieldType::Double}, {"QTDE_TOTAL", FieldType::Double}});
-        tabela(dados.cdsLegendaAnomalias, {{"CODIGO", FieldType::Int32}, {"DESCRICAO", FieldType::WideString}, {"QTDE", FieldType::Double}});
+        tabela(
+            dados.CDS_Total,
+            {{"STATUS", FieldType::WideString}, {"QUANTIDADE", FieldType::Double}, {"QTDE_TOTAL", FieldType::Double}});
+        tabela(dados.CDS_Legenda, {{"DESCRICAO", FieldType::WideString},
+                                   {"PH", FieldType::WideString},
+                                   {"DESCRICAO_PH", FieldType::WideString}});
+        tabela(
+            dados.CDS_TotalGeral,
+            {{"STATUS", FieldType::WideString}, {"QUANTIDADE", FieldType::Double}, {"QTDE_TOTAL", FieldType::Double}});
+        tabela(dados.cdsLegendaAnomalias,
+               {{"CODIGO", FieldType::Int32}, {"DESCRICAO", FieldType::WideString}, {"QTDE", FieldType::Double}});
         dados.criarLegendaGeral();
 
         layout = std::make_unique<TRMapaRegistroPHV6Layout>(dados);
@@ -122,13 +141,15 @@ public:
                 for (const Status& s : totais[id])
                     soma += s.quantidade;
                 for (const Status& s : totais[id])
-                    linha({Variant::fromString(s.status), Variant::fromDouble(s.quantidade), Variant::fromDouble(soma)});
+                    linha(
+                        {Variant::fromString(s.status), Variant::fromDouble(s.quantidade), Variant::fromDouble(soma)});
             });
         };
         layout->ppSummaryBand2->beforePrint = [this](report::Band&) {
             abrir(dados.CDS_Legenda, [&](double id) {
                 for (const LinhaLegenda& l : legendas[id])
-                    linha({Variant::fromString(l.descricao), Variant::fromString(l.ph), Variant::fromString(l.descricaoPh)});
+                    linha({Variant::fromString(l.descricao), Variant::fromString(l.ph),
+                           Variant::fromString(l.descricaoPh)});
             });
         };
     }
@@ -178,7 +199,8 @@ public:
         for (int k = 0; k < n; ++k) {
             const int seq = primeiro + k / 2;
             const QString banda = k % 2 ? QStringLiteral("B") : QStringLiteral("A");
-            item(abertura, camara, {907, double(seq), banda, QStringLiteral("S%1%2").arg(seq).arg(banda), 5.5 + (k % 10) / 10.0});
+            item(abertura, camara,
+                 {907, double(seq), banda, QStringLiteral("S%1%2").arg(seq).arg(banda), 5.5 + (k % 10) / 10.0});
         }
     }
 
@@ -216,7 +238,8 @@ public:
     // Links the detail to the master as the run does, and produces the report.
     std::shared_ptr<report::Document> produzir()
     {
-        dados.cds_RelatorioItem.setIndexFieldNames(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA;ID_CAMARA;SEQUENCIAL;BANDA"));
+        dados.cds_RelatorioItem.setIndexFieldNames(
+            QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA;ID_CAMARA;SEQUENCIAL;BANDA"));
         dados.cds_RelatorioItem.setMasterSource(&dados.DS_Relatorio);
         dados.cds_RelatorioItem.setMasterFields(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA;ID_CAMARA"));
         dados.cds_Relatorio.first();
@@ -247,8 +270,7 @@ private:
     }
 
     // Empties the data set and fills it for the current opening, as reopening it would.
-    template <class F>
-    void abrir(db::ClientDataSet& ds, F preencher)
+    template <class F> void abrir(db::ClientDataSet& ds, F preencher)
     {
         ds.emptyDataSet();
         m_abrindo = &ds;

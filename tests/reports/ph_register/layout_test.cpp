@@ -103,10 +103,7 @@ std::vector<const Primitive*> retangulos(const Page& pg, const std::function<boo
     return out;
 }
 
-bool perto(double a, double b)
-{
-    return std::abs(a - b) < kTol;
-}
+bool perto(double a, double b) { return std::abs(a - b) < kTol; }
 
 // What every produced R10 must hold: the engine's invariants (nothing outside the printable
 // area, pages numbered), no two texts on top of each other, and the page header and footer on
@@ -126,12 +123,13 @@ void verificar(const Document& doc)
             for (size_t j = i + 1; j < ts.size(); ++j) {
                 const QRectF a = ts[i]->rect.adjusted(0.3, 0.3, -0.3, -0.3);
                 EXPECT_FALSE(a.intersects(ts[j]->rect.adjusted(0.3, 0.3, -0.3, -0.3)))
-                    << "page " << pg.number << ": \"" << qPrintable(ts[i]->text) << "\" over \"" << qPrintable(ts[j]->text)
-                    << "\"";
+                    << "page " << pg.number << ": \"" << qPrintable(ts[i]->text) << "\" over \""
+                    << qPrintable(ts[j]->text) << "\"";
             }
         EXPECT_EQ(texts(pg, QStringLiteral("Registro de pH em Meias Carcaças")).size(), 1u) << pg.number;
         EXPECT_EQ(texts(pg, QStringLiteral("MARQUELO Software")).size(), 1u) << pg.number;
-        EXPECT_EQ(texts(pg, QStringLiteral("Page %1 of %2").arg(pg.number).arg(doc.pageCount())).size(), 1u) << pg.number;
+        EXPECT_EQ(texts(pg, QStringLiteral("Page %1 of %2").arg(pg.number).arg(doc.pageCount())).size(), 1u)
+            << pg.number;
     }
 }
 
@@ -169,10 +167,11 @@ struct Palavra {
 };
 std::vector<Palavra> palavras(const QString& pdf, int pagina)
 {
-    const QString xml = rodar(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(pagina),
-                                                            QStringLiteral("-l"), QString::number(pagina), pdf, QStringLiteral("-")});
-    static const QRegularExpression re(
-        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    const QString xml =
+        rodar(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(pagina),
+                                            QStringLiteral("-l"), QString::number(pagina), pdf, QStringLiteral("-")});
+    static const QRegularExpression re(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
     std::vector<Palavra> out;
     const double mm = 25.4 / 72;
     for (auto it = re.globalMatch(xml); it.hasNext();) {
@@ -215,37 +214,44 @@ TEST(Layout, PageHeaderAndFooterOnEveryPage)
         ateX(pg, QStringLiteral("Registro de pH em Meias Carcaças"), 283.6, kMargem + 11.1, "Arial 14 b");
         // logo 2:1 scaled into 45.0 x 16.4, centred both ways
         auto imgs = std::count_if(pg.primitives.begin(), pg.primitives.end(), [](const Primitive& p) {
-            return p.kind == PrimitiveKind::Image && perto(p.rect.height(), 16.4) && perto(p.rect.width(), 32.8)
-                && perto(p.rect.left(), kMargem + 6.1) && perto(p.rect.top(), kMargem + 1.1);
+            return p.kind == PrimitiveKind::Image && perto(p.rect.height(), 16.4) && perto(p.rect.width(), 32.8) &&
+                   perto(p.rect.left(), kMargem + 6.1) && perto(p.rect.top(), kMargem + 1.1);
         });
         EXPECT_EQ(imgs, 1);
-        EXPECT_EQ(retangulos(pg, [](const QRectF& r) {
-                      return perto(r.left(), kMargem) && perto(r.top(), kMargem + 17.7) && perto(r.width(), 284.3)
-                          && perto(r.height(), 29.9);
-                  }).size(),
+        EXPECT_EQ(retangulos(pg,
+                             [](const QRectF& r) {
+                                 return perto(r.left(), kMargem) && perto(r.top(), kMargem + 17.7) &&
+                                        perto(r.width(), 284.3) && perto(r.height(), 29.9);
+                             })
+                      .size(),
                   1u);
         const struct {
             double y;
             const char* rotulo;
             const char* valor;
-        } filtros[] = {{18.8, "Linha Produção:", "ABATE BOVINOS"}, {22.8, "Data do Abate:", "12/12/2025"},
-                       {26.7, "Habilitação:", "UE, CHINA"},      {30.7, "Lote:", "<Todas>"},
-                       {34.4, "Câmara:", "1, 2"},                {38.1, "Situação:", "Todas"}};
+        } filtros[] = {{18.8, "Linha Produção:", "ABATE BOVINOS"},
+                       {22.8, "Data do Abate:", "12/12/2025"},
+                       {26.7, "Habilitação:", "UE, CHINA"},
+                       {30.7, "Lote:", "<Todas>"},
+                       {34.4, "Câmara:", "1, 2"},
+                       {38.1, "Situação:", "Todas"}};
         for (const auto& f : filtros) {
             ateX(pg, QString::fromUtf8(f.rotulo), 27.0, kMargem + f.y, "Arial 8 b");
             noLugar(pg, QString::fromUtf8(f.valor), 28.0, kMargem + f.y, "Arial 8");
         }
-        ateX(pg, QStringLiteral("Serviço de Inspeção Federal - 1234 - Campo Grande-MS"), 271.5, kMargem + 42.3, "Arial 8 i");
+        ateX(pg, QStringLiteral("Serviço de Inspeção Federal - 1234 - Campo Grande-MS"), 271.5, kMargem + 42.3,
+             "Arial 8 i");
         ateX(pg, QStringLiteral("R10"), 282.8, kMargem + 41.9, "Arial 11 b");
-        auto codigo = retangulos(pg, [](const QRectF& r) { return perto(r.left(), kMargem + 273.6) && perto(r.top(), kMargem + 41.0); });
+        auto codigo = retangulos(
+            pg, [](const QRectF& r) { return perto(r.left(), kMargem + 273.6) && perto(r.top(), kMargem + 41.0); });
         ASSERT_EQ(codigo.size(), 1u);
         EXPECT_EQ(codigo[0]->fill, QColor(238, 238, 238));
         EXPECT_EQ(codigo[0]->penWidth, 0.0);
 
         const double rodape = kFimCorpo;
-        for (auto [texto, x0, x1] : {std::tuple{"Inspetor de Qualidade", 13.5, 52.1},
-                                     std::tuple{"Supervisor de Qualidade", 113.0, 171.6},
-                                     std::tuple{"Garantia de Qualidade", 234.7, 273.3}}) {
+        for (auto [texto, x0, x1] :
+             {std::tuple{"Inspetor de Qualidade", 13.5, 52.1}, std::tuple{"Supervisor de Qualidade", 113.0, 171.6},
+              std::tuple{"Garantia de Qualidade", 234.7, 273.3}}) {
             const Primitive* p = so(pg, QString::fromUtf8(texto));
             noLugar(p, x0, rodape + 13.5, "Arial 8 b");
             EXPECT_EQ(p->align, report::HAlign::Center);
@@ -289,7 +295,8 @@ TEST(Layout, ChamberHeaderValuesLotsAndHeight)
         auto doc = d.produzir();
         verificar(*doc);
         const Page& pg = doc->pages[0];
-        const auto silver = retangulos(pg, [](const QRectF& r) { return perto(r.left(), kMargem + 0.3) && perto(r.top(), kCorpo + 0.3); });
+        const auto silver = retangulos(
+            pg, [](const QRectF& r) { return perto(r.left(), kMargem + 0.3) && perto(r.top(), kCorpo + 0.3); });
         ASSERT_EQ(silver.size(), 1u);
         EXPECT_EQ(silver[0]->fill, QColor(192, 192, 192));
         EXPECT_EQ(silver[0]->color, QColor(192, 192, 192));
@@ -371,7 +378,9 @@ TEST(Layout, ChamberHeaderValuesLotsAndHeight)
         EXPECT_EQ(texts(pg, QStringLiteral("Total Horas:")).size(), c.coleta ? 1u : 0u);
         EXPECT_EQ(texts(pg, QStringLiteral("12:35")).size(), c.coleta ? 1u : 0u);
         EXPECT_EQ(texts(pg, QStringLiteral("Fechamento:")).size(), 1u);
-        auto frame = retangulos(pg, [](const QRectF& r) { return perto(r.left(), kMargem) && perto(r.top(), kCorpo) && perto(r.width(), 284.3); });
+        auto frame = retangulos(pg, [](const QRectF& r) {
+            return perto(r.left(), kMargem) && perto(r.top(), kCorpo) && perto(r.width(), 284.3);
+        });
         ASSERT_EQ(frame.size(), 1u);
         EXPECT_FALSE(frame[0]->fill.isValid());
         EXPECT_NEAR(frame[0]->rect.height(), c.altura, kTol);
@@ -392,7 +401,8 @@ TEST(Layout, ItemRowsInTwoColumnsContinuingOnTheNextPage)
 {
     Dia d;
     d.abertura({101, 11, QStringLiteral("1 - CÂMARA 01"), 35});
-    const QString longo = QStringLiteral("HILTON, COTA 481, CHILE, ARABIA SAUDITA, EGITO, ISRAEL, IRA, JAPAO, COREIA, MEXICO");
+    const QString longo =
+        QStringLiteral("HILTON, COTA 481, CHILE, ARABIA SAUDITA, EGITO, ISRAEL, IRA, JAPAO, COREIA, MEXICO");
     d.item(101, 11, {12, 1, "A", "S1A", 1234.5, "UE", "12, 15"});
     d.item(101, 11, {12, 1, "B", "S1B", -0.5, longo});
     d.itens(101, 11, 60, 2); // sequences 2..31
@@ -407,21 +417,26 @@ TEST(Layout, ItemRowsInTwoColumnsContinuingOnTheNextPage)
     const struct {
         const char* titulo;
         double x0, x1;
-    } cab[] = {{"Lote", 0, 6.9},           {"Seq.", 6.6, 14.8},  {"Banda", 14.55, 23.3},          {"Habilitação", 23.0, 38.9},
-               {"SISBOV", 38.6, 58.5},     {"pH", 58.2, 66.7},   {"Conforme Para", 66.4, 122.2}};
+    } cab[] = {{"Lote", 0, 6.9},       {"Seq.", 6.6, 14.8}, {"Banda", 14.55, 23.3},        {"Habilitação", 23.0, 38.9},
+               {"SISBOV", 38.6, 58.5}, {"pH", 58.2, 66.7},  {"Conforme Para", 66.4, 122.2}};
     for (const auto& c : cab) {
         auto t = texts(p1, QString::fromUtf8(c.titulo));
         ASSERT_EQ(t.size(), 2u) << c.titulo;
         for (int col = 0; col < 2; ++col) {
             EXPECT_EQ(t[static_cast<size_t>(col)]->font.key(), QStringLiteral("Arial 7 b"));
-            EXPECT_NEAR(t[static_cast<size_t>(col)]->rect.center().x(), kMargem + col * 142.75 + (c.x0 + c.x1) / 2, kTol) << c.titulo;
+            EXPECT_NEAR(t[static_cast<size_t>(col)]->rect.center().x(), kMargem + col * 142.75 + (c.x0 + c.x1) / 2,
+                        kTol)
+                << c.titulo;
             EXPECT_NEAR(t[static_cast<size_t>(col)]->rect.top(), kCorpo + kCabCamara + 3.7, kTol);
         }
-        EXPECT_EQ(retangulos(p1, [&](const QRectF& r) {
-                      return perto(r.left(), kMargem + c.x0) && perto(r.top(), kCorpo + kCabCamara) && perto(r.height(), 7.1)
-                          && perto(r.width(), c.x1 - c.x0);
-                  }).size(),
-                  1u) << c.titulo;
+        EXPECT_EQ(retangulos(p1,
+                             [&](const QRectF& r) {
+                                 return perto(r.left(), kMargem + c.x0) && perto(r.top(), kCorpo + kCabCamara) &&
+                                        perto(r.height(), 7.1) && perto(r.width(), c.x1 - c.x0);
+                             })
+                      .size(),
+                  1u)
+            << c.titulo;
     }
     noLugar(texts(p1, "Motivo Descla-").front(), 122.4, kCorpo + kCabCamara + 1.1, "Arial 7");
     noLugar(texts(p1, QStringLiteral("ssificação")).front(), 122.4, kCorpo + kCabCamara + 3.7, "Arial 7");
@@ -465,24 +480,28 @@ TEST(Layout, ItemRowsInTwoColumnsContinuingOnTheNextPage)
     // its 0.5 mm gap to the next row; every frame of the row grows alike
     EXPECT_NEAR(partes[0]->rect.top(), y1 + kLinha + 0.4, kTol);
     const double fimCelula = y1 + kLinha + 0.4 + 2 * lh6 + 0.4;
-    auto cell = retangulos(p1, [&](const QRectF& r) { return perto(r.left(), kMargem + 66.4) && perto(r.top(), y1 + kLinha); });
+    auto cell =
+        retangulos(p1, [&](const QRectF& r) { return perto(r.left(), kMargem + 66.4) && perto(r.top(), y1 + kLinha); });
     ASSERT_EQ(cell.size(), 1u);
     EXPECT_NEAR(cell[0]->rect.bottom(), fimCelula, kTol);
     EXPECT_LE(partes[1]->rect.top() + lh6, cell[0]->rect.bottom() - 0.35);
-    auto lote = retangulos(p1, [&](const QRectF& r) { return perto(r.left(), kMargem) && perto(r.top(), y1 + kLinha); });
+    auto lote =
+        retangulos(p1, [&](const QRectF& r) { return perto(r.left(), kMargem) && perto(r.top(), y1 + kLinha); });
     ASSERT_EQ(lote.size(), 1u);
     EXPECT_NEAR(lote[0]->rect.bottom(), fimCelula, kTol);
     const Primitive* terceira = so(p1, QStringLiteral("S2A"));
     ASSERT_NE(terceira, nullptr);
     EXPECT_NEAR(terceira->rect.top(), fimCelula + 0.5 + 0.2, kTol);
-    auto proxima = retangulos(p1, [&](const QRectF& r) { return perto(r.left(), kMargem + 66.4) && r.top() > y1 + kLinha + 0.1; });
+    auto proxima =
+        retangulos(p1, [&](const QRectF& r) { return perto(r.left(), kMargem + 66.4) && r.top() > y1 + kLinha + 0.1; });
     ASSERT_FALSE(proxima.empty());
     EXPECT_NEAR(proxima.front()->rect.top() - cell[0]->rect.bottom(), 0.5, kTol);
 
     // as many rows as fit the column (the second is taller), then column 2 from the top
     const double crescimento = fimCelula + 0.5 - (y1 + 2 * kLinha);
     const int porColuna = static_cast<int>((kFimCorpo - y1 - crescimento) / kLinha + 1e-9);
-    EXPECT_EQ(texts(p1, QStringLiteral("A")).size() + texts(p1, QStringLiteral("B")).size(), static_cast<size_t>(porColuna + 26));
+    EXPECT_EQ(texts(p1, QStringLiteral("A")).size() + texts(p1, QStringLiteral("B")).size(),
+              static_cast<size_t>(porColuna + 26));
     // row r (0-based) of the day, sequence 2 + (r - 2) / 2
     auto sisbovDe = [](int r) { return QStringLiteral("S%1%2").arg(2 + (r - 2) / 2).arg(r % 2 ? "B" : "A"); };
     const Primitive* ultima1 = so(p1, sisbovDe(porColuna - 1));
@@ -517,7 +536,9 @@ TEST(Layout, TwoOpeningsOfOneChamberInOneGroup)
     d.itens(102, 11, 4, 50);
     d.itens(201, 12, 4, 80);
     d.lotes = {{101, {31}}, {102, {32}}, {201, {33}}};
-    d.totais = {{101, {{QStringLiteral("Conforme A"), 6}}}, {102, {{QStringLiteral("Conforme B"), 4}}}, {201, {{QStringLiteral("Conforme C"), 4}}}};
+    d.totais = {{101, {{QStringLiteral("Conforme A"), 6}}},
+                {102, {{QStringLiteral("Conforme B"), 4}}},
+                {201, {{QStringLiteral("Conforme C"), 4}}}};
     d.legendas = {{102, {{QStringLiteral("UE"), QStringLiteral("5,40 a 5,80"), QStringLiteral("pH Aceito")}}},
                   {201, {{QStringLiteral("CHINA"), QStringLiteral("5,50 a 6,20"), QStringLiteral("pH Aceito")}}}};
     auto doc = d.produzir();
@@ -553,8 +574,9 @@ TEST(Layout, ChamberTotalsAndLegendKeptTogether)
         Dia d;
         umaCamara(d, c.itens);
         d.totais[101] = {{QStringLiteral("UE, CHINA"), c.itens - 3.0}, {QStringLiteral("Não conforme"), 3}};
-        d.legendas[101] = {{QStringLiteral("UE"), QStringLiteral("5,40 a 5,80"), QStringLiteral("pH Aceito Maturacao")},
-                           {QStringLiteral("CHINA"), QStringLiteral("5,50 a 6,20"), QStringLiteral("pH Aceito Maturacao")}};
+        d.legendas[101] = {
+            {QStringLiteral("UE"), QStringLiteral("5,40 a 5,80"), QStringLiteral("pH Aceito Maturacao")},
+            {QStringLiteral("CHINA"), QStringLiteral("5,50 a 6,20"), QStringLiteral("pH Aceito Maturacao")}};
         auto doc = d.produzir();
         verificar(*doc);
         ASSERT_EQ(doc->pageCount(), c.pagina + 1);
@@ -566,7 +588,8 @@ TEST(Layout, ChamberTotalsAndLegendKeptTogether)
             EXPECT_TRUE(texts(pg, QStringLiteral("Lote")).empty());
         }
         noLugar(pg, QStringLiteral("Total de Meias Carcaças"), 1.9, inicio + 8.2, "Arial 9 b");
-        auto caixa = retangulos(pg, [&](const QRectF& r) { return perto(r.top(), inicio + 6.9) && perto(r.width(), 159.5); });
+        auto caixa =
+            retangulos(pg, [&](const QRectF& r) { return perto(r.top(), inicio + 6.9) && perto(r.width(), 159.5); });
         ASSERT_EQ(caixa.size(), 1u);
         EXPECT_EQ(caixa[0]->fill, QColor(192, 192, 192));
         noLugar(pg, QStringLiteral("Status"), 1.9, inicio + 14.1, "Arial 8");
@@ -611,7 +634,8 @@ TEST(Layout, SummaryPageWithOrWithoutReasons)
         ASSERT_NE(titulo, nullptr);
         EXPECT_NEAR(titulo->rect.center().x(), kMargem + 117.9, kTol);
         EXPECT_NEAR(titulo->rect.top(), kCorpo + 0.85, kTol);
-        auto barra = retangulos(pg, [](const QRectF& r) { return perto(r.top(), kCorpo + 0.3) && perto(r.width(), 284.0); });
+        auto barra =
+            retangulos(pg, [](const QRectF& r) { return perto(r.top(), kCorpo + 0.3) && perto(r.width(), 284.0); });
         ASSERT_EQ(barra.size(), 1u);
         noLugar(pg, QStringLiteral("Total de Meias Carcaças"), 1.9, kCorpo + 9.2, "Arial 9 b");
         noLugar(pg, QStringLiteral("UE, CHINA"), 1.9, kCorpo + 19.3 + 0.6, "Arial 7");
@@ -632,7 +656,8 @@ TEST(Layout, SummaryPageWithOrWithoutReasons)
         ateX(pg, QStringLiteral("Código"), 12.4, motivos + 9.2, "Arial 8");
         ASSERT_EQ(texts(pg, QStringLiteral("Quantidade")).size(), 2u);
         ateX(texts(pg, QStringLiteral("Quantidade")).back(), 164.6, motivos + 9.2, "Arial 8");
-        auto cinza = retangulos(pg, [&](const QRectF& r) { return perto(r.top(), motivos + 7.1) && perto(r.width(), 166.2); });
+        auto cinza =
+            retangulos(pg, [&](const QRectF& r) { return perto(r.top(), motivos + 7.1) && perto(r.width(), 166.2); });
         ASSERT_EQ(cinza.size(), 1u);
         EXPECT_EQ(cinza[0]->fill, QColor(238, 238, 238));
         ateX(pg, QStringLiteral("12"), 12.4, motivos + 14.6 + 0.8, "Arial 8");
@@ -650,7 +675,8 @@ TEST(Layout, LegendAndReasonsBreakingKeepTheirHeading)
     Dia d;
     umaCamara(d, 4);
     for (int k = 1; k <= 40; ++k)
-        d.legendaGeral(QStringLiteral("DESTINO %1 sem Maturação").arg(k, 2, 10, QLatin1Char('0')), QStringLiteral("5,40 a 5,80"));
+        d.legendaGeral(QStringLiteral("DESTINO %1 sem Maturação").arg(k, 2, 10, QLatin1Char('0')),
+                       QStringLiteral("5,40 a 5,80"));
     for (int k = 1; k <= 40; ++k)
         d.motivo(100 + k, QStringLiteral("MOTIVO %1").arg(100 + k), 1);
     auto doc = d.produzir();
@@ -663,7 +689,8 @@ TEST(Layout, LegendAndReasonsBreakingKeepTheirHeading)
     auto primeira = [](const Page& pg, const QString& prefixo) -> const Primitive* {
         const Primitive* melhor = nullptr;
         for (const Primitive& p : pg.primitives)
-            if (p.kind == PrimitiveKind::Text && p.text.startsWith(prefixo) && (!melhor || p.rect.top() < melhor->rect.top()))
+            if (p.kind == PrimitiveKind::Text && p.text.startsWith(prefixo) &&
+                (!melhor || p.rect.top() < melhor->rect.top()))
                 melhor = &p;
         return melhor;
     };
@@ -708,8 +735,9 @@ TEST(Layout, LegendAndReasonsBreakingKeepTheirHeading)
     const QString pdf = dir.filePath(QStringLiteral("R10.pdf"));
     report::writePdf(*doc, pdf);
     for (int p = resumo; p <= doc->pageCount(); ++p) {
-        const QString texto = rodar(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(p), QStringLiteral("-l"),
-                                                                 QString::number(p), QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        const QString texto = rodar(QStringLiteral("pdftotext"),
+                                    {QStringLiteral("-f"), QString::number(p), QStringLiteral("-l"), QString::number(p),
+                                     QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         const auto linha = texto.indexOf(QStringLiteral("DESTINO "));
         if (linha >= 0) {
             const auto cab = texto.indexOf(QStringLiteral("Descrição ph Aceito"));
@@ -736,7 +764,7 @@ TEST(Layout, ItemsTableKeptTogetherWhenItFitsAPage)
         Dia d;
         d.abertura({101, 11, QStringLiteral("1 - CÂMARA 01"), 10});
         d.abertura({102, 11, QStringLiteral("1 - CÂMARA 01"), 10});
-        d.itens(101, 11, 20, 1);    // one column of 20 rows: room for the heading and 4 rows left
+        d.itens(101, 11, 20, 1); // one column of 20 rows: room for the heading and 4 rows left
         d.itens(102, 11, c.itens, 100);
         auto doc = d.produzir();
         verificar(*doc);
@@ -780,8 +808,9 @@ void elementos(const std::vector<std::unique_ptr<report::Element>>& lista, std::
 void bandas(report::Report& r, std::vector<report::Band*>& out)
 {
     const size_t inicio = out.size();
-    for (auto k : {report::BandKind::Title, report::BandKind::PageHeader, report::BandKind::ColumnHeader, report::BandKind::Detail,
-                   report::BandKind::ColumnFooter, report::BandKind::Summary, report::BandKind::PageFooter})
+    for (auto k : {report::BandKind::Title, report::BandKind::PageHeader, report::BandKind::ColumnHeader,
+                   report::BandKind::Detail, report::BandKind::ColumnFooter, report::BandKind::Summary,
+                   report::BandKind::PageFooter})
         if (report::Band* b = r.findBand(k))
             out.push_back(b);
     for (const auto& g : r.groups()) {
@@ -815,10 +844,10 @@ TEST(Layout, DefinitionAsTheWindowUsesIt)
     EXPECT_EQ(l.ppRelatorio.passes, 1);
 
     const std::pair<report::Pipeline*, db::DataSet*> pipes[] = {
-        {&l.ppBDEPipeline1, &d.dados.cds_Relatorio},       {&l.ppBDEPipeline2, &d.dados.cds_RelatorioItem},
-        {&l.ppBDEPipeline3, &d.dados.CDS_Total},           {&l.ppBDEPipeline4, &d.dados.CDS_Legenda},
-        {&l.ppBDEPipeline5, &d.dados.cds_lotes},           {&l.ppBDEPipeline6, &d.dados.cdsLegendaAnomalias},
-        {&l.ppBDEPipeline7, &d.dados.CDS_TotalGeral},      {&l.ppBDEPipeline8, &d.dados.CDS_LegendaGeral}};
+        {&l.ppBDEPipeline1, &d.dados.cds_Relatorio},  {&l.ppBDEPipeline2, &d.dados.cds_RelatorioItem},
+        {&l.ppBDEPipeline3, &d.dados.CDS_Total},      {&l.ppBDEPipeline4, &d.dados.CDS_Legenda},
+        {&l.ppBDEPipeline5, &d.dados.cds_lotes},      {&l.ppBDEPipeline6, &d.dados.cdsLegendaAnomalias},
+        {&l.ppBDEPipeline7, &d.dados.CDS_TotalGeral}, {&l.ppBDEPipeline8, &d.dados.CDS_LegendaGeral}};
     for (int n = 1; n <= 8; ++n) {
         EXPECT_EQ(pipes[n - 1].first->dataSet(), pipes[n - 1].second) << n;
         EXPECT_EQ(pipes[n - 1].first->name(), QStringLiteral("ppBDEPipeline%1").arg(n));
@@ -832,26 +861,49 @@ TEST(Layout, DefinitionAsTheWindowUsesIt)
     EXPECT_EQ(l.ppSubReport7->report().pipeline, &l.ppBDEPipeline8);
     EXPECT_EQ(l.ppSubReport5->report().pipeline, &l.ppBDEPipeline6);
 
-    const std::pair<report::Element*, const char*> nomes[] = {
-        {l.ppImage1, "ppImage1"},           {l.ppLblProcedencia, "ppLblProcedencia"}, {l.ppLblLote, "ppLblLote"},
-        {l.ppLblCamara, "ppLblCamara"},     {l.ppLabel23, "ppLabel23"},               {l.ppDBText19, "ppDBText19"},
-        {l.ppLabel24, "ppLabel24"},         {l.ppDBText20, "ppDBText20"},             {l.ppLabel11, "ppLabel11"},
-        {l.ppDBText33, "ppDBText33"},       {l.ppSubReport2, "ppSubReport2"},         {l.ppSubReport3, "ppSubReport3"},
-        {l.ppRegionConformePara, "ppRegionConformePara"}, {l.ppShape18, "ppShape18"}, {l.ppDBText24, "ppDBText24"},
-        {l.ppSubReport1, "ppSubReport1"},   {l.ppSubReport4, "ppSubReport4"},         {l.ppDBText13, "ppDBText13"},
-        {l.ppSubReport6, "ppSubReport6"},   {l.ppSubReport7, "ppSubReport7"},         {l.pplblDescrPH, "pplblDescrPH"},
-        {l.ppSubReport5, "ppSubReport5"},   {l.ppRegion1, "ppRegion1"},               {l.ppTxtAssinatura, "ppTxtAssinatura"},
-        {l.ppLabel7, "ppLabel7"},           {l.ppSystemVariable1, "ppSystemVariable1"}};
+    const std::pair<report::Element*, const char*> nomes[] = {{l.ppImage1, "ppImage1"},
+                                                              {l.ppLblProcedencia, "ppLblProcedencia"},
+                                                              {l.ppLblLote, "ppLblLote"},
+                                                              {l.ppLblCamara, "ppLblCamara"},
+                                                              {l.ppLabel23, "ppLabel23"},
+                                                              {l.ppDBText19, "ppDBText19"},
+                                                              {l.ppLabel24, "ppLabel24"},
+                                                              {l.ppDBText20, "ppDBText20"},
+                                                              {l.ppLabel11, "ppLabel11"},
+                                                              {l.ppDBText33, "ppDBText33"},
+                                                              {l.ppSubReport2, "ppSubReport2"},
+                                                              {l.ppSubReport3, "ppSubReport3"},
+                                                              {l.ppRegionConformePara, "ppRegionConformePara"},
+                                                              {l.ppShape18, "ppShape18"},
+                                                              {l.ppDBText24, "ppDBText24"},
+                                                              {l.ppSubReport1, "ppSubReport1"},
+                                                              {l.ppSubReport4, "ppSubReport4"},
+                                                              {l.ppDBText13, "ppDBText13"},
+                                                              {l.ppSubReport6, "ppSubReport6"},
+                                                              {l.ppSubReport7, "ppSubReport7"},
+                                                              {l.pplblDescrPH, "pplblDescrPH"},
+                                                              {l.ppSubReport5, "ppSubReport5"},
+                                                              {l.ppRegion1, "ppRegion1"},
+                                                              {l.ppTxtAssinatura, "ppTxtAssinatura"},
+                                                              {l.ppLabel7, "ppLabel7"},
+                                                              {l.ppSystemVariable1, "ppSystemVariable1"}};
     for (auto [e, nome] : nomes) {
         ASSERT_NE(e, nullptr) << nome;
         EXPECT_EQ(e->name, QString::fromLatin1(nome));
         EXPECT_EQ(l.ppRelatorio.find(QString::fromLatin1(nome)), e) << nome;
     }
-    const std::pair<report::Band*, const char*> nomesBandas[] = {
-        {l.ppHeaderBand1, "ppHeaderBand1"},     {l.ppGroupHeaderBand1, "ppGroupHeaderBand1"}, {l.ppDetailBand1, "ppDetailBand1"},
-        {l.ppColumnHeaderBand2, "ppColumnHeaderBand2"}, {l.ppDetailBand5, "ppDetailBand5"},   {l.ppSummaryBand5, "ppSummaryBand5"},
-        {l.ppGroupFooterBand1, "ppGroupFooterBand1"},   {l.ppSummaryBand2, "ppSummaryBand2"}, {l.ppSummaryBand1, "ppSummaryBand1"},
-        {l.ppSummaryBand4, "ppSummaryBand4"},   {l.ppTitleBand5, "ppTitleBand5"},             {l.ppFooterBand1, "ppFooterBand1"}};
+    const std::pair<report::Band*, const char*> nomesBandas[] = {{l.ppHeaderBand1, "ppHeaderBand1"},
+                                                                 {l.ppGroupHeaderBand1, "ppGroupHeaderBand1"},
+                                                                 {l.ppDetailBand1, "ppDetailBand1"},
+                                                                 {l.ppColumnHeaderBand2, "ppColumnHeaderBand2"},
+                                                                 {l.ppDetailBand5, "ppDetailBand5"},
+                                                                 {l.ppSummaryBand5, "ppSummaryBand5"},
+                                                                 {l.ppGroupFooterBand1, "ppGroupFooterBand1"},
+                                                                 {l.ppSummaryBand2, "ppSummaryBand2"},
+                                                                 {l.ppSummaryBand1, "ppSummaryBand1"},
+                                                                 {l.ppSummaryBand4, "ppSummaryBand4"},
+                                                                 {l.ppTitleBand5, "ppTitleBand5"},
+                                                                 {l.ppFooterBand1, "ppFooterBand1"}};
     std::vector<report::Band*> todas;
     bandas(l.ppRelatorio, todas);
     for (auto [b, nome] : nomesBandas) {
@@ -886,7 +938,8 @@ TEST(Layout, DefinitionAsTheWindowUsesIt)
             const QString nome = t->pipeline->name();
             const QStringList campos = ph_register::RMapaRegistroPHV6DataSets::camposPipeline(nome.right(1).toInt());
             if (!campos.isEmpty()) {
-                EXPECT_TRUE(campos.contains(t->fieldName, Qt::CaseInsensitive)) << qPrintable(nome + " " + t->fieldName);
+                EXPECT_TRUE(campos.contains(t->fieldName, Qt::CaseInsensitive))
+                    << qPrintable(nome + " " + t->fieldName);
             }
         }
     }
@@ -904,9 +957,11 @@ TEST(Layout, ValuesTooWideForTheirCellsShrinkOrEndInEllipsis)
     const QString ell = QStringLiteral("\u2026");
     const QString sisbov15 = QStringLiteral("105350025905011");
     const QString sisbov20 = QStringLiteral("10535002590501198765");
-    const QString statusLongo = QStringLiteral("UE, CHINA, RUSSIA, HILTON, COTA 481, CHILE, ARABIA SAUDITA, EGITO, ISRAEL, IRA, "
-                                               "JAPAO, COREIA DO SUL, MEXICO, CANADA, ESTADOS UNIDOS, FILIPINAS, VIETNA, TAILANDIA");
-    const QString legendaLonga = QStringLiteral("HABILITACAO PARA PAISES DA UNIAO EUROPEIA E LISTA GERAL DE OUTROS MERCADOS");
+    const QString statusLongo =
+        QStringLiteral("UE, CHINA, RUSSIA, HILTON, COTA 481, CHILE, ARABIA SAUDITA, EGITO, ISRAEL, IRA, "
+                       "JAPAO, COREIA DO SUL, MEXICO, CANADA, ESTADOS UNIDOS, FILIPINAS, VIETNA, TAILANDIA");
+    const QString legendaLonga =
+        QStringLiteral("HABILITACAO PARA PAISES DA UNIAO EUROPEIA E LISTA GERAL DE OUTROS MERCADOS");
     Dia d;
     d.abertura({101, 11, QStringLiteral("1 - CÂMARA 01"), 2});
     d.item(101, 11, {14, 1, "A", sisbov15, 5.8});
@@ -1013,7 +1068,8 @@ TEST(Layout, ValuesTooWideForTheirCellsShrinkOrEndInEllipsis)
     EXPECT_EQ(ids[0].texto, sisbov15);
     EXPECT_TRUE(ids[1].texto.endsWith(ell)) << qPrintable(ids[1].texto);
     // lots list: "17" and "1234" are two words with a gap between them
-    const auto lotes = achar(ps, [](const QString& t) { return t == QStringLiteral("17") || t == QStringLiteral("1234"); });
+    const auto lotes =
+        achar(ps, [](const QString& t) { return t == QStringLiteral("17") || t == QStringLiteral("1234"); });
     const Palavra* p17 = nullptr;
     const Palavra* p1234 = nullptr;
     for (const Palavra& p : lotes)
@@ -1036,13 +1092,16 @@ TEST(Layout, PdfReadBackWithPoppler)
     Dia d;
     d.abertura({101, 11, QStringLiteral("1 - CÂMARA 01"), 35});
     d.abertura({201, 12, QStringLiteral("2 - CÂMARA 02"), 2});
-    d.item(101, 11, {12, 1, "A", "S1A", 5.8, "UE, CHINA, HILTON, COTA 481, CHILE, ARABIA SAUDITA, EGITO, ISRAEL, JAPAO, COREIA", "12, 15"});
+    d.item(101, 11,
+           {12, 1, "A", "S1A", 5.8, "UE, CHINA, HILTON, COTA 481, CHILE, ARABIA SAUDITA, EGITO, ISRAEL, JAPAO, COREIA",
+            "12, 15"});
     d.itens(101, 11, 59, 2);
     d.itens(201, 12, 4, 80);
     d.lotes = {{101, {12, 907}}, {201, {907}}};
     d.totais = {{101, {{QStringLiteral("UE, CHINA, RUSSIA"), 70}}}, {201, {{QStringLiteral("UE, CHINA, RUSSIA"), 4}}}};
-    d.legendas = {{101, {{QStringLiteral("UE"), QStringLiteral("5,40 a 5,80"), QStringLiteral("pH Aceito Maturacao")}}},
-                  {201, {{QStringLiteral("UE"), QStringLiteral("5,40 a 5,80"), QStringLiteral("pH Aceito Maturacao")}}}};
+    d.legendas = {
+        {101, {{QStringLiteral("UE"), QStringLiteral("5,40 a 5,80"), QStringLiteral("pH Aceito Maturacao")}}},
+        {201, {{QStringLiteral("UE"), QStringLiteral("5,40 a 5,80"), QStringLiteral("pH Aceito Maturacao")}}}};
     d.totalGeral({{QStringLiteral("UE, CHINA, RUSSIA"), 74}});
     d.legendaGeral(QStringLiteral("UE com Maturação"), QStringLiteral("5,40 a 5,80"));
     d.motivo(12, QStringLiteral("HEMATOMA"), 1);
@@ -1065,19 +1124,23 @@ TEST(Layout, PdfReadBackWithPoppler)
         QStringLiteral("Title:\\s+R10 - Registro de pH em Meias Carcaças - ABATE BOVINOS - 12/12/2025\\n"))))
         << qPrintable(info);
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+4\\b")))) << qPrintable(info);
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+84[12](\\.\\d+)? x 595(\\.\\d+)? pts \\(A4\\)")))) << qPrintable(info);
+    EXPECT_TRUE(info.contains(
+        QRegularExpression(QStringLiteral("Page size:\\s+84[12](\\.\\d+)? x 595(\\.\\d+)? pts \\(A4\\)"))))
+        << qPrintable(info);
     const QString fontes = rodar(QStringLiteral("pdffonts"), {pdf});
     EXPECT_TRUE(fontes.contains(QStringLiteral("Liberation"))) << qPrintable(fontes);
-    EXPECT_FALSE(fontes.contains(QRegularExpression(QStringLiteral(" no +(yes|no) +(yes|no) +\\d")))) << "a font not embedded\n"
-                                                                                                       << qPrintable(fontes);
+    EXPECT_FALSE(fontes.contains(QRegularExpression(QStringLiteral(" no +(yes|no) +(yes|no) +\\d"))))
+        << "a font not embedded\n"
+        << qPrintable(fontes);
 
     const std::vector<QStringList> esperado = {
-        {"Registro de pH em Meias Carcaças", "Linha Produção:", "ABATE BOVINOS", "12/12/2025", "1 - CÂMARA 01", "MATURAÇÃO",
-         "Identificação dos Lotes:", "Motivo Descla-", "Conforme Para", "5,80", "12, 15", "Inspetor de Qualidade",
-         "Supervisor de Qualidade", "Emissão:", "15/12/2025", "Page 1 of 4"},
+        {"Registro de pH em Meias Carcaças", "Linha Produção:", "ABATE BOVINOS", "12/12/2025", "1 - CÂMARA 01",
+         "MATURAÇÃO", "Identificação dos Lotes:", "Motivo Descla-", "Conforme Para", "5,80", "12, 15",
+         "Inspetor de Qualidade", "Supervisor de Qualidade", "Emissão:", "15/12/2025", "Page 1 of 4"},
         {"1 - CÂMARA 01", "Total de Meias Carcaças", "Legenda", "pH Aceito Maturacao", "Page 2 of 4"},
         {"2 - CÂMARA 02", "S80A", "Page 3 of 4"},
-        {"Total Geral", "Descrição ph Aceito", "UE com Maturação", "Motivo Desclassificações", "HEMATOMA", "Page 4 of 4"}};
+        {"Total Geral", "Descrição ph Aceito", "UE com Maturação", "Motivo Desclassificações", "HEMATOMA",
+         "Page 4 of 4"}};
     for (int p = 1; p <= 4; ++p) {
         const QString texto = rodar(QStringLiteral("pdftotext"),
                                     {QStringLiteral("-f"), QString::number(p), QStringLiteral("-l"), QString::number(p),
@@ -1107,8 +1170,8 @@ TEST(Layout, GoldenDumpOfASmallDay)
     auto doc = d.produzir();
     verificar(*doc);
     const QString dump = report::dumpDocument(*doc);
-    const QString path = qEnvironmentVariable("R10_SOURCE_DIR", R10_TEST_SOURCE_DIR)
-        + QStringLiteral("/tests/reports/ph_register/golden/r10_dia_pequeno.txt");
+    const QString path = qEnvironmentVariable("R10_SOURCE_DIR", R10_TEST_SOURCE_DIR) +
+                         QStringLiteral("/tests/reports/ph_register/golden/r10_dia_pequeno.txt");
     if (qEnvironmentVariableIsSet("R10_UPDATE_GOLDEN")) {
         QFile out(path);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate)) << qPrintable(path);

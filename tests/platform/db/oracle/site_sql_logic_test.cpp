@@ -33,7 +33,8 @@ struct Site {
 
 std::optional<Site> site()
 {
-    Site s{qEnvironmentVariable("R10_ORACLE_DSN"), qEnvironmentVariable("R10_ORACLE_USER"), qEnvironmentVariable("R10_ORACLE_PASSWORD")};
+    Site s{qEnvironmentVariable("R10_ORACLE_DSN"), qEnvironmentVariable("R10_ORACLE_USER"),
+           qEnvironmentVariable("R10_ORACLE_PASSWORD")};
     if (s.dsn.isEmpty() || s.user.isEmpty() || s.password.isEmpty())
         return std::nullopt;
     return s;
@@ -42,12 +43,18 @@ std::optional<Site> site()
 db::Variant bindValue(const Bind& b)
 {
     switch (b.kind) {
-    case Bind::Int: return db::Variant::fromInt64(b.value.toLongLong());
-    case Bind::Float: return db::Variant::fromDouble(b.value.toDouble());
-    case Bind::Text: return db::Variant::fromString(b.value);
-    case Bind::Date: return db::Variant::fromString(b.value); // text the server reads with its date format
-    case Bind::DayCount: return db::Variant::fromDate(b.value.toDouble());
-    case Bind::Null: break;
+    case Bind::Int:
+        return db::Variant::fromInt64(b.value.toLongLong());
+    case Bind::Float:
+        return db::Variant::fromDouble(b.value.toDouble());
+    case Bind::Text:
+        return db::Variant::fromString(b.value);
+    case Bind::Date:
+        return db::Variant::fromString(b.value); // text the server reads with its date format
+    case Bind::DayCount:
+        return db::Variant::fromDate(b.value.toDouble());
+    case Bind::Null:
+        break;
     }
     return db::Variant::null();
 }
@@ -57,12 +64,19 @@ db::Variant bindValue(const Bind& b)
 QString valueText(const db::Variant& v)
 {
     switch (v.type()) {
-    case db::VarType::Null: case db::VarType::Empty: return QStringLiteral("NULL");
-    case db::VarType::Date: return db::isoTextFromDayCount(v.toDate());
-    case db::VarType::Bytes: return QStringLiteral("<blob %1>").arg(v.toBytes().size());
-    case db::VarType::Single: case db::VarType::Double: case db::VarType::Currency:
+    case db::VarType::Null:
+    case db::VarType::Empty:
+        return QStringLiteral("NULL");
+    case db::VarType::Date:
+        return db::isoTextFromDayCount(v.toDate());
+    case db::VarType::Bytes:
+        return QStringLiteral("<blob %1>").arg(v.toBytes().size());
+    case db::VarType::Single:
+    case db::VarType::Double:
+    case db::VarType::Currency:
         return QString::number(v.toDouble(), 'g', 15);
-    default: break;
+    default:
+        break;
     }
     return v.isInteger() ? QString::number(v.toInt64()) : v.toText();
 }
@@ -73,11 +87,13 @@ TEST_P(SiteSqlLogic, File)
 {
     const std::optional<Site> s = site();
     if (!s)
-        GTEST_SKIP() << "no site Oracle database: set R10_ORACLE_DSN, R10_ORACLE_USER and R10_ORACLE_PASSWORD "
-                        "to a test database made with platform/plantdb/oracle and tests/platform/db/oracle/site/fixture.sql";
+        GTEST_SKIP()
+            << "no site Oracle database: set R10_ORACLE_DSN, R10_ORACLE_USER and R10_ORACLE_PASSWORD "
+               "to a test database made with platform/plantdb/oracle and tests/platform/db/oracle/site/fixture.sql";
 
     const QString rolePassword = TConfiguracaoLibrary::Carrega().SenhaRole;
-    static const QRegularExpression placeholder(QStringLiteral("(IDENTIFIED\\s+BY\\s+)segredo\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression placeholder(QStringLiteral("(IDENTIFIED\\s+BY\\s+)segredo\\b"),
+                                                QRegularExpression::CaseInsensitiveOption);
 
     db::Connection c(QStringLiteral("site"));
     c.setDriver(db::odpi::registerDriver());
@@ -133,7 +149,8 @@ TEST_P(SiteSqlLogic, File)
                         want.prepend(header);
                     }
                 }
-                EXPECT_EQ(want.join(u'\n').toStdString(), (QStringList{names.join(u'|')} + rows).join(u'\n').toStdString());
+                EXPECT_EQ(want.join(u'\n').toStdString(),
+                          (QStringList{names.join(u'|')} + rows).join(u'\n').toStdString());
             } else {
                 ADD_FAILURE() << "unknown directive " << b.directive.toStdString();
             }
@@ -146,7 +163,8 @@ TEST_P(SiteSqlLogic, File)
 std::vector<std::string> testFiles()
 {
     std::vector<std::string> out;
-    for (const QString& f : QDir(QStringLiteral(ORACLE_SQL_TEST_DIR)).entryList({QStringLiteral("*.test")}, QDir::Files, QDir::Name))
+    for (const QString& f :
+         QDir(QStringLiteral(ORACLE_SQL_TEST_DIR)).entryList({QStringLiteral("*.test")}, QDir::Files, QDir::Name))
         out.push_back(f.toStdString());
     return out;
 }

@@ -39,17 +39,13 @@ protected:
 TEST_F(Builtins, Substr)
 {
     const Case cases[] = {
-        {"SUBSTR('ABCDEFG', 3, 4)", "CDEF"},
-        {"SUBSTR('ABCDEFG', -5, 4)", "CDEF"},   // negative start counts from the end
-        {"SUBSTR('ABCDEFG', 0, 2)", "AB"},      // start 0 counts as 1
-        {"SUBSTR('ABCDEFG', 5)", "EFG"},
-        {"SUBSTR('ABC', 2, 100)", "BC"},        // a length past the end
-        {"SUBSTR('ABC', 4)", "NULL"},           // '' is NULL
-        {"SUBSTR('ABC', -4)", "NULL"},
-        {"SUBSTR('ABC', 1, 0)", "NULL"},
-        {"SUBSTR('Ação', 2, 2)", "çã"},         // characters, not bytes
-        {"SUBSTR(12345, 2, 3)", "234"},
-        {"SUBSTR(NULL, 1, 2)", "NULL"},
+        {"SUBSTR('ABCDEFG', 3, 4)", "CDEF"}, {"SUBSTR('ABCDEFG', -5, 4)", "CDEF"}, // negative start counts from the end
+        {"SUBSTR('ABCDEFG', 0, 2)", "AB"},                                         // start 0 counts as 1
+        {"SUBSTR('ABCDEFG', 5)", "EFG"},     {"SUBSTR('ABC', 2, 100)", "BC"},      // a length past the end
+        {"SUBSTR('ABC', 4)", "NULL"},                                              // '' is NULL
+        {"SUBSTR('ABC', -4)", "NULL"},       {"SUBSTR('ABC', 1, 0)", "NULL"},
+        {"SUBSTR('Ação', 2, 2)", "çã"}, // characters, not bytes
+        {"SUBSTR(12345, 2, 3)", "234"},      {"SUBSTR(NULL, 1, 2)", "NULL"},
     };
     check(std::begin(cases), std::end(cases));
 }
@@ -75,14 +71,14 @@ TEST_F(Builtins, DecodeAndNvl)
 TEST_F(Builtins, ConcatenationAndDivision)
 {
     const Case cases[] = {
-        {"'a' || NULL || 'b'", "ab"},        // NULL acts as empty text
-        {"NULL || NULL", "NULL"},            // and empty text is NULL
-        {"1.5 || ''", "1,5"},                // numbers as the session writes them
+        {"'a' || NULL || 'b'", "ab"}, // NULL acts as empty text
+        {"NULL || NULL", "NULL"},     // and empty text is NULL
+        {"1.5 || ''", "1,5"},         // numbers as the session writes them
         {"0.5 || 'x'", ",5x"},
-        {"3*2 || ' kg'", "6 kg"},            // + - || on one level, * first
+        {"3*2 || ' kg'", "6 kg"}, // + - || on one level, * first
         {"'1' || 2 + 3", "15"},
         {"10/4 || ''", "2,5"},
-        {"3/2", "1.5"},                      // division is exact
+        {"3/2", "1.5"}, // division is exact
         {"4/2", "2"},
         {"-7/2", "-3.5"},
         {"1/3", "0.333333333333333"},
@@ -102,11 +98,11 @@ TEST_F(Builtins, ToCharReplaceTrimCase)
         {"TO_CHAR(NULL)", "NULL"},
         {"TO_CHAR(12345, '999')", "####"},
         {"REPLACE(TO_CHAR(26.5, 'FM999900D00'), ',', ':')", "26:50"},
-        {"REPLACE('aa', 'a')", "NULL"},      // '' after REPLACE is NULL
+        {"REPLACE('aa', 'a')", "NULL"}, // '' after REPLACE is NULL
         {"REPLACE('abc', NULL)", "abc"},
         {"TRIM('  x  ')", "x"},
         {"TRIM('   ')", "NULL"},
-        {"TRIM(' \tx ')", "\tx"},            // blanks only
+        {"TRIM(' \tx ')", "\tx"}, // blanks only
         {"LTRIM('xxabc', 'x')", "abc"},
         {"UPPER('ação')", "AÇÃO"},
         {"LOWER('ÇÃO')", "ção"},
@@ -117,9 +113,9 @@ TEST_F(Builtins, ToCharReplaceTrimCase)
         {"MOD(7, 3)", "1"},
         {"TO_NUMBER('1,5') * 2", "3"},
         {"ABS(-2)", "2"},
-        {"CASE WHEN '10' = 10 THEN 1 ELSE 0 END", "1"},   // text compared with a number converts
+        {"CASE WHEN '10' = 10 THEN 1 ELSE 0 END", "1"}, // text compared with a number converts
         {"CASE WHEN 2 IN ('2', '3') THEN 1 ELSE 0 END", "1"},
-        {"NVL('x', 5)", "x"},                              // NVL takes the first argument's type
+        {"NVL('x', 5)", "x"}, // NVL takes the first argument's type
     };
     check(std::begin(cases), std::end(cases));
 }
@@ -142,14 +138,18 @@ TEST_F(Builtins, SysdateUserAndDates)
     const QString year = QString::number(QDate::currentDate().year());
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT TO_CHAR(SYSDATE, 'YYYY') FROM DUAL")), year);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT USER FROM DUAL")), QStringLiteral("TAVRO"));
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT TO_CHAR(TRUNC(TO_DATE('14/12/2026 10:30', 'DD/MM/YYYY HH24:MI'))) FROM DUAL")),
-              QStringLiteral("14/12/2026"));
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT TO_CHAR(TO_DATE('14/12/2026'), 'DD-MON-YYYY') FROM DUAL")), QStringLiteral("14-DEC-2026"));
+    EXPECT_EQ(
+        db.scalar(QStringLiteral("SELECT TO_CHAR(TRUNC(TO_DATE('14/12/2026 10:30', 'DD/MM/YYYY HH24:MI'))) FROM DUAL")),
+        QStringLiteral("14/12/2026"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT TO_CHAR(TO_DATE('14/12/2026'), 'DD-MON-YYYY') FROM DUAL")),
+              QStringLiteral("14-DEC-2026"));
     // Date arithmetic in days.
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT TO_CHAR(TO_DATE('28/02/2026') + 1.5, 'DD/MM/YYYY HH24:MI') FROM DUAL")),
               QStringLiteral("01/03/2026 12:00"));
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT TO_CHAR(1 + TO_DATE('01/01/2026') - 2) FROM DUAL")), QStringLiteral("31/12/2025"));
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT TO_DATE('15/12/2026 06:00', 'DD/MM/YYYY HH24:MI') - TO_DATE('14/12/2026') FROM DUAL")),
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT TO_CHAR(1 + TO_DATE('01/01/2026') - 2) FROM DUAL")),
+              QStringLiteral("31/12/2025"));
+    EXPECT_EQ(db.scalar(QStringLiteral(
+                  "SELECT TO_DATE('15/12/2026 06:00', 'DD/MM/YYYY HH24:MI') - TO_DATE('14/12/2026') FROM DUAL")),
               QStringLiteral("1.25"));
 }
 

@@ -24,10 +24,10 @@ struct NumberCase {
 TEST(NumberFormat, ModelsUnderTheSessionsNumericCharacters)
 {
     const NumberCase cases[] = {
-        {2.675, "FM999900D00", "02,68"},      // decimal rounding, not the double's 2.67499...
+        {2.675, "FM999900D00", "02,68"}, // decimal rounding, not the double's 2.67499...
         {26.5, "FM999900D00", "26,50"},
         {1234.5, "FM999900D00", "1234,50"},
-        {5, "00", " 05"},                     // a blank for the sign without FM
+        {5, "00", " 05"}, // a blank for the sign without FM
         {12, "0000", " 0012"},
         {-5, "00", "-05"},
         {-5, "99", " -5"},
@@ -38,26 +38,28 @@ TEST(NumberFormat, ModelsUnderTheSessionsNumericCharacters)
         {6, "FM999G999G999D90", "6,00"},
         {1234.5, "FM999G999G999D90", "1.234,50"},
         {1234567.891, "999G999G999D99", "   1.234.567,89"},
-        {1.5, "FM9D99", "1,5"},               // FM drops trailing zeros of 9 positions
+        {1.5, "FM9D99", "1,5"}, // FM drops trailing zeros of 9 positions
         {6, "FM9D99", "6,"},
-        {1234, "9,999", " 1,234"},            // '.' and ',' are fixed characters
+        {1234, "9,999", " 1,234"}, // '.' and ',' are fixed characters
         {3.14159, "9.99", " 3.14"},
-        {-0.125, "FM90D00", "-0,13"},         // half away from zero
-        {12345, "999", "####"},               // overflow: the width in '#'
+        {-0.125, "FM90D00", "-0,13"}, // half away from zero
+        {12345, "999", "####"},       // overflow: the width in '#'
         {9.999, "9D99", "#####"},
         {9.994, "9D99", " 9,99"},
     };
     const OracleSession s = brazilian();
     for (const NumberCase& c : cases) {
         SCOPED_TRACE(std::string(c.format) + " of " + std::to_string(c.value));
-        EXPECT_EQ(formatNumber(Decimal::fromDouble(c.value), QString::fromLatin1(c.format), s).toStdString(), c.expected);
+        EXPECT_EQ(formatNumber(Decimal::fromDouble(c.value), QString::fromLatin1(c.format), s).toStdString(),
+                  c.expected);
     }
 }
 
 TEST(NumberFormat, WholeNumbersStayExactAndBadModelsFail)
 {
     const OracleSession s = brazilian();
-    EXPECT_EQ(formatNumber(Decimal::fromInt(9007199254740993LL), QStringLiteral("FM9999999999999999"), s), QStringLiteral("9007199254740993"));
+    EXPECT_EQ(formatNumber(Decimal::fromInt(9007199254740993LL), QStringLiteral("FM9999999999999999"), s),
+              QStringLiteral("9007199254740993"));
     EXPECT_THROW(formatNumber(Decimal::fromInt(1), QStringLiteral("9X9"), s), ConversionError);
     EXPECT_THROW(formatNumber(Decimal::fromInt(1), QStringLiteral("9D9D9"), s), ConversionError);
     EXPECT_THROW(formatNumber(Decimal::fromInt(1), QStringLiteral("FM"), s), ConversionError);
@@ -115,13 +117,17 @@ TEST(DateFormat, FormatsWithOraclesElements)
 
 TEST(DateFormat, ParsesLikeOracle)
 {
-    EXPECT_EQ(parseDate(QStringLiteral("5/3/2026"), QStringLiteral("DD/MM/YYYY")), QDateTime(QDate(2026, 3, 5), QTime(0, 0)));
-    EXPECT_EQ(parseDate(QStringLiteral("14-dec-26"), QStringLiteral("DD-MON-RR")), QDateTime(QDate(2026, 12, 14), QTime(0, 0)));
-    EXPECT_EQ(parseDate(QStringLiteral("14-DEC-99"), QStringLiteral("DD-MON-RR")), QDateTime(QDate(1999, 12, 14), QTime(0, 0)));
+    EXPECT_EQ(parseDate(QStringLiteral("5/3/2026"), QStringLiteral("DD/MM/YYYY")),
+              QDateTime(QDate(2026, 3, 5), QTime(0, 0)));
+    EXPECT_EQ(parseDate(QStringLiteral("14-dec-26"), QStringLiteral("DD-MON-RR")),
+              QDateTime(QDate(2026, 12, 14), QTime(0, 0)));
+    EXPECT_EQ(parseDate(QStringLiteral("14-DEC-99"), QStringLiteral("DD-MON-RR")),
+              QDateTime(QDate(1999, 12, 14), QTime(0, 0)));
     EXPECT_EQ(parseDate(QStringLiteral("14/12/2026 23:59:58"), QStringLiteral("DD/MM/YYYY HH24:MI:SS")),
               QDateTime(QDate(2026, 12, 14), QTime(23, 59, 58)));
     // Missing trailing elements keep their defaults; other separators stand for the format's.
-    EXPECT_EQ(parseDate(QStringLiteral("14.12.2026"), QStringLiteral("DD/MM/YYYY HH24:MI")), QDateTime(QDate(2026, 12, 14), QTime(0, 0)));
+    EXPECT_EQ(parseDate(QStringLiteral("14.12.2026"), QStringLiteral("DD/MM/YYYY HH24:MI")),
+              QDateTime(QDate(2026, 12, 14), QTime(0, 0)));
     EXPECT_EQ(parseDate(QStringLiteral("02:30 PM 01/02/2026"), QStringLiteral("HH:MI AM DD/MM/YYYY")),
               QDateTime(QDate(2026, 2, 1), QTime(14, 30)));
 
@@ -129,7 +135,7 @@ TEST(DateFormat, ParsesLikeOracle)
         const char* text;
         const char* code;
     } bad[] = {
-        {"31/02/2026", "ORA-01847"}, {"14/13/2026", "ORA-01843"}, {"aa/12/2026", "ORA-01858"},
+        {"31/02/2026", "ORA-01847"},      {"14/13/2026", "ORA-01843"},   {"aa/12/2026", "ORA-01858"},
         {"14/12/2026 10 x", "ORA-01830"}, {"14/12/2026 x", "ORA-01858"}, {"14/12/2026 25", "ORA-01850"},
     };
     for (const auto& b : bad) {

@@ -13,20 +13,21 @@ namespace {
 
 TEST(Lexer, TokensCommentsLiteralsAndPositions)
 {
-    const auto t = tokenize(QStringLiteral("select /* a */ x.\"Data\", 'it''s' -- note\n , :Empresa, 1.5, .5 || q (+)"));
+    const auto t =
+        tokenize(QStringLiteral("select /* a */ x.\"Data\", 'it''s' -- note\n , :Empresa, 1.5, .5 || q (+)"));
     std::vector<std::pair<TokenKind, QString>> got;
     for (const Token& tok : t)
         got.emplace_back(tok.kind, tok.text);
     const std::vector<std::pair<TokenKind, QString>> want = {
         {TokenKind::Identifier, QStringLiteral("SELECT")}, {TokenKind::Identifier, QStringLiteral("X")},
-        {TokenKind::Operator, QStringLiteral(".")},         {TokenKind::QuotedIdentifier, QStringLiteral("Data")},
-        {TokenKind::Operator, QStringLiteral(",")},         {TokenKind::String, QStringLiteral("it's")},
-        {TokenKind::Operator, QStringLiteral(",")},         {TokenKind::Parameter, QStringLiteral("EMPRESA")},
-        {TokenKind::Operator, QStringLiteral(",")},         {TokenKind::Number, QStringLiteral("1.5")},
-        {TokenKind::Operator, QStringLiteral(",")},         {TokenKind::Number, QStringLiteral(".5")},
-        {TokenKind::Operator, QStringLiteral("||")},        {TokenKind::Identifier, QStringLiteral("Q")},
-        {TokenKind::Operator, QStringLiteral("(")},         {TokenKind::Operator, QStringLiteral("+")},
-        {TokenKind::Operator, QStringLiteral(")")},         {TokenKind::End, QString()},
+        {TokenKind::Operator, QStringLiteral(".")},        {TokenKind::QuotedIdentifier, QStringLiteral("Data")},
+        {TokenKind::Operator, QStringLiteral(",")},        {TokenKind::String, QStringLiteral("it's")},
+        {TokenKind::Operator, QStringLiteral(",")},        {TokenKind::Parameter, QStringLiteral("EMPRESA")},
+        {TokenKind::Operator, QStringLiteral(",")},        {TokenKind::Number, QStringLiteral("1.5")},
+        {TokenKind::Operator, QStringLiteral(",")},        {TokenKind::Number, QStringLiteral(".5")},
+        {TokenKind::Operator, QStringLiteral("||")},       {TokenKind::Identifier, QStringLiteral("Q")},
+        {TokenKind::Operator, QStringLiteral("(")},        {TokenKind::Operator, QStringLiteral("+")},
+        {TokenKind::Operator, QStringLiteral(")")},        {TokenKind::End, QString()},
     };
     EXPECT_EQ(got, want);
     // The comma after the line comment stands on line 2, column 2.
@@ -59,7 +60,8 @@ TEST(Lexer, ErrorsNameThePosition)
 TEST(Parser, PrecedenceAndMarkers)
 {
     // + - || on one level, left to right; * binds tighter; AND before OR.
-    const auto p = parseStatement(QStringLiteral("SELECT 3*2 || ' kg', a.x FROM t a WHERE a.x = b.y ( + ) OR NOT a.z = 1 AND c = 2"));
+    const auto p = parseStatement(
+        QStringLiteral("SELECT 3*2 || ' kg', a.x FROM t a WHERE a.x = b.y ( + ) OR NOT a.z = 1 AND c = 2"));
     const Select& s = *p.statement.query->branches.front();
     const Expr& concat = *s.items[0].expr;
     ASSERT_EQ(concat.kind, ExprKind::Binary);
@@ -74,9 +76,11 @@ TEST(Parser, PrecedenceAndMarkers)
 
 TEST(Parser, StatementKinds)
 {
-    EXPECT_EQ(parseStatement(QStringLiteral("DELETE TAVRO.CLAUSULA_IN WHERE CHAVE = :Chave")).statement.kind, Statement::Kind::Delete);
+    EXPECT_EQ(parseStatement(QStringLiteral("DELETE TAVRO.CLAUSULA_IN WHERE CHAVE = :Chave")).statement.kind,
+              Statement::Kind::Delete);
     EXPECT_EQ(parseStatement(QStringLiteral("INSERT INTO T (A) VALUES (1)")).statement.kind, Statement::Kind::Insert);
-    const auto block = parseStatement(QStringLiteral("BEGIN TAVRO.PKG_TAVRO.SET_EMPRESA(:empresa); TAVRO.SET_NLS_PARAMETERS; END;"));
+    const auto block =
+        parseStatement(QStringLiteral("BEGIN TAVRO.PKG_TAVRO.SET_EMPRESA(:empresa); TAVRO.SET_NLS_PARAMETERS; END;"));
     ASSERT_EQ(block.statement.kind, Statement::Kind::Block);
     EXPECT_EQ(block.statement.calls.size(), 2u);
     const auto role = parseStatement(QStringLiteral("SET ROLE TAVRO_USER IDENTIFIED BY 9Ab3xYz"));
@@ -105,7 +109,8 @@ TEST(Parser, ConstructsOutsideTheSubsetNameThemselvesAndTheirPlace)
         const char* sql;
         const char* message;
     } cases[] = {
-        {"SELECT * FROM a JOIN b ON a.x = b.x", "unsupported SQL construct: JOIN syntax (JOIN); write the join in WHERE at line 1, column 17"},
+        {"SELECT * FROM a JOIN b ON a.x = b.x",
+         "unsupported SQL construct: JOIN syntax (JOIN); write the join in WHERE at line 1, column 17"},
         {"SELECT * FROM a LEFT OUTER JOIN b ON 1 = 1", "JOIN syntax (LEFT)"},
         {"SELECT level FROM dual CONNECT BY level < 3", "hierarchical query (CONNECT) at line 1, column 24"},
         {"WITH x AS (SELECT 1 FROM dual) SELECT * FROM x", "unsupported SQL construct: WITH statement"},
@@ -129,7 +134,8 @@ TEST(Parser, ConstructsOutsideTheSubsetNameThemselvesAndTheirPlace)
             parseStatement(QString::fromUtf8(c.sql));
             ADD_FAILURE() << c.sql << " parsed";
         } catch (const db::DatabaseError& e) {
-            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message))) << c.sql << "\n  " << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message)))
+                << c.sql << "\n  " << e.message().toStdString();
         }
     }
 }

@@ -52,7 +52,8 @@ void createFunctions(sqlite3* db)
         void (*fn)(sqlite3_context*, int, sqlite3_value**);
     };
     static const Fn fns[] = {
-        {"TAVRO__PKG_TAVRO__GET_EMPRESA", 0, [](sqlite3_context* c, int, sqlite3_value**) { sqlite3_result_double(c, plant(c).empresa); }},
+        {"TAVRO__PKG_TAVRO__GET_EMPRESA", 0,
+         [](sqlite3_context* c, int, sqlite3_value**) { sqlite3_result_double(c, plant(c).empresa); }},
         {"TAVRO__PKG_TAVRO__SET_EMPRESA", 1,
          [](sqlite3_context* c, int, sqlite3_value** v) {
              plant(c).empresa = sqlite3_value_double(v[0]);
@@ -108,9 +109,13 @@ void createFunctions(sqlite3* db)
                  sqlite3_result_null(c);
          }},
         {"TAVRO_PEC__PKG_LOTE_ABATE__NOME_PECUARISTA_LOTE", 1,
-         [](sqlite3_context* c, int, sqlite3_value** v) { resultText(c, QStringLiteral("Pecuarista %1").arg(sqlite3_value_int(v[0]))); }},
+         [](sqlite3_context* c, int, sqlite3_value** v) {
+             resultText(c, QStringLiteral("Pecuarista %1").arg(sqlite3_value_int(v[0])));
+         }},
         {"TAVRO_PEC__PKG_LOTE_ABATE__PROPRIEDADE_RURAL_LOTE", 1,
-         [](sqlite3_context* c, int, sqlite3_value** v) { resultText(c, QStringLiteral("Fazenda %1").arg(sqlite3_value_int(v[0]))); }},
+         [](sqlite3_context* c, int, sqlite3_value** v) {
+             resultText(c, QStringLiteral("Fazenda %1").arg(sqlite3_value_int(v[0])));
+         }},
         {"ORA_SET_ROLE", 2,
          [](sqlite3_context* c, int, sqlite3_value** v) {
              if (text(v[1]) != QLatin1String("segredo"))
@@ -128,15 +133,13 @@ void createFunctions(sqlite3* db)
 
 } // namespace
 
-void installFakeRoutines(sqlite3* db)
-{
-    createFunctions(db);
-}
+void installFakeRoutines(sqlite3* db) { createFunctions(db); }
 
 void registerFakeRoutines()
 {
     const auto fn = [](const char* name, int minArgs, int maxArgs, const char* type) {
-        RoutineRegistry::add(Routine{QString::fromLatin1(name), RoutineKind::Function, minArgs, maxArgs, QString::fromLatin1(type)});
+        RoutineRegistry::add(
+            Routine{QString::fromLatin1(name), RoutineKind::Function, minArgs, maxArgs, QString::fromLatin1(type)});
     };
     const auto proc = [](const char* name, int args) {
         RoutineRegistry::add(Routine{QString::fromLatin1(name), RoutineKind::Procedure, args, args, QString()});
@@ -164,10 +167,7 @@ OracleDb::OracleDb()
     createFunctions(m_db);
 }
 
-OracleDb::~OracleDb()
-{
-    sqlite3_close(m_db);
-}
+OracleDb::~OracleDb() { sqlite3_close(m_db); }
 
 void OracleDb::exec(const QString& sqliteSql)
 {
@@ -208,9 +208,13 @@ void bindAll(sqlite3_stmt* stmt, const std::vector<Bind>& binds)
                 continue;
             const QByteArray v = b.value.toUtf8();
             switch (b.kind) {
-            case Bind::Int: sqlite3_bind_int64(stmt, i, b.value.toLongLong()); break;
+            case Bind::Int:
+                sqlite3_bind_int64(stmt, i, b.value.toLongLong());
+                break;
             case Bind::Float:
-            case Bind::DayCount: sqlite3_bind_double(stmt, i, b.value.toDouble()); break;
+            case Bind::DayCount:
+                sqlite3_bind_double(stmt, i, b.value.toDouble());
+                break;
             case Bind::Text:
             case Bind::Date:
                 if (v.isEmpty()) // Oracle: a bound empty text is NULL
@@ -218,7 +222,9 @@ void bindAll(sqlite3_stmt* stmt, const std::vector<Bind>& binds)
                 else
                     sqlite3_bind_text(stmt, i, v.constData(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
                 break;
-            case Bind::Null: sqlite3_bind_null(stmt, i); break;
+            case Bind::Null:
+                sqlite3_bind_null(stmt, i);
+                break;
             }
         }
     }
@@ -227,11 +233,16 @@ void bindAll(sqlite3_stmt* stmt, const std::vector<Bind>& binds)
 QString valueText(sqlite3_stmt* stmt, int col)
 {
     switch (sqlite3_column_type(stmt, col)) {
-    case SQLITE_NULL: return QStringLiteral("NULL");
-    case SQLITE_INTEGER: return QString::number(sqlite3_column_int64(stmt, col));
-    case SQLITE_FLOAT: return QString::number(sqlite3_column_double(stmt, col), 'g', 15);
-    case SQLITE_BLOB: return QStringLiteral("<blob %1>").arg(sqlite3_column_bytes(stmt, col));
-    default: return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, col)));
+    case SQLITE_NULL:
+        return QStringLiteral("NULL");
+    case SQLITE_INTEGER:
+        return QString::number(sqlite3_column_int64(stmt, col));
+    case SQLITE_FLOAT:
+        return QString::number(sqlite3_column_double(stmt, col), 'g', 15);
+    case SQLITE_BLOB:
+        return QStringLiteral("<blob %1>").arg(sqlite3_column_bytes(stmt, col));
+    default:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, col)));
     }
 }
 

@@ -58,7 +58,7 @@ inline std::vector<Block> readBlocks(const QString& path)
             bind.name = parts.value(0);
             const QString kind = parts.value(1);
             bind.value = parts.mid(2).join(u' ');
-            bind.kind = kind == QLatin1String("int")       ? Bind::Int
+            bind.kind = kind == QLatin1String("int")        ? Bind::Int
                         : kind == QLatin1String("float")    ? Bind::Float
                         : kind == QLatin1String("text")     ? Bind::Text
                         : kind == QLatin1String("date")     ? Bind::Date

@@ -42,7 +42,8 @@ TEST_P(SqlLogicTest, File)
             try {
                 const Result r = db.run(text, b.binds);
                 ADD_FAILURE() << "expected an error holding \"" << want.toStdString() << "\"; got " << r.rows.size()
-                              << " rows from\n" << r.translation.sql.toStdString();
+                              << " rows from\n"
+                              << r.translation.sql.toStdString();
             } catch (const db::DatabaseError& e) {
                 EXPECT_TRUE(e.message().contains(want)) << e.message().toStdString();
             }
@@ -66,7 +67,8 @@ TEST_P(SqlLogicTest, File)
                 }
                 got << rows;
                 EXPECT_EQ(want.join(u'\n').toStdString(), got.join(u'\n').toStdString())
-                    << "translation:\n" << r.translation.sql.toStdString();
+                    << "translation:\n"
+                    << r.translation.sql.toStdString();
             } catch (const db::DatabaseError& e) {
                 ADD_FAILURE() << e.message().toStdString();
             }
@@ -79,7 +81,8 @@ TEST_P(SqlLogicTest, File)
 std::vector<std::string> testFiles()
 {
     std::vector<std::string> out;
-    for (const QString& f : QDir(QStringLiteral(ORACLE_SQL_TEST_DIR)).entryList({QStringLiteral("*.test")}, QDir::Files, QDir::Name))
+    for (const QString& f :
+         QDir(QStringLiteral(ORACLE_SQL_TEST_DIR)).entryList({QStringLiteral("*.test")}, QDir::Files, QDir::Name))
         out.push_back(f.toStdString());
     return out;
 }

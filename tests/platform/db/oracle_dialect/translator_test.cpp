@@ -45,11 +45,14 @@ protected:
 TEST_F(TranslatorTest, TextWidthsAndTypesAsTheServerDeclaresThem)
 {
     auto t = types(QStringLiteral(
-        "SELECT C.NUMERO_CAMARA||' - '||C.DESCRICAO DESCRICAO_CAMARA, R.SEQUENCIA_ABATE ||'-'||DECODE(I.BANDA,1,'A','B') SEQUENCIA_ABATE,"
+        "SELECT C.NUMERO_CAMARA||' - '||C.DESCRICAO DESCRICAO_CAMARA, R.SEQUENCIA_ABATE "
+        "||'-'||DECODE(I.BANDA,1,'A','B') SEQUENCIA_ABATE,"
         " DECODE(I.BANDA,1,'A','B') BANDA, NVL(D.NUMERO_DIA,R.NUMERO_BRINCO) NUMERO_DIA,"
         " SUBSTR(TAVRO_PEC.PKG_DESTINO_ABATE.CONCATENA_DESTINO(R.ID_REGISTRO_ABATE, 'A'),1,100) STATUS,"
-        " SUBSTR(TAVRO_PEC.PKG_HISTORICO_ANOMALIA.CONCATENA_ANOMALIAS_PONTO_CTRL(R.ID_REGISTRO_ABATE, 'PH', 0, 0, 'A'),0,40) ANOMALIAS,"
-        " decode(i.resultado_classificacao, 'EX', 'Número de Carcaças Aprovadas:', 'Número de Carcaças Reprovadas:') situacao,"
+        " SUBSTR(TAVRO_PEC.PKG_HISTORICO_ANOMALIA.CONCATENA_ANOMALIAS_PONTO_CTRL(R.ID_REGISTRO_ABATE, 'PH', 0, 0, "
+        "'A'),0,40) ANOMALIAS,"
+        " decode(i.resultado_classificacao, 'EX', 'Número de Carcaças Aprovadas:', 'Número de Carcaças Reprovadas:') "
+        "situacao,"
         " I.VALOR_PH, H.DATA_ABATE, COUNT(*) OVER () TOTAL, SYSDATE \"Data\""
         " FROM TAVRO_PEC.HISTORICO_ABERTURA_CAMARA_ITEM I, TAVRO_PEC.REGISTRO_ABATE R, TAVRO_PEC.DIA D,"
         " TAVRO_PEC.HISTORICO_ABERTURA_CAMARA H, TAVRO_MAT.CAMARA C"
@@ -79,9 +82,9 @@ TEST_F(TranslatorTest, TextWidthsAndTypesAsTheServerDeclaresThem)
 TEST_F(TranslatorTest, StarsExpandToTheTablesColumnsInOrder)
 {
     const Translation t = translate(QStringLiteral("SELECT P.*, 1 X FROM TAVRO_PEC.PARAMETROS P"));
-    const std::vector<QString> want = {QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("UTILIZA_DESCLASSIFICACAO_BANDA"),
-                                       QStringLiteral("OBSERVACAO_CHECAGEM_PH"), QStringLiteral("DATA_EMISSAO_RELATORIO"),
-                                       QStringLiteral("X")};
+    const std::vector<QString> want = {
+        QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("UTILIZA_DESCLASSIFICACAO_BANDA"),
+        QStringLiteral("OBSERVACAO_CHECAGEM_PH"), QStringLiteral("DATA_EMISSAO_RELATORIO"), QStringLiteral("X")};
     EXPECT_EQ(t.columnNames, want);
     EXPECT_TRUE(t.emptyTextIsNull);
 }
@@ -111,25 +114,33 @@ TEST_F(TranslatorTest, ErrorsNameWhatAndWhere)
         const char* sql;
         const char* message;
     } cases[] = {
-        {"SELECT 1 FROM TAVRO.NAO_EXISTE", "ORA-00942: table or view does not exist: TAVRO.NAO_EXISTE at line 1, column 15"},
-        {"SELECT C.NAO_EXISTE FROM TAVRO_MAT.CAMARA C", "ORA-00904: C.NAO_EXISTE: invalid identifier at line 1, column 8"},
-        {"SELECT ID_CAMARA FROM TAVRO_MAT.CAMARA C, TAVRO_PEC.HISTORICO_ABERTURA_CAMARA H", "ORA-00918: column ambiguously defined"},
+        {"SELECT 1 FROM TAVRO.NAO_EXISTE",
+         "ORA-00942: table or view does not exist: TAVRO.NAO_EXISTE at line 1, column 15"},
+        {"SELECT C.NAO_EXISTE FROM TAVRO_MAT.CAMARA C",
+         "ORA-00904: C.NAO_EXISTE: invalid identifier at line 1, column 8"},
+        {"SELECT ID_CAMARA FROM TAVRO_MAT.CAMARA C, TAVRO_PEC.HISTORICO_ABERTURA_CAMARA H",
+         "ORA-00918: column ambiguously defined"},
         {"SELECT NAO_EXISTE(1) FROM DUAL", "ORA-00904: NAO_EXISTE: invalid identifier"},
         {"SELECT SUBSTR('a') FROM DUAL", "ORA-00909: invalid number of arguments for SUBSTR"},
         {"SELECT TAVRO.HORAS(1, 2) FROM DUAL", "wrong number or types of arguments in call to TAVRO.HORAS"},
         {"SELECT TAVRO.SET_NLS_PARAMETERS FROM DUAL", "ORA-00904: TAVRO.SET_NLS_PARAMETERS: invalid identifier"},
         {"SELECT TAVRO.SET_NLS_PARAMETERS() FROM DUAL", "a procedure cannot be used in an expression"},
-        {"BEGIN TAVRO.NAO_EXISTE; END;", "PLS-00201: identifier 'TAVRO.NAO_EXISTE' must be declared at line 1, column 7"},
+        {"BEGIN TAVRO.NAO_EXISTE; END;",
+         "PLS-00201: identifier 'TAVRO.NAO_EXISTE' must be declared at line 1, column 7"},
         {"BEGIN TAVRO.HORAS(1); END;", "PLS-00221"},
         {"SELECT 1, 2 FROM DUAL UNION SELECT 1 FROM DUAL", "ORA-01789"},
         {"SELECT 1 A FROM DUAL UNION ALL SELECT 'x' FROM DUAL", "ORA-01790"},
-        {"SELECT C.TIPO_CAMARA, C.DESCRICAO, COUNT(*) FROM TAVRO_MAT.CAMARA C GROUP BY C.TIPO_CAMARA", "ORA-00979: not a GROUP BY expression at line 1, column 23"},
+        {"SELECT C.TIPO_CAMARA, C.DESCRICAO, COUNT(*) FROM TAVRO_MAT.CAMARA C GROUP BY C.TIPO_CAMARA",
+         "ORA-00979: not a GROUP BY expression at line 1, column 23"},
         {"SELECT C.* FROM TAVRO_MAT.CAMARA C GROUP BY C.TIPO_CAMARA", "ORA-00979"},
-        {"SELECT COUNT(*), C.DESCRICAO FROM TAVRO_MAT.CAMARA C", "ORA-00937: not a single-group group function at line 1, column 18"},
+        {"SELECT COUNT(*), C.DESCRICAO FROM TAVRO_MAT.CAMARA C",
+         "ORA-00937: not a single-group group function at line 1, column 18"},
         {"SELECT COUNT(*) FROM TAVRO_MAT.CAMARA C GROUP BY C.TIPO_CAMARA HAVING C.ATIVO = 1", "ORA-00979"},
         {"SELECT COUNT(*) FROM TAVRO_MAT.CAMARA C GROUP BY C.TIPO_CAMARA ORDER BY C.ATIVO", "ORA-00979"},
-        {"SELECT DISTINCT C.DESCRICAO FROM TAVRO_MAT.CAMARA C ORDER BY C.NUMERO_CAMARA", "ORA-01791: not a SELECTed expression at line 1, column 62"},
-        {"SELECT CASE WHEN 1 = 1 THEN 1 ELSE 'um' END FROM DUAL", "ORA-00932: inconsistent datatypes in the results of CASE"},
+        {"SELECT DISTINCT C.DESCRICAO FROM TAVRO_MAT.CAMARA C ORDER BY C.NUMERO_CAMARA",
+         "ORA-01791: not a SELECTed expression at line 1, column 62"},
+        {"SELECT CASE WHEN 1 = 1 THEN 1 ELSE 'um' END FROM DUAL",
+         "ORA-00932: inconsistent datatypes in the results of CASE"},
         {"SELECT 1 A FROM DUAL UNION SELECT 2 FROM DUAL ORDER BY B", "ORA-01785"},
         {"INSERT INTO TAVRO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1)", "ORA-00947"},
         {"INSERT INTO TAVRO.CLAUSULA_IN (CHAVE) VALUES (1, 2)", "ORA-00913"},
@@ -146,7 +157,8 @@ TEST_F(TranslatorTest, ErrorsNameWhatAndWhere)
             const Translation t = translate(QString::fromUtf8(c.sql));
             ADD_FAILURE() << c.sql << " translated to\n" << t.sql.toStdString();
         } catch (const db::DatabaseError& e) {
-            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message))) << c.sql << "\n  " << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message)))
+                << c.sql << "\n  " << e.message().toStdString();
         }
     }
 }
@@ -154,7 +166,8 @@ TEST_F(TranslatorTest, ErrorsNameWhatAndWhere)
 TEST_F(TranslatorTest, TrailingBlankLinesAndMarkersOfTheStoredTexts)
 {
     // The stored production-line statement ends with lines that are empty or hold one blank.
-    EXPECT_NO_THROW(translate(QStringLiteral("select /*PRG#8431*/ * from (select 1 a from dual)order by a\n \n\n \n\n \n")));
+    EXPECT_NO_THROW(
+        translate(QStringLiteral("select /*PRG#8431*/ * from (select 1 a from dual)order by a\n \n\n \n\n \n")));
     // An ORDER BY alias that names two columns is ambiguous.
     EXPECT_THROW(translate(QStringLiteral("SELECT 1 A, 2 A FROM DUAL ORDER BY A")), db::DatabaseError);
 }
@@ -175,7 +188,9 @@ protected:
         driver->addConnectionHook([](sqlite3* h, const db::sqlite::SessionInfo&) {
             installFakeRoutines(h);
             // The IN-list table is private to each session.
-            sqlite3_exec(h, "CREATE TEMP TABLE TAVRO__CLAUSULA_IN (CHAVE NUMBER(3), NUMERO NUMBER, CARACTER VARCHAR2(100), DATA DATE)",
+            sqlite3_exec(h,
+                         "CREATE TEMP TABLE TAVRO__CLAUSULA_IN (CHAVE NUMBER(3), NUMERO NUMBER, CARACTER "
+                         "VARCHAR2(100), DATA DATE)",
                          nullptr, nullptr, nullptr);
         });
         connection.setDriver(driver);
@@ -196,10 +211,11 @@ TEST_F(ThroughTheDriver, QueryWithNamedParametersDatesAndOracleNames)
     set.execSql();
 
     db::Query q(&connection);
-    q.setSqlText(QStringLiteral("SELECT H.ID_HISTORICO_ABERTURA_CAMARA, H.DATA_ABATE, SYSDATE \"Data\", TRIM(USER) USUARIO,\n"
-                                "       COUNT(*) OVER () / 2 METADE\n"
-                                "  FROM TAVRO_PEC.HISTORICO_ABERTURA_CAMARA H\n"
-                                " WHERE H.DATA_ABATE = :Data_Abate ORDER BY 1"));
+    q.setSqlText(
+        QStringLiteral("SELECT H.ID_HISTORICO_ABERTURA_CAMARA, H.DATA_ABATE, SYSDATE \"Data\", TRIM(USER) USUARIO,\n"
+                       "       COUNT(*) OVER () / 2 METADE\n"
+                       "  FROM TAVRO_PEC.HISTORICO_ABERTURA_CAMARA H\n"
+                       " WHERE H.DATA_ABATE = :Data_Abate ORDER BY 1"));
     q.paramByName(QStringLiteral("DATA_ABATE")).setAsDate(46370); // 14/12/2026
     const double before = db::dayCountFromDateTime(QDateTime::currentDateTime()) - 1.0 / 86400;
     q.open();
@@ -217,7 +233,8 @@ TEST_F(ThroughTheDriver, QueryWithNamedParametersDatesAndOracleNames)
     q.close();
 
     // The same text with the date written as the session writes it.
-    q.setSqlText(QStringLiteral("SELECT COUNT(*) N FROM TAVRO_PEC.HISTORICO_ABERTURA_CAMARA H WHERE H.DATA_ABATE = '13/12/2026'"));
+    q.setSqlText(QStringLiteral(
+        "SELECT COUNT(*) N FROM TAVRO_PEC.HISTORICO_ABERTURA_CAMARA H WHERE H.DATA_ABATE = '13/12/2026'"));
     q.open();
     EXPECT_EQ(q.fieldByName(QStringLiteral("N")).asInteger(), 1);
 }
@@ -225,7 +242,8 @@ TEST_F(ThroughTheDriver, QueryWithNamedParametersDatesAndOracleNames)
 TEST_F(ThroughTheDriver, EmptyTextBindsAsNullAndErrorsReachTheCaller)
 {
     db::Query ins(&connection);
-    ins.setSqlText(QStringLiteral("INSERT INTO TAVRO.CLAUSULA_IN ( CHAVE , CARACTER, NUMERO)\nVALUES ( :CHAVE , :HABILITACAO, :QTDE )"));
+    ins.setSqlText(QStringLiteral(
+        "INSERT INTO TAVRO.CLAUSULA_IN ( CHAVE , CARACTER, NUMERO)\nVALUES ( :CHAVE , :HABILITACAO, :QTDE )"));
     ins.paramByName(QStringLiteral("CHAVE")).setAsInteger(6);
     ins.paramByName(QStringLiteral("HABILITACAO")).setAsString(QString());
     ins.paramByName(QStringLiteral("QTDE")).setAsFloat(1);
@@ -242,7 +260,8 @@ TEST_F(ThroughTheDriver, EmptyTextBindsAsNullAndErrorsReachTheCaller)
         q.open();
         ADD_FAILURE() << "opened";
     } catch (const db::DatabaseError& e) {
-        EXPECT_TRUE(e.message().contains(QLatin1String("ORA-00904: X.NADA: invalid identifier at line 1, column 8"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QLatin1String("ORA-00904: X.NADA: invalid identifier at line 1, column 8")))
+            << e.message().toStdString();
     }
 }
 
@@ -261,7 +280,8 @@ TEST_F(TranslatorTest, TruncatedStatementsFailCleanly)
     QStringList current;
     bool inText = false;
     for (const QString& line : lines) {
-        if (line.startsWith(QLatin1String("query")) || line.startsWith(QLatin1String("statement")) || line.startsWith(QLatin1String("error"))) {
+        if (line.startsWith(QLatin1String("query")) || line.startsWith(QLatin1String("statement")) ||
+            line.startsWith(QLatin1String("error"))) {
             inText = true;
             current.clear();
         } else if (inText && (line == QLatin1String("----") || line.trimmed().isEmpty())) {
