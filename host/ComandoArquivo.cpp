@@ -2,9 +2,9 @@
 // archival PDF (PDF/A-1b) each, with a manifest of what the folder holds. The reports come from
 // the report window's own run and production; a rerun skips what is archived and unchanged.
 #include "Comandos.h"
-#include "GravacaoArquivo.h"
 #include "SessaoRelatorio.h"
 
+#include "platform/io/atomic_file.h"
 #include "platform/db/date_time.h"
 #include "platform/db/db_error.h"
 #include "platform/db/format_settings.h"
@@ -328,10 +328,10 @@ int executaArquivo(const QStringList& args, QTextStream& out, QTextStream& err)
                                      dataDe(it.data).toString(QStringLiteral("dd/MM/yyyy"))),
                             dataDoc};
                         const QByteArray pdf = report::archivalPdf(*documento, info);
-                        gravaArquivo(caminho, pdf);
+                        io::writeWholeFile(caminho, pdf);
                         manifesto[it.nome] = {textoLinha(it.linha), dataDe(it.data).toString(Qt::ISODate),
                                               documento->pageCount(), meias, sha256(pdf)};
-                        gravaArquivo(caminhoManifesto, textoManifesto(manifesto));
+                        io::writeWholeFile(caminhoManifesto, textoManifesto(manifesto));
                         ++feitos;
                         situacao = QStringLiteral("gravado (%1 páginas)").arg(documento->pageCount());
                     }

@@ -3,7 +3,7 @@
 // r10 pdf and reads the halves from the data sets the printed form prints, and each opening's
 // destination limits from its chamber legend, so the pictures and the register agree.
 #include "Comandos.h"
-#include "GraficoPh.h"
+#include "reports/grafico_ph/GraficoPh.h"
 #include "SessaoRelatorio.h"
 
 #include "platform/db/date_time.h"

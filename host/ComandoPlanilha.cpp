@@ -3,11 +3,11 @@
 // printed form prints: the half carcasses of each chamber opening, the totals of each opening
 // and the grand totals over all of them.
 #include "Comandos.h"
-#include "GravacaoArquivo.h"
 #include "Planilha.h"
 #include "SessaoRelatorio.h"
 
 #include "data/RotinasServidor.h"
+#include "platform/io/atomic_file.h"
 #include "platform/db/date_time.h"
 #include "platform/db/db_error.h"
 #include "platform/db/format_settings.h"
@@ -221,12 +221,12 @@ int executaPlanilha(const QStringList& args, QTextStream& out, QTextStream& err)
             QFile f(tmp);
             if (!f.open(QIODevice::ReadOnly))
                 throw std::runtime_error("Não foi possível ler a planilha gerada");
-            gravaArquivo(saida, f.readAll());
+            io::writeWholeFile(saida, f.readAll());
             out << "Planilha gravada em " << saida;
         } else {
-            gravaArquivo(saida, textoCsv(folhas[0]));
-            gravaArquivo(base + QStringLiteral("-totais-camaras.csv"), textoCsv(folhas[1]));
-            gravaArquivo(base + QStringLiteral("-total-geral.csv"), textoCsv(folhas[2]));
+            io::writeWholeFile(saida, textoCsv(folhas[0]));
+            io::writeWholeFile(base + QStringLiteral("-totais-camaras.csv"), textoCsv(folhas[1]));
+            io::writeWholeFile(base + QStringLiteral("-total-geral.csv"), textoCsv(folhas[2]));
             out << "CSV gravado em " << saida << " (e -totais-camaras.csv, -total-geral.csv)";
         }
         out << " (" << folhas[0].linhas.size() << " meias carcaças)\n";

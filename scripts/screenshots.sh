@@ -20,7 +20,7 @@ fi
 
 build="${R10_BUILD:-build}"
 r10="$build/host/r10"
-captura="$build/host/r10-captura-tela"
+captura="$build/tools/captura_tela/r10-captura-tela"
 out=out/telas
 for f in "$r10" "$captura"; do
   [ -x "$f" ] || { echo "screenshots: $f is not built"; exit 1; }

@@ -254,4 +254,12 @@ void AtomicFile::discard()
     m_finished = false;
 }
 
+void writeWholeFile(const QString& path, const QByteArray& bytes)
+{
+    AtomicFile f(path);
+    f.create();
+    f.write(bytes);
+    f.commit();
+}
+
 } // namespace io

@@ -34,6 +34,7 @@
 // fifo at that path is refused (renaming over /dev/full would replace the device). A symbolic
 // link at the target is followed: the file it names is replaced, the link stays.
 
+#include <QByteArray>
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
@@ -97,5 +98,9 @@ private:
 QString resolvedPath(const QString& path);
 // Whether two paths name the same existing file (same device and inode, links followed).
 bool sameFile(const QString& a, const QString& b);
+
+// Writes `bytes` to `path` through an AtomicFile: the file appears whole or not at all. Throws
+// io::FileError naming the file and the reason.
+void writeWholeFile(const QString& path, const QByteArray& bytes);
 
 } // namespace io

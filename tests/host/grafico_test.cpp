@@ -3,7 +3,7 @@
 // and r10 grafico on the demo day read back through poppler against the register's CSV rows.
 #include "host_fixture.h"
 
-#include "host/GraficoPh.h"
+#include "reports/grafico_ph/GraficoPh.h"
 
 #include <QFile>
 #include <QRegularExpression>
