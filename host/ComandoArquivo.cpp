@@ -1,7 +1,7 @@
 // r10 arquivo: the pH register of every production line and slaughter date of a period, one
 // archival PDF (PDF/A-1b) each, with a manifest of what the folder holds. The reports come from
 // the report window's own run and production; a rerun skips what is archived and unchanged.
-#include "Comandos.h"
+#include "LinhaComando.h"
 #include "SessaoRelatorio.h"
 
 #include "platform/io/atomic_file.h"
@@ -27,16 +27,6 @@
 
 namespace {
 
-const char* const kAjuda =
-    "uso: r10 arquivo --de dd/mm/aaaa --ate dd/mm/aaaa --pasta PASTA\n"
-    "                 [--db ARQUIVO] [--empresa N] [--linhas 11,21] [--refazer]\n"
-    "\n"
-    "Arquiva o R10 - Registro de pH em Meias Carcaças de cada linha de produção e de cada data de\n"
-    "abate do período que tem aberturas de câmara: um PDF/A por linha e data, R10_<linha>_<aaaa-mm-dd>.pdf,\n"
-    "e o manifesto manifesto.csv (arquivo, linha, data, páginas, meias carcaças, SHA-256).\n"
-    "  --linhas    só estas linhas (padrão: todas as que a sessão vê)\n"
-    "  --refazer   refaz todos os arquivos (padrão: pula os já arquivados e inalterados)\n";
-
 const QString kManifesto = QStringLiteral("manifesto.csv");
 const QString kCabecalhoManifesto = QStringLiteral("arquivo;linha;data;paginas;meias_carcacas;sha256");
 
@@ -48,68 +38,28 @@ struct Opcoes {
     bool refazer = false;
 };
 
-QString leOpcoes(const QStringList& args, Opcoes& o, bool& ajuda)
+Opcoes leOpcoes(const Argumentos& args)
 {
-    bool temDe = false, temAte = false;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString a = args[i];
-        QString v;
-        auto valor = [&]() -> bool {
-            if (i + 1 >= args.size())
-                return false;
-            v = args[++i];
-            return true;
-        };
-        auto numero = [](const QString& s, double& n) {
-            bool ok = false;
-            n = s.toDouble(&ok);
-            return ok && std::isfinite(n);
-        };
-        if (a == u"--help" || a == u"-h") {
-            ajuda = true;
-        } else if (a == u"--refazer") {
-            o.refazer = true;
-        } else if (a == u"--db" || a == u"--pasta" || a == u"--empresa" || a == u"--linhas" || a == u"--de" ||
-                   a == u"--ate") {
-            if (!valor())
-                return QStringLiteral("falta o valor de %1").arg(a);
-            if (v.isEmpty()) {
-                return QStringLiteral("%1: falta o valor").arg(a);
-            } else if (a == u"--db") {
-                o.db = v;
-            } else if (a == u"--pasta") {
-                o.pasta = v;
-            } else if (a == u"--empresa") {
-                if (!numero(v, o.empresa))
-                    return QStringLiteral("--empresa: '%1' não é um número").arg(v.left(40));
-            } else if (a == u"--linhas") {
-                o.linhas.clear();
-                for (const QString& t : v.split(u',', Qt::SkipEmptyParts)) {
-                    double id = 0;
-                    if (!numero(t.trimmed(), id))
-                        return QStringLiteral("--linhas: '%1' não é um número").arg(t.left(40));
-                    o.linhas.push_back(id);
-                }
-            } else {
-                const std::optional<double> d = db::parseDateTime(v, db::FormatSettings::current());
-                if (!d || *d != std::floor(*d))
-                    return QStringLiteral("%1: '%2' não é uma data dd/mm/aaaa").arg(a, v.left(40));
-                (a == u"--de" ? o.de : o.ate) = *d;
-                (a == u"--de" ? temDe : temAte) = true;
-            }
-        } else {
-            return QStringLiteral("opção desconhecida: %1").arg(a.left(40));
-        }
-    }
-    if (ajuda)
-        return {};
-    if (!temDe || !temAte)
-        return QStringLiteral("faltam --de e --ate");
+    Opcoes o;
+    const OpcoesBanco banco = leBanco(args);
+    o.db = banco.banco;
+    o.empresa = banco.empresa;
+    o.refazer = args.tem(QStringLiteral("refazer"));
+    const std::optional<QString> de = args.valorNaoVazio(QStringLiteral("de"));
+    const std::optional<QString> ate = args.valorNaoVazio(QStringLiteral("ate"));
+    if (!de || !ate)
+        throw ErroArgumento(QStringLiteral("faltam --de e --ate"));
+    o.de = leData(QStringLiteral("--de"), *de);
+    o.ate = leData(QStringLiteral("--ate"), *ate);
+    o.pasta = args.valorNaoVazio(QStringLiteral("pasta")).value_or(QString());
     if (o.pasta.isEmpty())
-        return QStringLiteral("falta --pasta PASTA");
+        throw ErroArgumento(QStringLiteral("falta --pasta PASTA"));
     if (o.ate < o.de)
-        return QStringLiteral("--ate é anterior a --de");
-    return {};
+        throw ErroArgumento(QStringLiteral("--ate é anterior a --de"));
+    for (const QString& lista : args.valores(QStringLiteral("linha")))
+        for (const QString& id : lista.split(u',', Qt::SkipEmptyParts))
+            o.linhas.push_back(leIdentificador(QStringLiteral("--linha"), id.trimmed()));
+    return o;
 }
 
 struct LinhaManifesto {
@@ -232,21 +182,12 @@ private:
     bool m_terminal;
 };
 
-int executaArquivo(const QStringList& args, QTextStream& out, QTextStream& err)
+int executaArquivo(const Argumentos& args, QTextStream& out, QTextStream& err)
 {
-    Opcoes o;
-    bool ajuda = false;
-    if (const QString erro = leOpcoes(args, o, ajuda); !erro.isEmpty()) {
-        err << "r10 arquivo: " << erro << "\n\n" << kAjuda;
-        return 2;
-    }
-    if (ajuda) {
-        out << kAjuda;
-        return 0;
-    }
-
+    const Opcoes o = leOpcoes(args);
+    const TConfiguracaoLibrary config = configuracaoDoBanco(o.db);
     try {
-        SessaoRelatorio sessao(o.db, o.empresa, err);
+        SessaoRelatorio sessao(config, o.empresa, err);
         const auto visiveis = sessao.linhas();
         std::vector<double> linhas;
         if (o.linhas.empty()) {
@@ -255,7 +196,8 @@ int executaArquivo(const QStringList& args, QTextStream& out, QTextStream& err)
         } else {
             for (double id : o.linhas) {
                 if (std::none_of(visiveis.begin(), visiveis.end(), [id](const auto& l) { return l.first == id; })) {
-                    err << "r10 arquivo: a linha de produção " << textoLinha(id) << " não está na lista da janela\n";
+                    err << "r10 arquivo: --linha: a linha de produção " << citado(textoLinha(id))
+                        << " não está na lista da janela\n";
                     return 2;
                 }
                 linhas.push_back(id);
@@ -353,7 +295,9 @@ int executaArquivo(const QStringList& args, QTextStream& out, QTextStream& err)
             << " com falha\n";
         for (const auto& [nome, motivo] : falhas)
             out << "  falhou " << nome << ": " << motivo << "\n";
-        return falhas.empty() ? 0 : 1;
+        if (!falhas.empty())
+            return Falhou;
+        return feitos + pulados == 0 ? NadaAImprimir : Feito; // nothing in the period
     } catch (const ErroArgumento& e) {
         err << "r10 arquivo: " << QString::fromUtf8(e.what()) << "\n";
         return 2;
@@ -369,5 +313,43 @@ int executaArquivo(const QStringList& args, QTextStream& out, QTextStream& err)
 
 Comando comandoArquivo()
 {
-    return {"arquivo", "arquiva o R10 de um período em PDF/A, uma linha e data por arquivo", true, executaArquivo};
+    return {
+        "arquivo",
+        "arquiva o R10 de um período em PDF/A, uma linha e data por arquivo",
+        true,
+        executaArquivo,
+        false,
+        QStringLiteral("--de dd/mm/aaaa --ate dd/mm/aaaa --pasta PASTA [--banco ARQUIVO] [--empresa N]\n"
+                       "                   [--linha 11,21] [--refazer]"),
+        QStringLiteral(
+            "Arquiva o R10 - Registro de pH em Meias Carcaças de cada linha de produção e de cada data de\n"
+            "abate do período que tem aberturas de câmara: um PDF/A por linha e data, R10_<linha>_<aaaa-mm-dd>.pdf,\n"
+            "e o manifesto manifesto.csv (arquivo, linha, data, páginas, meias carcaças, SHA-256)."),
+        junta({
+            {
+                {{QStringLiteral("de")}, QStringLiteral("dd/mm/aaaa"), QStringLiteral("primeiro dia do período")},
+                {{QStringLiteral("ate")}, QStringLiteral("dd/mm/aaaa"), QStringLiteral("último dia do período")},
+                {{QStringLiteral("pasta")},
+                 QStringLiteral("PASTA"),
+                 QStringLiteral("onde ficam os PDFs e o manifesto (criada se faltar)"),
+                 {},
+                 Completa::Pasta},
+            },
+            grupoBanco(),
+            grupoEmpresa(),
+            {
+                {{QStringLiteral("linha")},
+                 QStringLiteral("ID,ID"),
+                 QStringLiteral("só estas linhas de produção (padrão: todas as que a sessão vê)"),
+                 {QStringLiteral("linhas"), QStringLiteral("line")}},
+                {{QStringLiteral("refazer")},
+                 {},
+                 QStringLiteral("refaz todos os arquivos (padrão: pula os já arquivados e inalterados)")},
+            },
+        }),
+        {},
+        {QStringLiteral("r10 arquivo --de 01/12/2026 --ate 31/12/2026 --pasta /srv/r10/2026-12")},
+        QStringLiteral("Uma linha e data que falha aparece no resumo e as outras seguem (saída 1). Sem nenhuma\n"
+                       "linha e data com aberturas de câmara no período, a saída é 3."),
+    };
 }

@@ -2,7 +2,7 @@
 // the whole day. The command runs the report window's own query steps with the filters of
 // r10 pdf and reads the halves from the data sets the printed form prints, and each opening's
 // destination limits from its chamber legend, so the pictures and the register agree.
-#include "Comandos.h"
+#include "LinhaComando.h"
 #include "reports/grafico_ph/GraficoPh.h"
 #include "SessaoRelatorio.h"
 
@@ -20,85 +20,6 @@
 #include <optional>
 
 namespace {
-
-const char* const kAjuda =
-    "uso: r10 grafico [--db ARQUIVO] [--empresa N] [--line ID] [--date dd/mm/aaaa]\n"
-    "                 [--situacao conforme|nao-conforme|todas] [--destinos A,B] [--lotes 1,2] [--camaras 3,4]\n"
-    "                 -o ARQUIVO.pdf [--png PASTA]\n"
-    "\n"
-    "Desenha a distribuição do pH das meias carcaças do R10 com os filtros do r10 pdf: uma página A4\n"
-    "deitada para o dia inteiro e uma para cada abertura de câmara, com o histograma do pH (classes de\n"
-    "0,05), os limites de pH aceito de cada destino, quantas meias carcaças cada destino aceita, média,\n"
-    "mediana e a parcela com pH de 6,00 ou mais.\n"
-    "  --png       grava também uma imagem PNG de cada página nesta pasta\n";
-
-struct Opcoes {
-    QString db, saida, png;
-    double empresa = 1;
-    std::optional<double> linha;
-    std::optional<double> data;
-    FiltrosRelatorio filtros;
-};
-
-QString leOpcoes(const QStringList& args, Opcoes& o, bool& ajuda)
-{
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString a = args[i];
-        if (a == u"--help" || a == u"-h") {
-            ajuda = true;
-            continue;
-        }
-        const QStringList comValor = {
-            QStringLiteral("--db"),    QStringLiteral("-o"),         QStringLiteral("--output"),
-            QStringLiteral("--png"),   QStringLiteral("--empresa"),  QStringLiteral("--line"),
-            QStringLiteral("--date"),  QStringLiteral("--situacao"), QStringLiteral("--destinos"),
-            QStringLiteral("--lotes"), QStringLiteral("--camaras")};
-        if (!comValor.contains(a))
-            return QStringLiteral("opção desconhecida: %1").arg(a.left(40));
-        if (i + 1 >= args.size())
-            return QStringLiteral("falta o valor de %1").arg(a);
-        const QString v = args[++i];
-        auto numero = [&](double& n) {
-            bool ok = false;
-            n = v.toDouble(&ok);
-            return ok && std::isfinite(n);
-        };
-        if (a == u"--db") {
-            o.db = v;
-        } else if (a == u"-o" || a == u"--output") {
-            o.saida = v;
-        } else if (a == u"--png") {
-            o.png = v;
-        } else if (a == u"--empresa") {
-            if (!numero(o.empresa))
-                return QStringLiteral("--empresa: '%1' não é um número").arg(v.left(40));
-        } else if (a == u"--line") {
-            double id = 0;
-            if (!numero(id))
-                return QStringLiteral("--line: '%1' não é um número").arg(v.left(40));
-            o.linha = id;
-        } else if (a == u"--date") {
-            o.data = db::parseDateTime(v, db::FormatSettings::current());
-            if (!o.data || *o.data != std::floor(*o.data))
-                return QStringLiteral("--date: '%1' não é uma data dd/mm/aaaa").arg(v.left(40));
-        } else if (a == u"--situacao") {
-            const QStringList itens = {QStringLiteral("conforme"), QStringLiteral("nao-conforme"),
-                                       QStringLiteral("todas")};
-            o.filtros.situacao = int(itens.indexOf(v));
-            if (o.filtros.situacao < 0)
-                return QStringLiteral("--situacao: use conforme, nao-conforme ou todas");
-        } else {
-            QStringList& lista =
-                a == u"--destinos" ? o.filtros.destinos : (a == u"--lotes" ? o.filtros.lotes : o.filtros.camaras);
-            lista = v.split(u',', Qt::SkipEmptyParts);
-        }
-    }
-    if (ajuda)
-        return {};
-    if (o.saida.isEmpty() || QFileInfo(o.saida).suffix().toLower() != u"pdf")
-        return QStringLiteral("falta -o ARQUIVO.pdf");
-    return {};
-}
 
 std::optional<double> valor(const db::Field& f)
 {
@@ -153,7 +74,7 @@ std::vector<Abertura> leAberturas(TF_RMapaRegistroPHV6& j)
 }
 
 // The subtitle of every page: line, date and the filters that narrow the run.
-QString subtitulo(const QString& linha, double data, const Opcoes& o)
+QString subtitulo(const QString& linha, double data, const OpcoesFiltros& o)
 {
     QString t = QStringLiteral("Linha: %1 · Abate: %2")
                     .arg(linha, db::formatDateTime(QStringLiteral("dd/mm/yyyy"), data, db::FormatSettings::current()));
@@ -168,29 +89,25 @@ QString subtitulo(const QString& linha, double data, const Opcoes& o)
     return t;
 }
 
-int executaGrafico(const QStringList& args, QTextStream& out, QTextStream& err)
+int executaGrafico(const Argumentos& args, QTextStream& out, QTextStream& err)
 {
-    Opcoes o;
-    bool ajuda = false;
     db::FormatSettings::current().shortDateFormat = QStringLiteral("dd/mm/yyyy");
-    if (const QString erro = leOpcoes(args, o, ajuda); !erro.isEmpty()) {
-        err << "r10 grafico: " << erro << "\n\n" << kAjuda;
-        return 2;
-    }
-    if (ajuda) {
-        out << kAjuda;
-        return 0;
-    }
+    const OpcoesBanco opcoesBanco = leBanco(args);
+    const OpcoesFiltros o = leFiltros(args);
+    const QString saidaDada = args.valorNaoVazio(QStringLiteral("saida")).value_or(QString());
+    if (saidaDada.isEmpty() || QFileInfo(saidaDada).suffix().toLower() != u"pdf")
+        throw ErroArgumento(QStringLiteral("falta -o ARQUIVO.pdf"));
+    const QString png = args.valorNaoVazio(QStringLiteral("png")).value_or(QString());
+    const TConfiguracaoLibrary config = configuracaoDoBanco(opcoesBanco.banco);
     try {
-        SessaoRelatorio sessao(o.db, o.empresa, err);
+        SessaoRelatorio sessao(config, opcoesBanco.empresa, err);
         if (o.linha && !sessao.escolheLinha(*o.linha)) {
-            err << "r10 grafico: a linha de produção " << QString::number(*o.linha, 'g', 15)
+            err << "r10 grafico: --linha: a linha de produção " << citado(QString::number(*o.linha, 'g', 15))
                 << " não está na lista da janela\n";
-            return 2;
+            return ArgumentosInvalidos;
         }
         TF_RMapaRegistroPHV6& janela = sessao.janela();
-        const db::Variant chave = janela.DBLookupComboBoxLinha->KeyValue();
-        const double linha = chave.isEmptyOrNull() ? 0.0 : chave.toDouble();
+        const double linha = sessao.linha();
         QString nomeLinha = QString::number(linha, 'g', 15);
         for (const auto& [id, descricao] : sessao.linhas())
             if (id == linha)
@@ -235,17 +152,17 @@ int executaGrafico(const QStringList& args, QTextStream& out, QTextStream& err)
             adiciona(a);
 
         // The PDF appears whole at its path or not at all.
-        const QString saida = QFileInfo(o.saida).absoluteFilePath();
+        const QString saida = QFileInfo(saidaDada).absoluteFilePath();
         report::writePdf(doc, saida);
         if (aberturas.empty())
             err << "r10 grafico: Nenhum Mapeamento Encontrado Nesta Data! (a página do dia diz isso)\n";
         out << "PDF gravado em " << saida << " (" << doc.pageCount() << " páginas: o dia e " << aberturas.size()
             << " aberturas de câmara; " << dia.meias.size() << " meias carcaças)\n";
-        if (!o.png.isEmpty()) {
-            const QStringList imagens = report::writePngs(doc, o.png, QStringLiteral("grafico-"), 110);
-            out << imagens.size() << " páginas em PNG em " << QFileInfo(o.png).absoluteFilePath() << "\n";
+        if (!png.isEmpty()) {
+            const QStringList imagens = report::writePngs(doc, png, QStringLiteral("grafico-"), 110);
+            out << imagens.size() << " páginas em PNG em " << QFileInfo(png).absoluteFilePath() << "\n";
         }
-        return 0;
+        return aberturas.empty() ? NadaAImprimir : Feito;
     } catch (const ErroArgumento& e) {
         err << "r10 grafico: " << QString::fromUtf8(e.what()) << "\n";
         return 2;
@@ -261,5 +178,36 @@ int executaGrafico(const QStringList& args, QTextStream& out, QTextStream& err)
 
 Comando comandoGrafico()
 {
-    return {"grafico", "desenha a distribuição do pH do dia e de cada câmara em PDF", true, executaGrafico};
+    return {
+        "grafico",
+        "desenha a distribuição do pH do dia e de cada câmara em PDF",
+        true,
+        executaGrafico,
+        false,
+        QStringLiteral("-o ARQUIVO.pdf [--banco ARQUIVO] [--empresa N] [filtros] [--png PASTA]"),
+        QStringLiteral(
+            "Desenha a distribuição do pH das meias carcaças do R10 com os filtros do r10 pdf: uma página A4\n"
+            "deitada para o dia inteiro e uma para cada abertura de câmara, com o histograma do pH (classes de\n"
+            "0,05), os limites de pH aceito de cada destino, quantas meias carcaças cada destino aceita, média,\n"
+            "mediana e a parcela com pH de 6,00 ou mais."),
+        junta({
+            {{{QStringLiteral("o"), QStringLiteral("saida")},
+              QStringLiteral("ARQUIVO.pdf"),
+              QStringLiteral("o PDF a gravar"),
+              {QStringLiteral("output")},
+              Completa::Arquivo}},
+            grupoBanco(),
+            grupoEmpresa(),
+            grupoFiltros(),
+            {{{QStringLiteral("png")},
+              QStringLiteral("PASTA"),
+              QStringLiteral("grava também uma imagem PNG de cada página nesta pasta"),
+              {},
+              Completa::Pasta}},
+        }),
+        {},
+        {QStringLiteral("r10 grafico -o PH.pdf --banco planta.db --linha 11 --data 14/12/2026 --png paginas")},
+        QStringLiteral(
+            "Sem aberturas de câmara para os filtros, o PDF traz só a página do dia, que diz isso (saída 3)."),
+    };
 }

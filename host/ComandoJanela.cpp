@@ -3,11 +3,11 @@
 // the connection settings and the company, opens the report window, and calls LibExit before
 // unloading it. Modal: returns when the user closes the window. Modeless: a small panel of this
 // program keeps the event loop running and opens further report windows on request.
-#include "Comandos.h"
+#include "LinhaComando.h"
+#include "SessaoRelatorio.h"
 
 #include "data/Configuracao.h"
 #include "library/R10RegistroPH.h"
-#include "platform/plantdb/demo_plant.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -24,64 +24,11 @@
 
 namespace {
 
-const char* const kAjuda =
-    "uso: r10 janela [--settings ARQUIVO] [--empresa N] [--modeless] [--biblioteca ARQUIVO.so]\n"
-    "\n"
-    "Abre a janela do R10 - Registro de pH em Meias Carcaças pela biblioteca de relatórios,\n"
-    "como o sistema da planta a abre.\n"
-    "  --settings    texto de conexão entregue a DBSyncXE: linhas NOME=VALOR com SERVER NAME,\n"
-    "                USER NAME, PASSWORD e DEFAULT COMPANY; sem ele, o banco de demonstração\n"
-    "                (criado no primeiro uso), empresa 1\n"
-    "  --empresa     empresa da sessão, passada a SetEmpresa depois da conexão\n"
-    "  --modeless    abre a janela sem modo; um painel deste programa abre outras e encerra\n"
-    "  --biblioteca  a biblioteca compartilhada (padrão: libr10_registro_ph.so ao lado do r10)\n";
-
 using TDBSyncXE = void R10_CONVENCAO (*)(int32_t, int32_t, const char*);
 using TSetEmpresa = void R10_CONVENCAO (*)(double);
 using TEx_F_RMapaRegistroPHV6 = void R10_CONVENCAO (*)(int32_t, uint8_t);
 using TLibExit = void R10_CONVENCAO (*)();
 using TR10UltimoErro = const char* R10_CONVENCAO (*)();
-
-struct Opcoes {
-    QString settings, biblioteca;
-    std::optional<double> empresa;
-    bool modeless = false;
-};
-
-QString leOpcoes(const QStringList& args, Opcoes& o, bool& ajuda)
-{
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString a = args[i];
-        auto valor = [&](QString& destino) -> QString {
-            if (i + 1 >= args.size())
-                return QStringLiteral("falta o valor de %1").arg(a);
-            destino = args[++i];
-            return {};
-        };
-        QString v, erro;
-        if (a == u"--help" || a == u"-h") {
-            ajuda = true;
-        } else if (a == u"--settings") {
-            erro = valor(o.settings);
-        } else if (a == u"--biblioteca") {
-            erro = valor(o.biblioteca);
-        } else if (a == u"--empresa") {
-            if ((erro = valor(v)).isEmpty()) {
-                bool ok = false;
-                o.empresa = v.toDouble(&ok);
-                if (!ok)
-                    erro = QStringLiteral("--empresa: '%1' não é um número").arg(v);
-            }
-        } else if (a == u"--modeless") {
-            o.modeless = true;
-        } else {
-            erro = QStringLiteral("opção desconhecida: %1").arg(a);
-        }
-        if (!erro.isEmpty())
-            return erro;
-    }
-    return {};
-}
 
 // The library beside the program, or where the build puts it.
 QString bibliotecaPadrao()
@@ -93,17 +40,12 @@ QString bibliotecaPadrao()
     return pasta + QStringLiteral("/../library/libr10_registro_ph.so");
 }
 
-// The settings text of the embedded demo database (built on first use).
-QByteArray textoDemonstracao(QTextStream& err)
+// The settings text of an embedded database: `banco`, or the configured one (the demo database
+// built on first use, any other configured name must exist).
+QByteArray textoBancoEmbutido(const QString& banco, QTextStream& err)
 {
-    const TConfiguracaoLibrary config = TConfiguracaoLibrary::Carrega();
-    if (config.Driver.compare(u"SQLite", Qt::CaseInsensitive) == 0 && !QFileInfo(config.Database).isFile()) {
-        err << "r10 janela: criando o banco de demonstração em " << config.Database << "\n";
-        err.flush();
-        plantdb::DemoOptions demo;
-        demo.rolePassword = config.SenhaRole;
-        plantdb::buildDemoPlant(config.Database, demo);
-    }
+    const TConfiguracaoLibrary config = configuracaoDoBanco(banco);
+    preparaBanco(config, err);
     return "SERVER NAME=" + config.Database.toLocal8Bit() + "\r\nUSER NAME=" + config.UserName.toLocal8Bit() +
            "\r\nPASSWORD=" + config.Password.toLocal8Bit() + "\r\nDEFAULT COMPANY=1\r\n";
 }
@@ -130,37 +72,27 @@ private:
     void* m_handle;
 };
 
-int executaJanela(const QStringList& args, QTextStream& out, QTextStream& err)
+int executaJanela(const Argumentos& args, QTextStream&, QTextStream& err)
 {
-    Opcoes o;
-    bool ajuda = false;
-    if (const QString erro = leOpcoes(args, o, ajuda); !erro.isEmpty()) {
-        err << "r10 janela: " << erro << "\n\n" << kAjuda;
-        return 2;
-    }
-    if (ajuda) {
-        out << kAjuda;
-        return 0;
-    }
+    const OpcoesBanco banco = leBanco(args);
+    const std::optional<QString> configuracao = args.valorNaoVazio(QStringLiteral("configuracao"));
+    if (configuracao && !banco.banco.isEmpty())
+        throw ErroArgumento(QStringLiteral("--configuracao e --banco não vão juntos: o banco vem de um ou do outro"));
+    const QString bibliotecaDada = args.valorNaoVazio(QStringLiteral("biblioteca")).value_or(QString());
+    const bool modeless = args.tem(QStringLiteral("nao-modal"));
 
     QByteArray texto;
-    if (!o.settings.isEmpty()) {
-        QFile f(o.settings);
-        if (!f.open(QIODevice::ReadOnly)) {
-            err << "r10 janela: não foi possível ler " << o.settings << ": " << f.errorString() << "\n";
-            return 2;
-        }
+    if (configuracao) {
+        QFile f(*configuracao);
+        if (!f.open(QIODevice::ReadOnly))
+            throw ErroArgumento(QStringLiteral("--configuracao: não foi possível ler %1: %2")
+                                    .arg(citado(*configuracao), f.errorString()));
         texto = f.readAll(); // handed over as it is, in the system's 8-bit encoding
     } else {
-        try {
-            texto = textoDemonstracao(err);
-        } catch (const std::exception& e) {
-            err << "r10 janela: " << QString::fromUtf8(e.what()) << "\n";
-            return 1;
-        }
+        texto = textoBancoEmbutido(banco.banco, err);
     }
 
-    const QString caminho = o.biblioteca.isEmpty() ? bibliotecaPadrao() : o.biblioteca;
+    const QString caminho = bibliotecaDada.isEmpty() ? bibliotecaPadrao() : bibliotecaDada;
     Biblioteca biblioteca(caminho);
     if (!biblioteca.carregada()) {
         err << "r10 janela: não foi possível carregar " << caminho << ": " << QString::fromLocal8Bit(dlerror()) << "\n";
@@ -189,9 +121,9 @@ int executaJanela(const QStringList& args, QTextStream& out, QTextStream& err)
     texto.fill('\0'); // the password does not stay in memory longer than needed
     if (falhou("DBSyncXE")) {
         codigo = 1;
-    } else if (o.empresa && (setEmpresa(*o.empresa), falhou("SetEmpresa"))) {
+    } else if (banco.temEmpresa && (setEmpresa(banco.empresa), falhou("SetEmpresa"))) {
         codigo = 1;
-    } else if (!o.modeless) {
+    } else if (!modeless) {
         abre(0, 1);
         codigo = falhou("Ex_F_RMapaRegistroPHV6") ? 1 : 0;
     } else {
@@ -232,7 +164,40 @@ int executaJanela(const QStringList& args, QTextStream& out, QTextStream& err)
 
 Comando comandoJanela()
 {
-    Comando c{"janela", "abre a janela do R10 pela biblioteca compartilhada", true, executaJanela};
-    c.mostraJanelas = true;
-    return c;
+    return {
+        "janela",
+        "abre a janela do R10 pela biblioteca compartilhada",
+        true,
+        executaJanela,
+        true,
+        QStringLiteral(
+            "[--configuracao ARQUIVO | --banco ARQUIVO] [--empresa N] [--nao-modal] [--biblioteca ARQUIVO.so]"),
+        QStringLiteral("Abre a janela do R10 - Registro de pH em Meias Carcaças pela biblioteca de relatórios, como o\n"
+                       "sistema da planta a abre (precisa de uma tela)."),
+        junta({
+            {{{QStringLiteral("configuracao")},
+              QStringLiteral("ARQUIVO"),
+              QStringLiteral("texto de conexão entregue a DBSyncXE: linhas NOME=VALOR com SERVER NAME,\n"
+                             "USER NAME, PASSWORD e DEFAULT COMPANY"),
+              {QStringLiteral("settings")},
+              Completa::Arquivo}},
+            grupoBanco(),
+            grupoEmpresa(),
+            {
+                {{QStringLiteral("nao-modal")},
+                 {},
+                 QStringLiteral("abre a janela sem modo; um painel deste programa abre outras e encerra"),
+                 {QStringLiteral("modeless")}},
+                {{QStringLiteral("biblioteca")},
+                 QStringLiteral("ARQUIVO.so"),
+                 QStringLiteral("a biblioteca compartilhada (padrão: libr10_registro_ph.so ao lado do r10)"),
+                 {},
+                 Completa::Arquivo},
+            },
+        }),
+        {},
+        {QStringLiteral("r10 janela --banco planta.db --empresa 2 --nao-modal")},
+        QStringLiteral("Sem --configuracao nem --banco, o banco configurado com a empresa 1; --empresa é passada a\n"
+                       "SetEmpresa depois da conexão."),
+    };
 }

@@ -2,7 +2,7 @@
 // window's own query steps with the filters of r10 pdf and reads the rows from the data sets the
 // printed form prints: the half carcasses of each chamber opening, the totals of each opening
 // and the grand totals over all of them.
-#include "Comandos.h"
+#include "LinhaComando.h"
 #include "Planilha.h"
 #include "SessaoRelatorio.h"
 
@@ -20,86 +20,6 @@
 #include <optional>
 
 namespace {
-
-const char* const kAjuda =
-    "uso: r10 planilha [--db ARQUIVO] [--empresa N] [--line ID] [--date dd/mm/aaaa]\n"
-    "                  [--situacao conforme|nao-conforme|todas] [--destinos A,B] [--lotes 1,2] [--camaras 3,4]\n"
-    "                  -o ARQUIVO.xlsx|ARQUIVO.csv\n"
-    "\n"
-    "Grava as linhas do R10 - Registro de pH em Meias Carcaças numa planilha, com os filtros do r10 pdf:\n"
-    "as meias carcaças, os totais de cada abertura de câmara e o total geral.\n"
-    "  .xlsx  uma pasta de trabalho com as três folhas, números e datas como tais\n"
-    "  .csv   UTF-8, separador ';': ARQUIVO.csv com as meias carcaças, ARQUIVO-totais-camaras.csv\n"
-    "         e ARQUIVO-total-geral.csv ao lado\n";
-
-struct Opcoes {
-    QString db, saida;
-    double empresa = 1;
-    std::optional<double> linha;
-    std::optional<double> data;
-    FiltrosRelatorio filtros;
-};
-
-QString leOpcoes(const QStringList& args, Opcoes& o, bool& ajuda)
-{
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString a = args[i];
-        if (a == u"--help" || a == u"-h") {
-            ajuda = true;
-            continue;
-        }
-        const QStringList comValor = {QStringLiteral("--db"),       QStringLiteral("-o"),
-                                      QStringLiteral("--output"),   QStringLiteral("--empresa"),
-                                      QStringLiteral("--line"),     QStringLiteral("--date"),
-                                      QStringLiteral("--situacao"), QStringLiteral("--destinos"),
-                                      QStringLiteral("--lotes"),    QStringLiteral("--camaras")};
-        if (!comValor.contains(a))
-            return QStringLiteral("opção desconhecida: %1").arg(a.left(40));
-        if (i + 1 >= args.size())
-            return QStringLiteral("falta o valor de %1").arg(a);
-        const QString v = args[++i];
-        if (v.isEmpty())
-            return QStringLiteral("%1: falta o valor").arg(a);
-        auto numero = [&](double& n) {
-            bool ok = false;
-            n = v.toDouble(&ok);
-            return ok && std::isfinite(n);
-        };
-        if (a == u"--db") {
-            o.db = v;
-        } else if (a == u"-o" || a == u"--output") {
-            o.saida = v;
-        } else if (a == u"--empresa") {
-            if (!numero(o.empresa))
-                return QStringLiteral("--empresa: '%1' não é um número").arg(v.left(40));
-        } else if (a == u"--line") {
-            double id = 0;
-            if (!numero(id))
-                return QStringLiteral("--line: '%1' não é um número").arg(v.left(40));
-            o.linha = id;
-        } else if (a == u"--date") {
-            o.data = db::parseDateTime(v, db::FormatSettings::current());
-            if (!o.data || *o.data != std::floor(*o.data))
-                return QStringLiteral("--date: '%1' não é uma data dd/mm/aaaa").arg(v.left(40));
-        } else if (a == u"--situacao") {
-            const QStringList itens = {QStringLiteral("conforme"), QStringLiteral("nao-conforme"),
-                                       QStringLiteral("todas")};
-            o.filtros.situacao = int(itens.indexOf(v));
-            if (o.filtros.situacao < 0)
-                return QStringLiteral("--situacao: use conforme, nao-conforme ou todas");
-        } else {
-            QStringList& lista =
-                a == u"--destinos" ? o.filtros.destinos : (a == u"--lotes" ? o.filtros.lotes : o.filtros.camaras);
-            lista = v.split(u',', Qt::SkipEmptyParts);
-        }
-    }
-    if (ajuda)
-        return {};
-    const QString sufixo = QFileInfo(o.saida).suffix().toLower();
-    if (o.saida.isEmpty() || (sufixo != u"xlsx" && sufixo != u"csv"))
-        return QStringLiteral("falta -o ARQUIVO.xlsx ou -o ARQUIVO.csv");
-    return {};
-}
 
 Celula texto(const db::Field& f) { return Celula::deTexto(f.isNull() ? QString() : f.asString()); }
 Celula numero(const db::Field& f, int casas = -1)
@@ -171,37 +91,32 @@ std::vector<Folha> folhasDoRegistro(TF_RMapaRegistroPHV6& j, db::Connection& con
     return {itens, totais, geral};
 }
 
-int executaPlanilha(const QStringList& args, QTextStream& out, QTextStream& err)
+int executaPlanilha(const Argumentos& args, QTextStream& out, QTextStream& err)
 {
-    Opcoes o;
-    bool ajuda = false;
     db::FormatSettings::current().shortDateFormat = QStringLiteral("dd/mm/yyyy");
-    if (const QString erro = leOpcoes(args, o, ajuda); !erro.isEmpty()) {
-        err << "r10 planilha: " << erro << "\n\n" << kAjuda;
-        return 2;
-    }
-    if (ajuda) {
-        out << kAjuda;
-        return 0;
-    }
+    const OpcoesBanco opcoesBanco = leBanco(args);
+    const OpcoesFiltros o = leFiltros(args);
+    const QString saidaDada = args.valorNaoVazio(QStringLiteral("saida")).value_or(QString());
+    const QString sufixo = QFileInfo(saidaDada).suffix().toLower();
+    if (saidaDada.isEmpty() || (sufixo != u"xlsx" && sufixo != u"csv"))
+        throw ErroArgumento(QStringLiteral("falta -o ARQUIVO.xlsx ou -o ARQUIVO.csv"));
+    const TConfiguracaoLibrary config = configuracaoDoBanco(opcoesBanco.banco);
     try {
-        SessaoRelatorio sessao(o.db, o.empresa, err);
+        SessaoRelatorio sessao(config, opcoesBanco.empresa, err);
         if (o.linha && !sessao.escolheLinha(*o.linha)) {
-            err << "r10 planilha: a linha de produção " << QString::number(*o.linha, 'g', 15)
+            err << "r10 planilha: --linha: a linha de produção " << citado(QString::number(*o.linha, 'g', 15))
                 << " não está na lista da janela\n";
-            return 2;
+            return ArgumentosInvalidos;
         }
         TF_RMapaRegistroPHV6& janela = sessao.janela();
-        const db::Variant chave = janela.DBLookupComboBoxLinha->KeyValue();
-        const double linha = chave.isEmptyOrNull() ? 0.0 : chave.toDouble();
-        const std::optional<double> data = o.data ? o.data : ultimoAbate(sessao.conexao(), linha);
+        const std::optional<double> data = o.data ? o.data : ultimoAbate(sessao.conexao(), sessao.linha());
         sessao.defineFiltros(data.value_or(0), o.filtros);
         if (!data || !sessao.consulta()) {
             err << "r10 planilha: Nenhum Mapeamento Encontrado Nesta Data!\n";
-            return 1;
+            return NadaAImprimir;
         }
         const std::vector<Folha> folhas = folhasDoRegistro(janela, sessao.conexao());
-        const QString saida = QFileInfo(o.saida).absoluteFilePath();
+        const QString saida = QFileInfo(saidaDada).absoluteFilePath();
         const QString base = saida.left(saida.size() - 4);
         const QString banco = QFileInfo(sessao.banco()).canonicalFilePath();
         for (const QString& nome :
@@ -246,5 +161,28 @@ int executaPlanilha(const QStringList& args, QTextStream& out, QTextStream& err)
 
 Comando comandoPlanilha()
 {
-    return {"planilha", "grava as linhas do R10 numa planilha XLSX ou CSV", true, executaPlanilha};
+    return {
+        "planilha",
+        "grava as linhas do R10 numa planilha XLSX ou CSV",
+        true,
+        executaPlanilha,
+        false,
+        QStringLiteral("-o ARQUIVO.xlsx|ARQUIVO.csv [--banco ARQUIVO] [--empresa N] [filtros]"),
+        QStringLiteral("Grava as linhas do R10 - Registro de pH em Meias Carcaças numa planilha, com os filtros do\n"
+                       "r10 pdf: as meias carcaças, os totais de cada abertura de câmara e o total geral."),
+        junta({
+            {{{QStringLiteral("o"), QStringLiteral("saida")},
+              QStringLiteral("ARQUIVO"),
+              QStringLiteral(".xlsx: uma pasta de trabalho com as três folhas, números e datas como tais;\n"
+                             ".csv: UTF-8, separador ';': ARQUIVO.csv com as meias carcaças,\n"
+                             "ARQUIVO-totais-camaras.csv e ARQUIVO-total-geral.csv ao lado"),
+              {QStringLiteral("output")},
+              Completa::Arquivo}},
+            grupoBanco(),
+            grupoEmpresa(),
+            grupoFiltros(),
+        }),
+        {},
+        {QStringLiteral("r10 planilha -o R10.xlsx --banco planta.db --linha 11 --data 14/12/2026")},
+    };
 }

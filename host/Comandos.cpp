@@ -1,40 +1,45 @@
-#include "Comandos.h"
-
-#include "data/U_Global_Library.h"
-#include "platform/plantdb/commands.h"
-
-#include <memory>
+// The list of r10 commands, in the order the help shows them. Each command's file declares its
+// options and runs it.
+#include "LinhaComando.h"
 
 Comando comandoPdf();      // ComandoPdf.cpp
 Comando comandoArquivo();  // ComandoArquivo.cpp
 Comando comandoPlanilha(); // ComandoPlanilha.cpp
 Comando comandoJanela();   // ComandoJanela.cpp
 Comando comandoGrafico();  // ComandoGrafico.cpp
+Comando comandoDemoDb();   // ComandoBanco.cpp
+Comando comandoSql();      // ComandoBanco.cpp
+
+namespace {
+
+int executaCompletarBash(const Argumentos&, QTextStream& out, QTextStream&)
+{
+    out << textoCompletarBash();
+    return Feito;
+}
+
+Comando comandoCompletarBash()
+{
+    return {"completar-bash",
+            "escreve o script de completar do bash para o r10",
+            false,
+            executaCompletarBash,
+            false,
+            QString(),
+            QStringLiteral("Escreve na saída padrão o script que ensina o bash a completar os comandos, as opções e\n"
+                           "os valores do r10. Instalado em /usr/share/bash-completion/completions/r10."),
+            {},
+            {},
+            {QStringLiteral("r10 completar-bash > ~/.local/share/bash-completion/completions/r10")}};
+}
+
+} // namespace
 
 const std::vector<Comando>& comandos()
 {
     static const std::vector<Comando> lista = {
-        comandoPdf(),
-        comandoArquivo(),
-        comandoPlanilha(),
-        comandoJanela(),
-        comandoGrafico(),
-        {"demo-db", "cria um banco da planta de demonstração", false, plantdb::demoDbCommand},
-        {"sql", "executa SQL Oracle num banco da planta", false,
-         [](const QStringList& args, QTextStream& out, QTextStream& err) {
-             // Without --db: the database of the library's settings when it is not the
-             // embedded one, opened as the data module opens its main connection.
-             std::unique_ptr<TGlobal_Library> modulo;
-             return plantdb::sqlCommand(args, out, err, [&](double empresa) -> db::DriverSession* {
-                 const TConfiguracaoLibrary config = TConfiguracaoLibrary::Carrega();
-                 if (config.Driver.compare(u"SQLite", Qt::CaseInsensitive) == 0)
-                     return nullptr;
-                 modulo = std::make_unique<TGlobal_Library>(config);
-                 modulo->DBXConnection.setParam(QStringLiteral("DEFAULT COMPANY"), QString::number(empresa, 'g', 15));
-                 modulo->DBXConnection.open();
-                 return modulo->DBXConnection.session();
-             });
-         }},
+        comandoPdf(),     comandoArquivo(), comandoPlanilha(), comandoJanela(),
+        comandoGrafico(), comandoDemoDb(),  comandoSql(),      comandoCompletarBash(),
     };
     return lista;
 }

@@ -1,3 +1,5 @@
+// The session of the r10 commands that read the pH register: which database they open (one rule
+// for a configured one), the library on it, and the report window driven as a person would.
 #include "SessaoRelatorio.h"
 
 #include "data/RotinasServidor.h"
@@ -11,23 +13,40 @@
 
 #include <cmath>
 
-SessaoRelatorio::SessaoRelatorio(const QString& db, double empresa, QTextStream& aviso)
+TConfiguracaoLibrary configuracaoDoBanco(const QString& banco)
+{
+    TConfiguracaoLibrary config = TConfiguracaoLibrary::Carrega();
+    if (!banco.isEmpty()) {
+        if (!QFileInfo(banco).isFile())
+            throw ErroArgumento(QStringLiteral("--banco: banco não encontrado: %1").arg(citado(banco, 200)));
+        config.Driver = QStringLiteral("SQLite");
+        config.Database = banco;
+    }
+    return config;
+}
+
+void preparaBanco(const TConfiguracaoLibrary& config, QTextStream& aviso)
+{
+    if (config.Driver.compare(u"SQLite", Qt::CaseInsensitive) != 0 || QFileInfo(config.Database).isFile())
+        return;
+    // Only the demo database at its own default path is made here; a configured name that does
+    // not exist is a mistake to report, not a reason to print invented data.
+    if (!config.BancoDemonstracao())
+        throw std::runtime_error(QStringLiteral("o banco configurado não existe: %1 (R10_DB_NAME ou Database/Name)")
+                                     .arg(citado(config.Database, 200))
+                                     .toStdString());
+    aviso << "criando o banco de demonstração em " << config.Database << "\n";
+    aviso.flush();
+    plantdb::DemoOptions demo;
+    demo.rolePassword = config.SenhaRole;
+    plantdb::buildDemoPlant(config.Database, demo);
+}
+
+SessaoRelatorio::SessaoRelatorio(const TConfiguracaoLibrary& config, double empresa, QTextStream& aviso)
 {
     db::FormatSettings::current().shortDateFormat = QStringLiteral("dd/mm/yyyy");
     plantdb::embeddedDriver();
-    TConfiguracaoLibrary config = TConfiguracaoLibrary::Carrega();
-    if (!db.isEmpty()) {
-        if (!QFileInfo(db).isFile())
-            throw ErroArgumento(QStringLiteral("banco não encontrado: %1").arg(db).toStdString());
-        config.Driver = QStringLiteral("SQLite");
-        config.Database = db;
-    } else if (config.Driver.compare(u"SQLite", Qt::CaseInsensitive) == 0 && !QFileInfo(config.Database).isFile()) {
-        aviso << "criando o banco de demonstração em " << config.Database << "\n";
-        aviso.flush();
-        plantdb::DemoOptions demo;
-        demo.rolePassword = config.SenhaRole;
-        plantdb::buildDemoPlant(config.Database, demo);
-    }
+    preparaBanco(config, aviso);
     m_banco = config.Database;
     m_biblioteca = std::make_unique<TGlobal_Library>(config);
     Global_Library = m_biblioteca.get();
@@ -57,6 +76,12 @@ std::vector<std::pair<double, QString>> SessaoRelatorio::linhas()
     if (atual >= 0)
         cds.gotoBookmark(atual);
     return lista;
+}
+
+double SessaoRelatorio::linha()
+{
+    const db::Variant chave = m_janela->DBLookupComboBoxLinha->KeyValue();
+    return chave.isEmptyOrNull() ? 0.0 : chave.toDouble();
 }
 
 bool SessaoRelatorio::escolheLinha(double linha)

@@ -3,6 +3,8 @@
 // database, the report window on it (created and shown without a display, its messages
 // recorded instead of shown), and the run's query steps as the window takes them.
 
+#include "LinhaComando.h"
+
 #include "data/U_Global_Library.h"
 #include "platform/ui/message_box.h"
 #include "reports/ph_register/U_RMapaRegistroPHV6.h"
@@ -14,26 +16,20 @@
 #include <memory>
 #include <optional>
 #include <vector>
-#include <stdexcept>
 
-// A bad argument found while opening (exit code 2).
-struct ErroArgumento : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+// The database a command opens: `banco` (a plant database file, which must exist: ErroArgumento
+// otherwise) or, when empty, the configured one. Creates nothing.
+TConfiguracaoLibrary configuracaoDoBanco(const QString& banco);
 
-// The filters of a run as the window's controls take them.
-struct FiltrosRelatorio {
-    int situacao = 2; // 0 Conforme, 1 Não Conforme, 2 Todas
-    QStringList destinos, lotes, camaras;
-};
+// One rule for an embedded database file that does not exist: only the demo database at its own
+// default path is built (with a notice on `aviso`); any other name is an error that names it.
+void preparaBanco(const TConfiguracaoLibrary& config, QTextStream& aviso);
 
 class SessaoRelatorio {
 public:
-    // Opens the session on `db` (a plant database file; empty: the configured database, the
-    // demo one created on first use) for company `empresa`, and shows the report window.
-    // `aviso` gets the notice when the demo database is created. Throws ErroArgumento for a
-    // database file that does not exist, other exceptions for failures.
-    SessaoRelatorio(const QString& db, double empresa, QTextStream& aviso);
+    // Opens the session on the database of `config` (see preparaBanco) for company `empresa`,
+    // and shows the report window. `aviso` gets the notice when the demo database is created.
+    SessaoRelatorio(const TConfiguracaoLibrary& config, double empresa, QTextStream& aviso);
     ~SessaoRelatorio();
     SessaoRelatorio(const SessaoRelatorio&) = delete;
     SessaoRelatorio& operator=(const SessaoRelatorio&) = delete;
@@ -49,6 +45,8 @@ public:
     std::vector<std::pair<double, QString>> linhas();
     // Picks a line in the list as a person would; false when it is not in the list.
     bool escolheLinha(double linha);
+    // The line the window's list holds now (0 without any).
+    double linha();
     // Sets the slaughter date (day count) and the filters in the window's controls.
     void defineFiltros(double dataAbate, const FiltrosRelatorio& filtros);
     // The run's query steps: the IN-list keys from the filters, the chamber openings and their

@@ -207,7 +207,7 @@ TEST(ArquivoArgumentos, BadArgumentsAreRefusedWithExitCode2)
         {{QStringLiteral("--bobagem")}, "opção desconhecida"},
         {{QStringLiteral("--de"), QStringLiteral("01/12/2026"), QStringLiteral("--ate"), QStringLiteral("15/12/2026"),
           QStringLiteral("--db"), QString()},
-         "--db: falta o valor"},
+         "--banco: falta o valor"},
     };
     for (const auto& c : casos) {
         const Execucao e = r10(base + c.args);

@@ -218,7 +218,7 @@ TEST(Grafico, DayWithoutOpeningsGivesOnePageThatSaysSo)
     const QString pdf = dir.filePath(QStringLiteral("vazio.pdf"));
     const Execucao e = r10({QStringLiteral("grafico"), QStringLiteral("--db"), PlantaDemo::instancia().banco(),
                             QStringLiteral("--date"), QStringLiteral("01/01/2020"), QStringLiteral("-o"), pdf});
-    ASSERT_EQ(e.codigo, 0) << e.erros.toStdString();
+    ASSERT_EQ(e.codigo, 3) << e.erros.toStdString(); // nothing to print for these filters
     EXPECT_EQ(paginasPdf(pdf), 1);
     const QString t = textoPdf(pdf);
     EXPECT_TRUE(t.contains(QStringLiteral("Nenhum Mapeamento Encontrado Nesta Data!")));

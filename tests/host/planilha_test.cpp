@@ -283,7 +283,7 @@ TEST(PlanilhaArgumentos, BadArgumentsAreRefusedWithExitCode2)
          "--situacao"},
         {{QStringLiteral("-o"), QStringLiteral("x.csv"), QStringLiteral("--line"), QStringLiteral("nan")},
          "não é um número"},
-        {{QStringLiteral("-o"), QStringLiteral("x.csv"), QStringLiteral("--db"), QString()}, "--db: falta o valor"},
+        {{QStringLiteral("-o"), QStringLiteral("x.csv"), QStringLiteral("--db"), QString()}, "--banco: falta o valor"},
     };
     for (const auto& c : casos) {
         const Execucao e = r10(QStringList{QStringLiteral("planilha")} + c.args);

@@ -128,6 +128,7 @@ TEST_F(R10Command, AFailedWriteKeepsThePreviousOutputAndLeavesNoTrace)
         QStringList more;
         QString shell;
         QString reason; // in the error
+        int code = 1;
     };
     const std::vector<Case> cases = {
         {"a file-size limit", QStringLiteral("out.pdf"), {}, QStringLiteral("ulimit -f 8;"), QStringLiteral("out.pdf")},
@@ -145,7 +146,8 @@ TEST_F(R10Command, AFailedWriteKeepsThePreviousOutputAndLeavesNoTrace)
          QStringLiteral("nova/out.pdf"),
          {QStringLiteral("--date"), QStringLiteral("01/01/2001")},
          {},
-         QStringLiteral("Nenhum Mapeamento")},
+         QStringLiteral("Nenhum Mapeamento"),
+         3}, // nothing to print
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,7 +162,7 @@ TEST_F(R10Command, AFailedWriteKeepsThePreviousOutputAndLeavesNoTrace)
             if (m == u"paginas")
                 m = d.filePath(m);
         const Saida r = r10(pdf(target, more), {}, c.shell);
-        EXPECT_EQ(r.code, 1) << qPrintable(r.err);
+        EXPECT_EQ(r.code, c.code) << qPrintable(r.err);
         EXPECT_TRUE(r.err.contains(c.reason)) << qPrintable(r.err);
         EXPECT_FALSE(r.out.contains(QStringLiteral("PDF gravado"))) << qPrintable(r.out);
         EXPECT_EQ(entries(d.path()), before);
@@ -284,17 +286,17 @@ TEST_F(R10Command, AConfiguredDatabaseThatDoesNotExistIsAnError)
          {QStringLiteral("pdf"), QStringLiteral("-o"), out},
          {QStringLiteral("R10_SETTINGS=") + ini},
          1,
-         QStringLiteral("não existe: =")},
+         QStringLiteral("não existe: '='")},
         {"an empty --db",
          {QStringLiteral("pdf"), QStringLiteral("--db"), QString(), QStringLiteral("-o"), out},
          {},
          2,
-         QStringLiteral("--db")},
+         QStringLiteral("--banco")},
         {"sql with an empty --db",
          {QStringLiteral("sql"), QStringLiteral("--db"), QString(), QStringLiteral("SELECT 1 FROM DUAL")},
          {},
          2,
-         QStringLiteral("--db")},
+         QStringLiteral("--banco")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

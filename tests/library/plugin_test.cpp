@@ -3,7 +3,7 @@
 // instead of a crash, and unloads; and the r10 janela command drives it.
 #include "biblioteca_fixture.h"
 
-#include "host/Comandos.h"
+#include "host/LinhaComando.h"
 #include "library/R10RegistroPH.h"
 
 #include <QApplication>
@@ -27,6 +27,13 @@ using biblioteca_teste::PlantaDemo;
 namespace {
 
 const QString kTitulo = QStringLiteral("R10 - Registro de pH em Meias Carcaças");
+
+// r10 janela in this process, its arguments parsed as the program parses them.
+int janela(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    const Comando c = comandoJanela();
+    return c.executa(Argumentos(c, args), out, err);
+}
 
 std::vector<QWidget*> janelasR10()
 {
@@ -148,7 +155,7 @@ TEST(Plugin, ComandoJanelaModalEModeless)
     QString saida, erros;
     QTextStream out(&saida), err(&erros);
     quandoAparecer(umaJanelaR10, clicaSair);
-    EXPECT_EQ(comandoJanela().executa(base, out, err), 0) << erros.toStdString();
+    EXPECT_EQ(janela(base, out, err), 0) << erros.toStdString();
     EXPECT_TRUE(janelasR10().empty());
 
     // Modeless: the host's panel opens a second window, then the user leaves.
@@ -167,8 +174,7 @@ TEST(Plugin, ComandoJanelaModalEModeless)
                                                             Qt::LeftButton);
                                       });
                    });
-    EXPECT_EQ(comandoJanela().executa(base + QStringList{QStringLiteral("--modeless")}, out, err), 0)
-        << erros.toStdString();
+    EXPECT_EQ(janela(base + QStringList{QStringLiteral("--modeless")}, out, err), 0) << erros.toStdString();
     EXPECT_TRUE(janelasR10().empty()); // unloading took the windows left open
 
     // A settings text for a database that does not exist: the error reaches the command.
@@ -177,7 +183,7 @@ TEST(Plugin, ComandoJanelaModalEModeless)
     g.write("SERVER NAME=" + QFile::encodeName(dir.filePath(QStringLiteral("nao-existe.db"))) + "\n");
     g.close();
     quandoAparecer(caixaDeMensagem, [](QWidget* w) { static_cast<QMessageBox*>(w)->button(QMessageBox::Ok)->click(); });
-    EXPECT_EQ(comandoJanela().executa(base, out, err), 1);
+    EXPECT_EQ(janela(base, out, err), 1);
     EXPECT_TRUE(erros.contains(QStringLiteral("DBSyncXE"))) << erros.toStdString();
 }
 

@@ -1,6 +1,7 @@
-#include "commands.h"
+// The SQL console of the embedded plant database: statements split as SQL*Plus splits them, run
+// on a session set up as the library sets up its own, and their rows printed as a table or CSV.
+#include "sql_console.h"
 
-#include "demo_plant.h"
 #include "embedded_driver.h"
 #include "settings.h"
 
@@ -9,10 +10,7 @@
 #include "platform/db/role_password.h"
 #include "platform/db/db_error.h"
 #include "platform/db/format_settings.h"
-#include "platform/io/messages.h"
 
-#include <QDate>
-#include <QElapsedTimer>
 #include <QRegularExpression>
 
 #include <sqlite3.h>
@@ -25,91 +23,6 @@
 #include <vector>
 
 namespace plantdb {
-
-namespace {
-
-// ---- demo-db ----
-
-void demoUsage(QTextStream& err)
-{
-    err << "uso: r10 demo-db ARQUIVO [--heads N] [--date dd/mm/aaaa] [--seed S] [--force]\n"
-           "  Grava em ARQUIVO um banco de demonstração da planta: N cabeças abatidas no dia\n"
-           "  (padrão 1500), o dia de abate (padrão: hoje; de "
-        << kFirstDemoDate.toString(QStringLiteral("dd/MM/yyyy")) << " a "
-        << kLastDemoDate.toString(QStringLiteral("dd/MM/yyyy"))
-        << ") e a semente (padrão 1);\n"
-           "  a mesma semente e o mesmo dia dão o mesmo banco. --force substitui um arquivo existente.\n";
-}
-
-// The value after an option, or nothing when it is missing.
-bool takeValue(const QStringList& args, int& i, QString& value)
-{
-    if (i + 1 >= args.size())
-        return false;
-    value = args[++i];
-    return true;
-}
-
-} // namespace
-
-int demoDbCommand(const QStringList& args, QTextStream& out, QTextStream& err)
-{
-    DemoOptions o;
-    QString file;
-    bool force = false;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        QString v;
-        bool ok = true;
-        if (a == u"--help" || a == u"-h") {
-            demoUsage(out);
-            return 0;
-        } else if (a == u"--heads") {
-            ok = takeValue(args, i, v);
-            o.heads = v.toInt(&ok);
-            ok = ok && o.heads >= 1 && o.heads <= 200000;
-        } else if (a == u"--date") {
-            ok = takeValue(args, i, v);
-            o.date = QDate::fromString(v, QStringLiteral("dd/MM/yyyy"));
-            ok = ok && o.date.isValid() && o.date >= kFirstDemoDate && o.date <= kLastDemoDate;
-        } else if (a == u"--seed") {
-            ok = takeValue(args, i, v);
-            o.seed = v.toULongLong(&ok);
-        } else if (a == u"--force") {
-            force = true;
-        } else if (a.startsWith(u"-") || !file.isEmpty()) {
-            ok = false;
-            v = a;
-        } else {
-            file = a;
-        }
-        if (!ok) {
-            err << "r10 demo-db: valor inválido em " << io::shortened(a)
-                << (v.isEmpty() || v == a ? QString() : QStringLiteral(" ") + io::shortened(v)) << "\n";
-            demoUsage(err);
-            return 2;
-        }
-    }
-    if (file.isEmpty()) {
-        demoUsage(err);
-        return 2;
-    }
-    try {
-        QElapsedTimer timer;
-        timer.start();
-        const DemoSummary s = buildDemoPlant(file, o, force);
-        out << "Banco de demonstração gravado em " << file << ": abate de "
-            << s.date.toString(QStringLiteral("dd/MM/yyyy")) << ", " << o.heads << " cabeças (" << s.carcasses
-            << " carcaças com o dia anterior, " << s.halfCarcasses << " meias carcaças, " << s.chamberOpenings
-            << " aberturas de câmara), semente " << o.seed << ", " << timer.elapsed() << " ms.\n";
-        return 0;
-    } catch (const std::exception& e) {
-        err << "r10 demo-db: " << QString::fromStdString(e.what()) << "\n";
-        return 1;
-    }
-}
-
-// ---- sql ----
 
 QStringList splitStatements(const QString& script)
 {
@@ -175,17 +88,6 @@ QStringList splitStatements(const QString& script)
 }
 
 namespace {
-
-void sqlUsage(QTextStream& err)
-{
-    err << "uso: r10 sql --db ARQUIVO [--company N] [--user NOME] [--param NOME=VALOR]... [--csv] [--explain] "
-           "[COMANDO]\n"
-           "  Executa SQL Oracle no banco embutido da planta com a sessão preparada (papel TAVRO_USER,\n"
-           "  parâmetros de idioma, empresa N, padrão 0) e mostra as linhas em tabela ou CSV. Sem\n"
-           "  COMANDO, lê os comandos da entrada padrão (cada um termina com ';' no fim da linha ou\n"
-           "  com uma linha só com '/'). --explain mostra antes o texto SQLite de cada comando.\n"
-           "  --param dá valor a um parâmetro :NOME (número, data dd/mm/aaaa ou texto).\n";
-}
 
 db::Variant paramValue(const QString& text)
 {
@@ -289,71 +191,17 @@ void printResult(db::DriverStatement& st, long long affected, bool csv, QTextStr
 
 } // namespace
 
-int sqlCommand(const QStringList& args, QTextStream& in, QTextStream& out, QTextStream& err,
-               const ServerSession& server)
+int runSql(const SqlOptions& o, QTextStream& in, QTextStream& out, QTextStream& err, db::DriverSession* serverSession)
 {
-    QString file, user = QStringLiteral("R10");
-    double company = 0;
-    bool csv = false, explain = false;
+    const QString& file = o.file;
     std::vector<std::pair<QString, db::Variant>> params;
-    QStringList statementWords;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        QString v;
-        bool ok = true;
-        if (a == u"--help" || a == u"-h") {
-            sqlUsage(out);
-            return 0;
-        } else if (a == u"--db") {
-            ok = takeValue(args, i, file) && !file.isEmpty();
-        } else if (a == u"--company") {
-            ok = takeValue(args, i, v);
-            company = v.toDouble(&ok);
-            ok = ok && std::isfinite(company);
-        } else if (a == u"--user") {
-            ok = takeValue(args, i, user) && !user.trimmed().isEmpty();
-        } else if (a == u"--param") {
-            ok = takeValue(args, i, v);
-            const int eq = v.indexOf(u'=');
-            ok = ok && eq > 0;
-            if (ok)
-                params.emplace_back(v.left(eq).trimmed().remove(u':'), paramValue(v.mid(eq + 1)));
-        } else if (a == u"--csv") {
-            csv = true;
-        } else if (a == u"--explain") {
-            explain = true;
-        } else if (a.startsWith(u"--")) {
-            ok = false;
-        } else {
-            statementWords << a;
-        }
-        if (!ok) {
-            err << "r10 sql: opção inválida ou sem valor: " << io::shortened(a) << "\n";
-            sqlUsage(err);
-            return 2;
-        }
-    }
-    db::DriverSession* serverSession = nullptr;
-    if (file.isEmpty() && server) {
-        // the configured database (a plant's Oracle), with the data module's session set-up
-        try {
-            serverSession = server(company);
-        } catch (const std::exception& e) {
-            err << "r10 sql: " << QString::fromStdString(e.what()) << "\n";
-            return 1;
-        }
-    }
-    if (file.isEmpty() && !serverSession) {
-        err << "r10 sql: falta --db ARQUIVO\n";
-        sqlUsage(err);
-        return 2;
-    }
-
+    for (const auto& [name, value] : o.params)
+        params.emplace_back(name, paramValue(value));
     std::shared_ptr<db::sqlite::SqliteDriver> driver = embeddedDriver();
     std::unique_ptr<db::DriverSession> session;
     if (!serverSession)
         try {
-            session = driver->open(file, user, {}, {{QStringLiteral("CREATE"), QStringLiteral("0")}});
+            session = driver->open(file, o.user, {}, {{QStringLiteral("CREATE"), QStringLiteral("0")}});
             sqlite3* handle = db::sqlite::sqliteHandle(*session);
             // the role, with its password bound rather than written into a statement text
             sqlite3_stmt* role = nullptr;
@@ -375,7 +223,7 @@ int sqlCommand(const QStringList& args, QTextStream& in, QTextStream& out, QText
             }
             session->prepare(QStringLiteral("BEGIN TAVRO.SET_NLS_PARAMETERS; END;"))->execute();
             auto setEmpresa = session->prepare(QStringLiteral("BEGIN TAVRO.PKG_TAVRO.SET_EMPRESA(:empresa); END;"));
-            setEmpresa->bind(QStringLiteral("empresa"), db::Variant::fromDouble(company));
+            setEmpresa->bind(QStringLiteral("empresa"), db::Variant::fromDouble(o.company));
             setEmpresa->execute();
         } catch (const std::exception& e) {
             err << "r10 sql: " << QString::fromStdString(e.what()) << "\n";
@@ -383,11 +231,10 @@ int sqlCommand(const QStringList& args, QTextStream& in, QTextStream& out, QText
         }
 
     db::DriverSession& active = serverSession ? *serverSession : *session;
-    const QStringList statements =
-        statementWords.isEmpty() ? splitStatements(in.readAll()) : splitStatements(statementWords.join(u' '));
+    const QStringList statements = splitStatements(o.statements ? *o.statements : in.readAll());
     for (const QString& sql : statements) {
         try {
-            if (explain && !serverSession)
+            if (o.explain && !serverSession)
                 out << "-- SQLite:\n"
                     << db::Connection::maskSecrets(
                            driver->translator()->translate(db::sqlite::sqliteHandle(*session), sql).sql)
@@ -396,8 +243,8 @@ int sqlCommand(const QStringList& args, QTextStream& in, QTextStream& out, QText
             for (const auto& [name, value] : params)
                 st->bind(name, value);
             const long long affected = st->execute();
-            printResult(*st, affected, csv, out);
-            if (!csv && statements.size() > 1)
+            printResult(*st, affected, o.csv, out);
+            if (!o.csv && statements.size() > 1)
                 out << "\n";
         } catch (const std::exception& e) {
             out.flush();
@@ -409,12 +256,6 @@ int sqlCommand(const QStringList& args, QTextStream& in, QTextStream& out, QText
         }
     }
     return 0;
-}
-
-int sqlCommand(const QStringList& args, QTextStream& out, QTextStream& err, const ServerSession& server)
-{
-    QTextStream in(stdin);
-    return sqlCommand(args, in, out, err, server);
 }
 
 } // namespace plantdb

@@ -1,8 +1,9 @@
-// The command-line tools: r10 demo-db and r10 sql, run as functions with their own streams.
+// The SQL console under r10 sql, run as a function with its own streams.
 
 #include "plantdb_fixture.h"
 
-#include "platform/plantdb/commands.h"
+#include "platform/plantdb/demo_plant.h"
+#include "platform/plantdb/sql_console.h"
 
 #include <QFile>
 
@@ -16,24 +17,24 @@ struct Outcome {
     QString out, err;
 };
 
-Outcome demo(const QStringList& args)
+Outcome sql(const SqlOptions& options, const QString& input = {})
 {
-    QString o, e;
-    QTextStream out(&o), err(&e);
-    const int code = demoDbCommand(args, out, err);
+    QString o, e, i = input;
+    QTextStream out(&o), err(&e), in(&i);
+    const int code = runSql(options, in, out, err);
     out.flush();
     err.flush();
     return {code, o, e};
 }
 
-Outcome sql(const QStringList& args, const QString& input = {})
+SqlOptions on(const QString& file, const QString& statement, bool csv = false)
 {
-    QString o, e, i = input;
-    QTextStream out(&o), err(&e), in(&i);
-    const int code = sqlCommand(args, in, out, err);
-    out.flush();
-    err.flush();
-    return {code, o, e};
+    SqlOptions o;
+    o.file = file;
+    o.csv = csv;
+    if (!statement.isEmpty())
+        o.statements = statement;
+    return o;
 }
 
 class PlantCommands : public ::testing::Test {
@@ -41,8 +42,11 @@ protected:
     static void SetUpTestSuite()
     {
         s_dir = new QTemporaryDir;
-        const Outcome r = demo({s_dir->filePath("plant.db"), "--heads", "120", "--date", "14/12/2026", "--seed", "3"});
-        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        DemoOptions o;
+        o.heads = 120;
+        o.date = QDate(2026, 12, 14);
+        o.seed = 3;
+        buildDemoPlant(s_dir->filePath("plant.db"), o);
     }
     static void TearDownTestSuite()
     {
@@ -54,46 +58,36 @@ protected:
 };
 QTemporaryDir* PlantCommands::s_dir = nullptr;
 
-TEST_F(PlantCommands, DemoDbRejectsBadArgumentsAndKeepsAnExistingFile)
-{
-    EXPECT_EQ(demo({}).code, 2);
-    EXPECT_EQ(demo({s_dir->filePath("x.db"), "--heads", "0"}).code, 2);
-    EXPECT_EQ(demo({s_dir->filePath("x.db"), "--heads", "dez"}).code, 2);
-    EXPECT_EQ(demo({s_dir->filePath("x.db"), "--date", "31/02/2026"}).code, 2);
-    EXPECT_EQ(demo({s_dir->filePath("x.db"), "--seed"}).code, 2);
-    EXPECT_EQ(demo({s_dir->filePath("x.db"), "--cabecas", "3"}).code, 2);
-    EXPECT_FALSE(QFile::exists(s_dir->filePath("x.db")));
-    const Outcome again = demo({db(), "--heads", "10"});
-    EXPECT_EQ(again.code, 1);
-    EXPECT_TRUE(again.err.contains("já existe")) << again.err.toStdString();
-}
-
 TEST_F(PlantCommands, SqlPrintsAnAlignedTableOrCsv)
 {
     const QString stmt = "SELECT SIGLA, LIMITE_PH, CLASSIFICACAO_RASTREABILIDADE CLASSE FROM TAVRO_PEC.DESTINO_ABATE "
                          "WHERE SIGLA IN ('UE', 'MI') ORDER BY PRIORIDADE";
-    const Outcome table = sql({"--db", db(), stmt});
+    const Outcome table = sql(on(db(), stmt));
     ASSERT_EQ(table.code, 0) << table.err.toStdString();
     EXPECT_EQ(table.out, "SIGLA | LIMITE_PH | CLASSE\n"
                          "------+-----------+-------\n"
                          "UE    |       5,8 | E\n"
                          "MI    |           |\n"
                          "(2 linhas)\n");
-    const Outcome numbers = sql(
-        {"--db", db(), "SELECT CODIGO_EMPRESA CODIGO, UF FROM TAVRO_FIS.EMPRESA WHERE CODIGO_EMPRESA < 3 ORDER BY 1"});
+    const Outcome numbers =
+        sql(on(db(), "SELECT CODIGO_EMPRESA CODIGO, UF FROM TAVRO_FIS.EMPRESA WHERE CODIGO_EMPRESA < 3 ORDER BY 1"));
     EXPECT_EQ(numbers.out, "CODIGO | UF\n-------+---\n     1 | MT\n     2 | MS\n(2 linhas)\n")
         << "numbers to the right";
-    const Outcome csv = sql({"--db", db(), "--csv", stmt});
+    const Outcome csv = sql(on(db(), stmt, true));
     ASSERT_EQ(csv.code, 0) << csv.err.toStdString();
     EXPECT_EQ(csv.out, "SIGLA,LIMITE_PH,CLASSE\nUE,5.8,E\nMI,,\n");
 }
 
 TEST_F(PlantCommands, SqlSetsUpTheSessionAndBindsParameters)
 {
-    const Outcome r = sql(
-        {"--db", db(), "--company", "2", "--csv", "--param", "DATA_ABATE=14/12/2026",
-         "SELECT TAVRO.PKG_TAVRO.GET_EMPRESA EMPRESA, TO_CHAR(1.5, 'FM0D0') N, COUNT(*) QTDE FROM TAVRO_PEC.LOTE_ABATE "
-         "WHERE CODIGO_EMPRESA = TAVRO.PKG_TAVRO.GET_EMPRESA AND DATA = :DATA_ABATE"});
+    SqlOptions o = on(
+        db(),
+        "SELECT TAVRO.PKG_TAVRO.GET_EMPRESA EMPRESA, TO_CHAR(1.5, 'FM0D0') N, COUNT(*) QTDE FROM TAVRO_PEC.LOTE_ABATE "
+        "WHERE CODIGO_EMPRESA = TAVRO.PKG_TAVRO.GET_EMPRESA AND DATA = :DATA_ABATE",
+        true);
+    o.company = 2;
+    o.params = {{"DATA_ABATE", "14/12/2026"}};
+    const Outcome r = sql(o);
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.startsWith("EMPRESA,N,QTDE\n2,\"1,5\",")) << r.out.toStdString();
 }
@@ -106,7 +100,7 @@ TEST_F(PlantCommands, SqlReadsStatementsFromInputAndStopsAtTheFirstError)
                            "SELECT CARACTER FROM TAVRO.CLAUSULA_IN\n/\n"
                            "SELECT * FROM TAVRO_PEC.NAO_EXISTE;\n"
                            "SELECT 1 FROM DUAL;\n";
-    const Outcome r = sql({"--db", db()}, script);
+    const Outcome r = sql(on(db(), {}), script);
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.out.contains("N\n-\n3\n(1 linha)")) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains("1 linha afetada."));
@@ -117,20 +111,23 @@ TEST_F(PlantCommands, SqlReadsStatementsFromInputAndStopsAtTheFirstError)
 
 TEST_F(PlantCommands, SqlExplainShowsTheSqliteTextAndRefusesMissingFiles)
 {
-    const Outcome r = sql({"--db", db(), "--explain", "SELECT NVL(NULL, 'x') V FROM DUAL"});
+    const Outcome r = [&] {
+        SqlOptions o = on(db(), "SELECT NVL(NULL, 'x') V FROM DUAL");
+        o.explain = true;
+        return sql(o);
+    }();
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.startsWith("-- SQLite:\n")) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains("V\n-\nx\n"));
 
-    const Outcome missing = sql({"--db", s_dir->filePath("nao-existe.db"), "SELECT 1 FROM DUAL"});
+    const Outcome missing = sql(on(s_dir->filePath("nao-existe.db"), "SELECT 1 FROM DUAL"));
     EXPECT_EQ(missing.code, 1);
     EXPECT_FALSE(QFile::exists(s_dir->filePath("nao-existe.db"))) << "no empty file is created";
-    EXPECT_EQ(sql({"SELECT 1 FROM DUAL"}).code, 2) << "--db is required";
 
     QFile other(s_dir->filePath("outro.db"));
     ASSERT_TRUE(other.open(QIODevice::WriteOnly));
     other.close();
-    const Outcome notPlant = sql({"--db", other.fileName(), "SELECT 1 FROM DUAL"});
+    const Outcome notPlant = sql(on(other.fileName(), "SELECT 1 FROM DUAL"));
     EXPECT_EQ(notPlant.code, 1);
     EXPECT_TRUE(notPlant.err.contains("não é um banco de dados da planta")) << notPlant.err.toStdString();
 }

@@ -1,0 +1,171 @@
+// r10 demo-db and r10 sql: the front ends of the embedded plant database's tools. demo-db builds
+// a demo plant day from a seed; sql runs Oracle SQL on a plant database (the embedded one, or
+// the configured plant's Oracle) with the session set up as the library sets up its own.
+#include "LinhaComando.h"
+#include "SessaoRelatorio.h"
+
+#include "data/U_Global_Library.h"
+#include "platform/plantdb/demo_plant.h"
+#include "platform/plantdb/sql_console.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <memory>
+
+namespace {
+
+int executaDemoDb(const Argumentos& args, QTextStream& out, QTextStream&)
+{
+    const QStringList arquivos = args.posicionais();
+    if (arquivos.size() != 1)
+        throw ErroArgumento(arquivos.isEmpty()
+                                ? QStringLiteral("falta o ARQUIVO do banco")
+                                : QStringLiteral("um só ARQUIVO: %1 está a mais").arg(citado(arquivos[1])));
+    plantdb::DemoOptions o;
+    if (args.tem(QStringLiteral("cabecas"))) {
+        const QString v = args.valor(QStringLiteral("cabecas"));
+        bool ok = false;
+        o.heads = v.toInt(&ok);
+        if (!ok || o.heads < 1 || o.heads > 200000)
+            throw ErroArgumento(QStringLiteral("--cabecas: %1 não é um número de 1 a 200000").arg(citado(v)));
+    }
+    if (args.tem(QStringLiteral("data"))) {
+        const QString v = args.valor(QStringLiteral("data"));
+        o.date = QDate::fromString(v, QStringLiteral("dd/MM/yyyy"));
+        if (!o.date.isValid() || o.date < plantdb::kFirstDemoDate || o.date > plantdb::kLastDemoDate)
+            throw ErroArgumento(QStringLiteral("--data: %1 não é uma data dd/mm/aaaa de %2 a %3")
+                                    .arg(citado(v), plantdb::kFirstDemoDate.toString(QStringLiteral("dd/MM/yyyy")),
+                                         plantdb::kLastDemoDate.toString(QStringLiteral("dd/MM/yyyy"))));
+    }
+    if (args.tem(QStringLiteral("semente"))) {
+        const QString v = args.valor(QStringLiteral("semente"));
+        bool ok = false;
+        o.seed = v.toULongLong(&ok);
+        if (!ok)
+            throw ErroArgumento(QStringLiteral("--semente: %1 não é um número inteiro sem sinal").arg(citado(v)));
+    }
+    QElapsedTimer timer;
+    timer.start();
+    const QString& arquivo = arquivos.first();
+    const plantdb::DemoSummary s = plantdb::buildDemoPlant(arquivo, o, args.tem(QStringLiteral("substituir")));
+    out << "Banco de demonstração gravado em " << arquivo << ": abate de "
+        << s.date.toString(QStringLiteral("dd/MM/yyyy")) << ", " << o.heads << " cabeças (" << s.carcasses
+        << " carcaças com o dia anterior, " << s.halfCarcasses << " meias carcaças, " << s.chamberOpenings
+        << " aberturas de câmara), semente " << o.seed << ", " << timer.elapsed() << " ms.\n";
+    return Feito;
+}
+
+int executaSql(const Argumentos& args, QTextStream& out, QTextStream& err)
+{
+    const OpcoesBanco banco = leBanco(args);
+    plantdb::SqlOptions o;
+    o.company = banco.empresa;
+    o.csv = args.tem(QStringLiteral("csv"));
+    o.explain = args.tem(QStringLiteral("explicar"));
+    if (args.tem(QStringLiteral("usuario"))) {
+        o.user = args.valor(QStringLiteral("usuario")).trimmed();
+        if (o.user.isEmpty())
+            throw ErroArgumento(QStringLiteral("--usuario: falta o nome"));
+    }
+    for (const QString& p : args.valores(QStringLiteral("parametro"))) {
+        const qsizetype igual = p.indexOf(u'=');
+        const QString nome = igual > 0 ? p.left(igual).trimmed().remove(u':') : QString();
+        if (nome.isEmpty())
+            throw ErroArgumento(QStringLiteral("--parametro: %1 não é NOME=VALOR").arg(citado(p)));
+        o.params.emplace_back(nome, p.mid(igual + 1));
+    }
+    if (!args.posicionais().isEmpty())
+        o.statements = args.posicionais().join(u' ');
+
+    // Without --banco: the configured database. A plant's Oracle is opened as the data module
+    // opens its main connection; the embedded one follows the rule of every command.
+    std::unique_ptr<TGlobal_Library> modulo;
+    QTextStream entrada(stdin);
+    const TConfiguracaoLibrary config = configuracaoDoBanco(banco.banco);
+    if (config.Driver.compare(u"SQLite", Qt::CaseInsensitive) != 0) {
+        modulo = std::make_unique<TGlobal_Library>(config);
+        modulo->DBXConnection.setParam(QStringLiteral("DEFAULT COMPANY"), QString::number(o.company, 'g', 15));
+        modulo->DBXConnection.open();
+        return plantdb::runSql(o, entrada, out, err, modulo->DBXConnection.session());
+    }
+    preparaBanco(config, err);
+    o.file = config.Database;
+    return plantdb::runSql(o, entrada, out, err);
+}
+
+} // namespace
+
+Comando comandoDemoDb()
+{
+    return {"demo-db",
+            "cria um banco da planta de demonstração",
+            false,
+            executaDemoDb,
+            false,
+            QStringLiteral("ARQUIVO [--cabecas N] [--data dd/mm/aaaa] [--semente S] [--substituir]"),
+            QStringLiteral("Grava em ARQUIVO um banco de demonstração da planta (SQLite): um dia de abate com\n"
+                           "câmaras, meias carcaças e pH. A mesma semente e o mesmo dia dão o mesmo banco."),
+            {
+                {{QStringLiteral("cabecas")},
+                 QStringLiteral("N"),
+                 QStringLiteral("cabeças abatidas no dia, de 1 a 200000 (padrão: 1500)"),
+                 {QStringLiteral("heads")}},
+                {{QStringLiteral("data")},
+                 QStringLiteral("dd/mm/aaaa"),
+                 QStringLiteral("o dia do abate, de %1 a %2 (padrão: hoje)")
+                     .arg(plantdb::kFirstDemoDate.toString(QStringLiteral("dd/MM/yyyy")),
+                          plantdb::kLastDemoDate.toString(QStringLiteral("dd/MM/yyyy"))),
+                 {QStringLiteral("date")}},
+                {{QStringLiteral("semente")},
+                 QStringLiteral("S"),
+                 QStringLiteral("semente dos números sorteados (padrão: 1)"),
+                 {QStringLiteral("seed")}},
+                {{QStringLiteral("substituir")},
+                 {},
+                 QStringLiteral("substitui um ARQUIVO que já existe (sem ela, ele é mantido e o comando falha)"),
+                 {QStringLiteral("force")}},
+            },
+            QStringLiteral("ARQUIVO"),
+            {QStringLiteral("r10 demo-db planta.db --cabecas 800 --data 14/12/2026 --semente 7")}};
+}
+
+Comando comandoSql()
+{
+    return {
+        "sql",
+        "executa SQL Oracle num banco da planta",
+        false,
+        executaSql,
+        false,
+        QStringLiteral("[--banco ARQUIVO] [--empresa N] [--usuario NOME] [--parametro NOME=VALOR]...\n"
+                       "               [--csv] [--explicar] [COMANDO]"),
+        QStringLiteral("Executa SQL Oracle num banco da planta com a sessão preparada (papel TAVRO_USER, parâmetros\n"
+                       "de idioma, empresa) e mostra as linhas em tabela alinhada ou em CSV. Sem COMANDO, lê os\n"
+                       "comandos da entrada padrão: cada um termina com ';' no fim da linha ou com uma linha só com\n"
+                       "'/' (blocos BEGIN ... END; só com '/'). Para no primeiro erro."),
+        junta({grupoBanco(),
+               grupoEmpresa(),
+               {
+                   {{QStringLiteral("usuario")},
+                    QStringLiteral("NOME"),
+                    QStringLiteral("usuário da sessão no banco embutido (padrão: R10)"),
+                    {QStringLiteral("user")}},
+                   {{QStringLiteral("parametro")},
+                    QStringLiteral("NOME=VALOR"),
+                    QStringLiteral("valor de um parâmetro :NOME (número, data dd/mm/aaaa ou texto); repetível"),
+                    {QStringLiteral("param")}},
+                   {{QStringLiteral("csv")},
+                    {},
+                    QStringLiteral("mostra as linhas em CSV (ponto decimal, datas aaaa-mm-dd)")},
+                   {{QStringLiteral("explicar")},
+                    {},
+                    QStringLiteral("mostra antes o texto SQLite de cada comando (banco embutido)"),
+                    {QStringLiteral("explain")}},
+               }}),
+        QStringLiteral("COMANDO"),
+        {QStringLiteral("r10 sql --banco planta.db \"SELECT SIGLA, LIMITE_PH FROM TAVRO_PEC.DESTINO_ABATE\""),
+         QStringLiteral("r10 sql --banco planta.db --csv --parametro DATA=14/12/2026 < consulta.sql")},
+        QStringLiteral("Sem --banco, o banco configurado: o Oracle da planta (Driver=Ora), onde os comandos vão\n"
+                       "como escritos e --usuario e --explicar não se aplicam, ou o banco embutido configurado.")};
+}
