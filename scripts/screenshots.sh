@@ -36,7 +36,7 @@ cleanup() {
 trap cleanup EXIT
 
 # A small demo plant slaughtering today, so the window's default date has a report.
-"$r10" demo-db "$work/planta.db" --heads 120 --date "$(date +%d/%m/%Y)" --force >/dev/null
+"$r10" demo-db "$work/planta.db" --cabecas 120 --data "$(date +%d/%m/%Y)" --substituir >/dev/null
 printf 'SERVER NAME=%s\r\nUSER NAME=TAVRO\r\nPASSWORD=\r\nDEFAULT COMPANY=1\r\n' "$work/planta.db" > "$work/conexao.txt"
 
 # Window names matched on their ASCII part: under another locale Qt writes the old WM_NAME
@@ -67,7 +67,7 @@ captura() {
 janela() {
   local nome="$1" escala="$2"
   # A Brazilian workstation: the library follows the system locale (decimal comma).
-  env -u LC_ALL LC_NUMERIC=pt_BR.UTF-8 LC_TIME=pt_BR.UTF-8 QT_SCALE_FACTOR="$escala" "$r10" janela --settings "$work/conexao.txt" > "$work/janela.out" 2>&1 &
+  env -u LC_ALL LC_NUMERIC=pt_BR.UTF-8 LC_TIME=pt_BR.UTF-8 QT_SCALE_FACTOR="$escala" "$r10" janela --configuracao "$work/conexao.txt" > "$work/janela.out" 2>&1 &
   host_pid=$!
   win="$(espera_janela "$titulo")"
   captura "$nome" "$win"
