@@ -198,7 +198,7 @@ TEST(LinhaDeComando, GrafiasAntigasENadaAImprimir)
         {QStringList{QStringLiteral("pdf"), QStringLiteral("-o"), pasta.filePath(QStringLiteral("v.pdf"))} + vazio, 3},
         {QStringList{QStringLiteral("planilha"), QStringLiteral("-o"), pasta.filePath(QStringLiteral("v.csv"))} + vazio,
          3},
-        {QStringList{QStringLiteral("grafico"), QStringLiteral("-o"), pasta.filePath(QStringLiteral("v.pdf"))} + vazio,
+        {QStringList{QStringLiteral("grafico"), QStringLiteral("-o"), pasta.filePath(QStringLiteral("g.pdf"))} + vazio,
          3},
         {{QStringLiteral("arquivo"), QStringLiteral("--banco"), banco, QStringLiteral("--de"),
           QStringLiteral("01/01/2001"), QStringLiteral("--ate"), QStringLiteral("31/01/2001"),
