@@ -36,14 +36,10 @@ TF_PesquisaGlobal7::TF_PesquisaGlobal7(QWidget* Owner, db::Connection* conexao)
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     auto* modelo = new pesquisa::ModeloGrade(cdsMain);
     SetGrade(DBGrid1, modelo);
-    DBGrid1->horizontalHeader()->setSectionsClickable(true);
-    DBGrid1->horizontalHeader()->setMouseTracking(true); // hot-tracked titles
     setTabOrder(RadioIdentico, DBGrid1);
 
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
             [this] { ui::runUserAction(this, [this] { DBGrid1DblClick(DBGrid1); }); });
-    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int coluna) { ui::runUserAction(this, [this, coluna] { DBGrid1TitleClick(coluna); }); });
     cdsMain.addListener([this](db::DataSet& ds, db::DataSetEvent e) {
         if (e == db::DataSetEvent::Opened)
             cdsMainAfterOpen(ds);
@@ -162,11 +158,10 @@ void TF_PesquisaGlobal7::DBGrid3D1DblClick(QObject*) { B_OK->click(); }
 
 void TF_PesquisaGlobal7::DBGrid1TitleClick(int Column)
 {
-    const std::vector<int>& campos = Modelo()->Campos();
-    if (Column < 0 || size_t(Column) >= campos.size() || campos[size_t(Column)] < 0 ||
-        campos[size_t(Column)] >= cdsMain.fieldCount())
+    const int campo = CampoDaColuna(Column);
+    if (campo < 0)
         return;
-    const QString nome = cdsMain.field(campos[size_t(Column)]).name();
+    const QString nome = cdsMain.field(campo).name();
     ui::WaitCursor ampulheta;
     QStringList linhas = query.sql();
     const int o = pesquisa::UltimaLinhaMarcador(linhas, pesquisa::MarcadorOrderBy);

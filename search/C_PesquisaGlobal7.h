@@ -42,6 +42,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void Dispoe() override;
+    void TituloClicado(int coluna) override { DBGrid1TitleClick(coluna); }
 
 private:
     void AbreDados();

@@ -4,6 +4,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/user_action.h"
+#include "platform/ui/wait_cursor.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -204,6 +205,8 @@ std::optional<QStringList> TF_PesquisaGlobal7Report::Open()
     std::optional<QStringList> resultado;
     try {
         FMultipla = parametrosPesquisa.utilizaMultiplasSelecao;
+        cdsMain.close();
+        cdsMain.setIndexFieldNames(QString()); // a new statement: its own order until a title is clicked
         pnlMultiplasSelecao->setVisible(FMultipla);
         if (parametrosPesquisa.nomeCampoAtivo.isEmpty() && parametrosPesquisa.Sql.toUpper().contains(u"ATIVO"))
             parametrosPesquisa.nomeCampoAtivo = QStringLiteral("ATIVO");
@@ -423,3 +426,15 @@ bool TF_PesquisaGlobal7Report::TeclaGrade(QKeyEvent* event)
 void TF_PesquisaGlobal7Report::b_SelecionarTodosClick(QObject*) { Marca(Marcacao::Todos); }
 void TF_PesquisaGlobal7Report::b_DesmarcarTodosClick(QObject*) { Marca(Marcacao::Nenhum); }
 void TF_PesquisaGlobal7Report::b_InverterSelecaoClick(QObject*) { Marca(Marcacao::Inverte); }
+
+void TF_PesquisaGlobal7Report::cxGrid1DBTableView1TitleClick(int Column)
+{
+    const int campo = CampoDaColuna(Column);
+    if (campo < 0 || !cdsMain.active())
+        return;
+    const QString nome = cdsMain.field(campo).name();
+    if (nome.contains(u';'))
+        return; // the index names its fields separated by ";"
+    ui::WaitCursor ampulheta;
+    cdsMain.setIndexFieldNames(nome);
+}

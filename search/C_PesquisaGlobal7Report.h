@@ -72,6 +72,10 @@ public:
     void b_InverterSelecaoClick(QObject* Sender);
     void DBGrid3D1DblClick(QObject* Sender);
     void DBGrid1DblClick(QObject* Sender);
+    // A click on a column title: the rows in ascending order of that column, as the single-choice
+    // dialog sorts. The order is made on the rows in memory, so the marks stay; the row that was
+    // current stays current, and the order holds for the searches of this call.
+    void cxGrid1DBTableView1TitleClick(int Column);
 
     // Whether the active-state strip is shown (an active-state column is known for this call).
     bool AtivoVisivel() const { return FAtivoVisivel; }
@@ -83,6 +87,7 @@ protected:
     void Dispoe() override;
     // The space bar marks or unmarks the current row, whichever cell is current.
     bool TeclaGrade(QKeyEvent* event) override;
+    void TituloClicado(int coluna) override { cxGrid1DBTableView1TitleClick(coluna); }
 
 private:
     enum class Marcacao { Todos, Nenhum, Inverte };

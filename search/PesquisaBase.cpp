@@ -287,9 +287,7 @@ ui::SpeedButton* BotaoFerramenta(QWidget* parent, const char* name, const QStrin
     QFont f = b->font();
     f.setBold(true);
     b->setFont(f);
-    QPalette pal = b->palette();
-    pal.setColor(QPalette::ButtonText, QColor(0, 0, 128)); // navy
-    b->setPalette(pal);
+    b->setCaptionColor(QColor(0, 0, 128)); // navy
     return b;
 }
 
@@ -445,6 +443,14 @@ TPesquisaBase::~TPesquisaBase()
     FModelo = nullptr;
 }
 
+int TPesquisaBase::CampoDaColuna(int coluna) const
+{
+    if (!FModelo || coluna < 0 || size_t(coluna) >= FModelo->Campos().size())
+        return -1;
+    const int campo = FModelo->Campos()[size_t(coluna)];
+    return campo >= 0 && campo < cdsMain.fieldCount() ? campo : -1;
+}
+
 void TPesquisaBase::SetGrade(QTableView* grade, pesquisa::ModeloGrade* modelo)
 {
     FGrade = grade;
@@ -461,6 +467,10 @@ void TPesquisaBase::SetGrade(QTableView* grade, pesquisa::ModeloGrade* modelo)
     titulo.setBold(true);
     grade->horizontalHeader()->setFont(titulo);
     grade->horizontalHeader()->setHighlightSections(false);
+    grade->horizontalHeader()->setSectionsClickable(true);
+    grade->horizontalHeader()->setMouseTracking(true); // hot-tracked titles
+    connect(grade->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int coluna) { ui::runUserAction(this, [this, coluna] { TituloClicado(coluna); }); });
     connect(grade, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { PopupMenu1->popup(FGrade->viewport()->mapToGlobal(p)); });
     // The grid's current row is the data set's current row.

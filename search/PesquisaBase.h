@@ -182,6 +182,12 @@ protected:
     // A key pressed in the grid, before the window's commands: true when taken.
     virtual bool TeclaGrade(QKeyEvent* event);
 
+    // A click on a grid column's title (the titles are clickable and hot-tracked in both
+    // dialogs); runs as a user action.
+    virtual void TituloClicado(int coluna) = 0;
+    // The field of cdsMain a grid column shows; -1 when it shows none.
+    int CampoDaColuna(int coluna) const;
+
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

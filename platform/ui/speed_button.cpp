@@ -12,6 +12,14 @@ SpeedButton::SpeedButton(QWidget* parent) : QToolButton(parent)
     connect(this, &QToolButton::clicked, this, &SpeedButton::runOnClick);
 }
 
+void SpeedButton::setCaptionColor(const QColor& color)
+{
+    QPalette pal = palette();
+    pal.setColor(QPalette::Active, QPalette::ButtonText, color);
+    pal.setColor(QPalette::Inactive, QPalette::ButtonText, color);
+    setPalette(pal);
+}
+
 void SpeedButton::runOnClick()
 {
     // A copy: the handler may bind another one while it runs.

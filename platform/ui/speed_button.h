@@ -17,6 +17,10 @@ public:
     explicit SpeedButton(QWidget* parent = nullptr);
 
     const ClickHandler& onClick() const { return m_onClick; }
+
+    // The caption's colour while the button is enabled; a disabled button keeps the style's
+    // greyed caption, so it reads as disabled.
+    void setCaptionColor(const QColor& color);
     void setOnClick(ClickHandler handler) { m_onClick = std::move(handler); }
 
 private:

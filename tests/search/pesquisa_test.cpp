@@ -528,6 +528,79 @@ TEST_F(Pesquisa, SingleChoiceSortsByTitleAndKeepsTheCondition)
                     .isNull());
 }
 
+// A click on a title in the multi-select dialog sorts as in the single-choice one (ascending by
+// that column, the condition kept), and the marks made before stay on their rows.
+TEST_F(Pesquisa, MultiSelectSortsByTitleAndKeepsTheMarks)
+{
+    auto titulo = [](QTableView* grade, int c) {
+        QHeaderView* h = grade->horizontalHeader();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(c) + 5, h->height() / 2));
+    };
+    auto r = abreMultipla([&](TF_PesquisaGlobal7Report& d) {
+        EXPECT_EQ(coluna(d.cxGrid1, 1), (QStringList{"UE", "CHI", "RUS", "MI"})); // active ones, as listed
+        // Marks on CHI and MI, then CHI current.
+        d.cxGrid1->model()->setData(d.cxGrid1->model()->index(1, 0), Qt::Checked, Qt::CheckStateRole);
+        d.cxGrid1->model()->setData(d.cxGrid1->model()->index(3, 0), Qt::Checked, Qt::CheckStateRole);
+        d.cxGrid1->setCurrentIndex(d.cxGrid1->model()->index(1, 1));
+        titulo(d.cxGrid1, 1); // Destino
+        EXPECT_EQ(coluna(d.cxGrid1, 1), (QStringList{"CHI", "MI", "RUS", "UE"}));
+        QStringList marcados;
+        for (int l = 0; l < d.cxGrid1->model()->rowCount(); ++l)
+            if (d.cxGrid1->model()->index(l, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked)
+                marcados << d.cxGrid1->model()->index(l, 1).data().toString();
+        EXPECT_EQ(marcados, (QStringList{"CHI", "MI"}));
+        EXPECT_EQ(d.cdsMain.fieldByName(u"Destino"_qs).asString(), u"CHI"_qs); // still the current row
+        titulo(d.cxGrid1, 2);                                                  // Descrição
+        EXPECT_EQ(coluna(d.cxGrid1, 1), (QStringList{"CHI", "MI", "RUS", "UE"}));
+        // Inactive rows too: the order holds for the search the box runs.
+        d.chkInativos->setChecked(true);
+        EXPECT_EQ(coluna(d.cxGrid1, 2),
+                  (QStringList{"ARÁBIA", "China", "Mercado d'Oeste", "Rússia", "União Europeia"}));
+        d.cxGrid1->model()->setData(d.cxGrid1->model()->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+        titulo(d.cxGrid1, 0); // the marks: unmarked rows first
+        EXPECT_EQ(coluna(d.cxGrid1, 1).last(), u"ARA"_qs);
+        d.B_OK->click();
+    });
+    EXPECT_FALSE(ficouAberta);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(*r, (QStringList{"ARA"}));
+    EXPECT_TRUE(mensagens.messages().empty());
+
+    // The next call lists its statement in the statement's own order.
+    r = abreMultipla([&](TF_PesquisaGlobal7Report& d) {
+        EXPECT_EQ(coluna(d.cxGrid1, 1), (QStringList{"UE", "CHI", "RUS", "MI"}));
+        d.B_Cancela->click();
+    });
+    EXPECT_FALSE(r.has_value());
+}
+
+// A disabled Localizar shows a greyed caption, not the navy of an enabled one; in both dialogs.
+TEST_F(Pesquisa, DisabledLocalizarCaptionIsGreyed)
+{
+    const QColor navy(0, 0, 128);
+    auto temNavy = [&](QWidget* w) {
+        const QImage img = w->grab().toImage();
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (img.pixelColor(x, y) == navy)
+                    return true;
+        return false;
+    };
+    for (TPesquisaBase* d : std::initializer_list<TPesquisaBase*>{multipla.get(), unica.get()}) {
+        SCOPED_TRACE(d->objectName().toStdString());
+        d->show();
+        d->Word_Search->clear();
+        ASSERT_FALSE(d->B_Localiza->isEnabled());
+        EXPECT_FALSE(temNavy(d->B_Localiza));
+        EXPECT_TRUE(temNavy(d->B_OK)); // the enabled buttons keep their navy captions
+        d->Word_Search->setText(u"UE"_qs);
+        ASSERT_TRUE(d->B_Localiza->isEnabled());
+        EXPECT_TRUE(temNavy(d->B_Localiza));
+        d->hide();
+    }
+}
+
 TEST_F(Pesquisa, SingleChoiceHidesRowidButCountsIt)
 {
     const QString sql = QStringLiteral("select d.sigla \"Destino\", rowid, d.descricao from tavro_pec.destino_abate d "
