@@ -5,6 +5,7 @@
 #include "platform/ui/tool_bar.h"
 #include "platform/ui/user_action.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QFrame>
@@ -44,9 +45,7 @@ ui::SpeedButton* Botao(QWidget* parent, const char* name, const QString& caption
         QFont font = b->font();
         font.setBold(true);
         b->setFont(font);
-        QPalette pal = b->palette();
-        pal.setColor(QPalette::ButtonText, kNavy);
-        b->setPalette(pal);
+        b->setCaptionColor(kNavy);
     }
     return b;
 }
@@ -83,6 +82,14 @@ const ZoomItem kZoom[] = {
 };
 
 } // namespace
+
+QRect TCF_Preview7::GeometriaNormal(const QRect& tela)
+{
+    // Four fifths of the screen each way: room around it for the frame and the title bar.
+    QRect r(QPoint(0, 0), QSize(tela.width() * 4 / 5, tela.height() * 4 / 5));
+    r.moveCenter(tela.center());
+    return r;
+}
 
 TCF_Preview7::TCF_Preview7(QWidget* Owner) : QDialog(Owner)
 {
@@ -139,6 +146,8 @@ TCF_Preview7::TCF_Preview7(QWidget* Owner) : QDialog(Owner)
     AdrockComboBox1->setObjectName(QStringLiteral("AdrockComboBox1"));
     AdrockComboBox1->setToolTip(QStringLiteral("Zoom"));
     AdrockComboBox1->setEditable(false);
+    // Esc on the open list closes the list only, not the window (the menu's Esc would take it).
+    AdrockComboBox1->view()->installEventFilter(this);
     for (const ZoomItem& z : kZoom)
         AdrockComboBox1->addItem(QString::fromUtf16(z.text));
     Panel3->layout()->addWidget(AdrockComboBox1);
@@ -222,10 +231,10 @@ void TCF_Preview7::Execute(report::Report* Report)
 {
     ppViewer1->setReport(Report);
     FErro = nullptr;
-    // Maximised; where no window manager maximises (a bare X server), the window covers the
-    // available screen all the same.
+    // Maximised, over a normal geometry of its own: centred on the screen and smaller than it, so
+    // the window restored from maximised keeps its title bar on the screen and can be moved.
     if (QScreen* tela = screen())
-        setGeometry(tela->availableGeometry());
+        setGeometry(GeometriaNormal(tela->availableGeometry()));
     setWindowState(windowState() | Qt::WindowMaximized);
     ui::execModal(*this);
     if (FErro)
@@ -252,6 +261,16 @@ void TCF_Preview7::showEvent(QShowEvent* event)
         if (!FExecuted)
             ui::runUserAction(this, [this] { NumEdit1Enter(NumEdit1); });
     });
+}
+
+bool TCF_Preview7::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride && watched == AdrockComboBox1->view() &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        event->accept(); // the key goes to the list, which closes
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TCF_Preview7::RunReportStep(const std::function<void()>& step)

@@ -76,8 +76,13 @@ public:
     void ppViewer1PageChange(QObject* Sender);
     void ppViewer1StatusChange(QObject* Sender);
 
+    // The geometry the window has when not maximised, on a screen of this available area:
+    // centred and smaller than it, so its frame fits on the screen.
+    static QRect GeometriaNormal(const QRect& tela);
+
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Goes to the page typed in the page field.

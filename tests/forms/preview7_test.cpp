@@ -13,6 +13,7 @@
 #include "tests/platform/report/report_fixture.h"
 #include "tests/qt_printers.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -21,6 +22,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -293,6 +295,55 @@ TEST_F(Preview7, EscAndSairClose)
     }
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(runs, 2); // each showing produces once
+}
+
+// Esc on the open zoom list closes the list only; the window stays with its pages, and the next
+// Esc, with the list closed, closes the window.
+TEST_F(Preview7, EscOnTheOpenZoomListClosesOnlyTheList)
+{
+    preview([&](TCF_Preview7& p) {
+        key(p, Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_EQ(QApplication::focusWidget(), p.AdrockComboBox1);
+        key(p, Qt::Key_Down, Qt::AltModifier); // opens the list
+        QAbstractItemView* lista = p.AdrockComboBox1->view();
+        ASSERT_TRUE(lista->isVisible());
+        ASSERT_EQ(QApplication::focusWidget(), lista);
+        key(p, Qt::Key_Escape);
+        EXPECT_FALSE(lista->isVisible());
+        EXPECT_TRUE(p.isVisible());
+        EXPECT_EQ(p.AdrockComboBox1->currentText(), u"Largura da Página"_qs);
+        EXPECT_EQ(p.ppViewer1->pageCount(), 3);
+        key(p, Qt::Key_Escape);
+        EXPECT_FALSE(p.isVisible());
+    });
+    EXPECT_EQ(runs, 1);
+}
+
+// Opened maximised over a normal geometry of its own: restored, the window is centred on the
+// screen and smaller than it, so a window manager leaves its title bar on the screen.
+TEST_F(Preview7, RestoredFromMaximisedItIsCentredAndSmallerThanTheScreen)
+{
+    struct Row {
+        QRect tela, normal;
+    };
+    const Row rows[] = {
+        {{0, 0, 1920, 1080}, {192, 108, 1536, 864}},      {{0, 0, 2560, 1600}, {256, 160, 2048, 1280}},
+        {{0, 0, 1024, 768}, {102, 77, 819, 614}},         {{0, 0, 800, 600}, {80, 60, 640, 480}},
+        {{1920, 24, 1280, 1000}, {2048, 124, 1024, 800}}, // a second screen, a panel at the top
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(TCF_Preview7::GeometriaNormal(r.tela), r.normal) << r.tela.x() << "," << r.tela.width();
+
+    preview([&](TCF_Preview7& p) {
+        const QRect tela = p.screen()->availableGeometry();
+        EXPECT_TRUE(p.windowState() & Qt::WindowMaximized);
+        p.setWindowState(Qt::WindowNoState); // as a double-click on the title bar restores it
+        QApplication::processEvents();
+        EXPECT_EQ(p.geometry(), TCF_Preview7::GeometriaNormal(tela));
+        EXPECT_TRUE(tela.contains(p.frameGeometry()));
+        EXPECT_LT(p.width(), tela.width());
+        EXPECT_LT(p.height(), tela.height());
+    });
 }
 
 TEST_F(Preview7, PrintsThroughTheDialogWithTheCurrentPageOffered)
