@@ -1,6 +1,7 @@
 #include "C_Print_Form7.h"
 
 #include "PreviewWindow.h"
+#include "platform/report/print_job.h"
 #include "platform/ui/application.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/silent_abort.h"
@@ -26,9 +27,7 @@ ui::SpeedButton* CommandButton(QWidget* parent, const char* name, const QString&
     font.setPixelSize(11);
     font.setBold(true);
     button->setFont(font);
-    QPalette pal = button->palette();
-    pal.setColor(QPalette::ButtonText, QColor(0, 0, 128));
-    button->setPalette(pal);
+    button->setCaptionColor(QColor(0, 0, 128)); // navy
     return button;
 }
 
@@ -80,10 +79,12 @@ TCF_Print_Form7::TCF_Print_Form7(QWidget* Owner) : TCF_Global_Form7(Owner)
 
 TCF_Print_Form7::~TCF_Print_Form7() = default;
 
-QPrintDialog* TCF_Print_Form7::PrintDialog1()
+QPrintDialog* TCF_Print_Form7::PrintDialog1(const report::Report* Report)
 {
     if (!FPrintDialog1) {
         FPrinter = std::make_unique<QPrinter>();
+        if (Report)
+            report::preparePrinter(*FPrinter, *Report);
         FPrintDialog1 = new QPrintDialog(FPrinter.get(), this);
         FPrintDialog1->setObjectName(QStringLiteral("PrintDialog1"));
         FPrintDialog1->setOption(QAbstractPrintDialog::PrintPageRange, true);

@@ -245,6 +245,8 @@ struct PageSetup {
     double marginLeft = 6.35, marginTop = 6.35, marginRight = 6.35, marginBottom = 6.35;
     QString printJobName = QStringLiteral("Report");
     QString documentTitle; // the title in a PDF's metadata; empty: the print job name
+    QString fileName;      // the name a PDF of it is proposed under, without folder or extension;
+                           // empty: the print job name
 
     double pageWidth() const { return orientation == Orientation::Portrait ? paperWidth : paperHeight; }
     double pageHeight() const { return orientation == Orientation::Portrait ? paperHeight : paperWidth; }

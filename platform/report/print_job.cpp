@@ -24,15 +24,35 @@ static bool runDialog(QPrinter& printer, const PrintJob& job)
     return dialog.exec() == QDialog::Accepted;
 }
 
+QString proposedPdfFile(const Report& report)
+{
+    QString name = report.page.fileName.trimmed().isEmpty() ? report.page.printJobName : report.page.fileName;
+    for (QChar& c : name) {
+        if (c.unicode() < 32 || QStringView(u"/\\:*?\"<>|").contains(c))
+            c = u'-';
+    }
+    name = name.trimmed();
+    if (name.isEmpty())
+        name = QStringLiteral("Report");
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(name + QStringLiteral(".pdf"));
+}
+
+void preparePrinter(QPrinter& printer, const Report& report)
+{
+    printer.setDocName(report.page.printJobName);
+    // With a printer installed the dialog offers it first; a file name set here would make the
+    // file the default instead.
+    if (QPrinterInfo::availablePrinters().isEmpty())
+        printer.setOutputFileName(proposedPdfFile(report));
+}
+
 bool printReport(Report& report, TextMeasurer& measurer, const ProductionOptions& options, const PrintJob& job)
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(report.page.printJobName);
-    // Without any printer the only way out is a file: a PDF named after the job in Documents.
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
-        const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        printer.setOutputFileName(QDir(docs).filePath(report.page.printJobName + QStringLiteral(".pdf")));
-    }
+    preparePrinter(printer, report);
     applyPageLayout(printer, report.page);
     printer.setFullPage(true);
     if (!runDialog(printer, job))

@@ -24,6 +24,16 @@ struct PrintJob {
     std::function<void(const QString&)> status; // progress of production and printing
 };
 
+// The PDF file proposed when the report is printed to a file: its file name (or print job name)
+// with ".pdf", characters that a file name cannot hold replaced by "-", in the user's documents
+// folder (the home folder when there is none).
+QString proposedPdfFile(const Report& report);
+
+// Readies a printer for the print dialog: the job named after the report's print job and, when
+// no printer is installed (a file is then the only way out), the proposed PDF file. Call it
+// before the dialog is made: the dialog reads the file name when it is created.
+void preparePrinter(QPrinter& printer, const Report& report);
+
 // Returns whether anything was printed (false when cancelled or when the range chosen holds no
 // page). Errors of production and printing reach the caller.
 bool printReport(Report& report, TextMeasurer& measurer, const ProductionOptions& options, const PrintJob& job);
