@@ -1,13 +1,18 @@
 #include "Controles.h"
 
 #include "platform/db/date_time.h"
-#include "platform/db/format_settings.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/silent_abort.h"
 #include "platform/ui/user_action.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <cmath>
 
 #include <utility>
 
@@ -86,17 +91,110 @@ void TDBLookupComboBox::hidePopup()
 
 TcxDateEdit::TcxDateEdit(QWidget* parent) : QLineEdit(parent) { setInputMask(QStringLiteral("99/99/9999;_")); }
 
-std::optional<double> TcxDateEdit::Date() const { return db::parseDateTime(text(), db::FormatSettings::current()); }
+namespace {
+
+// Day, month and year of the field's text: one or two digits for the day and the month, two or
+// four for the year (two digits: 2000-2049 below 50, else 1900-1999, as the library reads
+// dates). The mask leaves only digits and the two "/" in the text.
+std::optional<QDate> LeData(const QString& texto)
+{
+    static const QRegularExpression re(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{2}|\\d{4})$"));
+    const QRegularExpressionMatch m = re.match(texto);
+    if (!m.hasMatch())
+        return std::nullopt;
+    int ano = m.captured(3).toInt();
+    if (m.capturedLength(3) == 2)
+        ano += ano < 50 ? 2000 : 1900;
+    const QDate d(ano, m.captured(2).toInt(), m.captured(1).toInt());
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
+}
+
+const QDate kInicioContagem(1899, 12, 30);
+
+} // namespace
+
+std::optional<double> TcxDateEdit::Date() const
+{
+    const std::optional<QDate> d = LeData(text());
+    if (!d)
+        return std::nullopt;
+    return db::dayCountFromDate(*d);
+}
 
 void TcxDateEdit::SetDate(std::optional<double> dayCount)
 {
     if (!dayCount)
         clear();
     else
-        setText(db::formatDateTime(QStringLiteral("dd/mm/yyyy"), *dayCount, db::FormatSettings::current()));
+        setText(Texto(*dayCount));
+}
+
+QString TcxDateEdit::Texto(double dayCount)
+{
+    return kInicioContagem.addDays(qint64(std::floor(dayCount))).toString(QStringLiteral("dd/MM/yyyy"));
 }
 
 QString TcxDateEdit::DisplayText() const { return displayText(); }
+
+bool TcxDateEdit::Vazia() const
+{
+    for (QChar c : text())
+        if (c != u'/' && !c.isSpace())
+            return false;
+    return true;
+}
+
+bool TcxDateEdit::Completa()
+{
+    if (Vazia()) {
+        if (!text().isEmpty() && text() != u"//")
+            clear();
+        return true;
+    }
+    const std::optional<double> d = Date();
+    if (!d)
+        return false;
+    const QString completo = Texto(*d);
+    if (text() != completo)
+        setText(completo);
+    return true;
+}
+
+void TcxDateEdit::Recusa()
+{
+    ui::warning(QStringLiteral("Data inválida: \"%1\". Informe a data como dd/mm/aaaa.").arg(displayText()), window());
+    setFocus(Qt::OtherFocusReason);
+    selectAll();
+}
+
+std::optional<double> TcxDateEdit::DataConfirmada()
+{
+    if (!Completa()) {
+        Recusa();
+        ui::abort();
+    }
+    return Date();
+}
+
+void TcxDateEdit::focusOutEvent(QFocusEvent* e)
+{
+    QLineEdit::focusOutEvent(e);
+    if (Completa())
+        return;
+    // The user moved on to another control of the window: the text is refused once the focus has
+    // settled there (not while it moves). A command clearing the focus, or another window taking
+    // it, leaves the refusal to whatever reads the date.
+    const Qt::FocusReason r = e->reason();
+    if (r != Qt::TabFocusReason && r != Qt::BacktabFocusReason && r != Qt::MouseFocusReason &&
+        r != Qt::ShortcutFocusReason)
+        return;
+    QTimer::singleShot(0, this, [this] {
+        if (!hasFocus() && !Completa() && window()->isVisible())
+            ui::runUserAction(window(), [this] { Recusa(); });
+    });
+}
 
 // --- TRadioGroup ------------------------------------------------------------------------------
 

@@ -47,16 +47,39 @@ private:
     bool FListaAberta = false; // the close-up event follows only a list that was open
 };
 
-// A date edit with the short date mask "dd/mm/yyyy"; its text may be empty.
+// A date edit with the mask "dd/mm/yyyy", the library's own date format, whatever the system
+// locale: a separator typed where the mask has "/" ("15.12.2026", "15-12-2026") is taken as
+// that "/", and the text is read as day, month, year. Its text may be empty.
+//
+// What the field reads as a date it completes when the focus leaves it (a one-digit day or
+// month, a two-digit year: "15/12/26" becomes "15/12/2026"); a text that is no date (31/02/2025,
+// 15/1_/____) is refused: a warning names it and the focus goes back to the field. Commands read
+// the date through DataConfirmada, which refuses such a text the same way and ends the command.
 class TcxDateEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit TcxDateEdit(QWidget* parent = nullptr);
-    // The date as a day count; nothing when the text is empty or not a valid date.
+    // The date as a day count; nothing when the text is empty or not a date.
     std::optional<double> Date() const;
     void SetDate(std::optional<double> dayCount);
     // The text as shown ("dd/mm/yyyy", blanks where nothing is typed).
     QString DisplayText() const;
+    // Nothing typed.
+    bool Vazia() const;
+    // The date a command reads: nothing when the field is empty; a date, its text completed;
+    // any other text: a warning naming it, the focus back in the field, and the command ends
+    // (silent abort).
+    std::optional<double> DataConfirmada();
+    // A day count as the field writes it, "dd/mm/yyyy" (the time of day is dropped).
+    static QString Texto(double dayCount);
+
+protected:
+    void focusOutEvent(QFocusEvent* e) override;
+
+private:
+    // Rewrites a readable text in full; false when the text is neither empty nor a date.
+    bool Completa();
+    void Recusa();
 };
 
 // A radio group: items, the index of the checked item (-1 for none), one or more columns.

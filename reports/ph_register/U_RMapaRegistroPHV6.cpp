@@ -80,14 +80,15 @@ QLabel* legendaTodas(QWidget* parent, const char* name, int x, int y)
     return l;
 }
 
-QToolButton* botaoPesquisa(QWidget* parent, const char* name, int x, int y, int w, int h)
+// The hint names F3 only where the memo beside the button takes it.
+QToolButton* botaoPesquisa(QWidget* parent, const char* name, int x, int y, int w, int h, bool comF3)
 {
     auto* b = new QToolButton(parent);
     b->setObjectName(QLatin1String(name));
     b->setAutoRaise(true); // flat
     b->setFocusPolicy(Qt::NoFocus);
     b->setIcon(parent->style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    b->setToolTip(QStringLiteral("Pesquisar (F3)"));
+    b->setToolTip(comF3 ? QStringLiteral("Pesquisar (F3)") : QStringLiteral("Pesquisar"));
     b->setGeometry(x, y, w, h);
     return b;
 }
@@ -197,6 +198,8 @@ TF_RMapaRegistroPHV6::TF_RMapaRegistroPHV6(QWidget* Owner, db::Connection* conex
 {
     setObjectName(QStringLiteral("F_RMapaRegistroPHV6"));
     setWindowTitle(QStringLiteral("R10 - Registro de pH em Meias Carcaças"));
+    // A PDF of the register is proposed under the report's name, from the preview and from Imprime.
+    ppRelatorio.page.fileName = windowTitle();
     QFont fonte(QStringLiteral("MS Sans Serif"));
     fonte.setPointSize(8);
     setFont(fonte);
@@ -218,19 +221,19 @@ TF_RMapaRegistroPHV6::TF_RMapaRegistroPHV6(QWidget* Owner, db::Connection* conex
     lblDestino->setObjectName(QStringLiteral("lblDestino"));
     lblDestino->move(76, 139);
     edtDestinos = memo(this, "edtDestinos", 133, 136);
-    b_pesquisaDestino = botaoPesquisa(this, "b_pesquisaDestino", 216, 136, 23, 22);
+    b_pesquisaDestino = botaoPesquisa(this, "b_pesquisaDestino", 216, 136, 23, 22, true);
     lblDestinos = legendaTodas(this, "lblDestinos", 241, 139);
 
     lblLote = rotulo(this, QStringLiteral("Lote"), 129, 214);
     lblLote->setObjectName(QStringLiteral("lblLote"));
     edtLote = memo(this, "edtLote", 133, 214);
-    btnLote = botaoPesquisa(this, "btnLote", 216, 214, 23, 23);
+    btnLote = botaoPesquisa(this, "btnLote", 216, 214, 23, 23, true);
     txtLote = legendaTodas(this, "txtLote", 241, 217);
 
     lblCamara = rotulo(this, QStringLiteral("Câmara"), 129, 292);
     lblCamara->setObjectName(QStringLiteral("lblCamara"));
     edtCamara = memo(this, "edtCamara", 133, 292);
-    btnCamara = botaoPesquisa(this, "btnCamara", 216, 291, 23, 23);
+    btnCamara = botaoPesquisa(this, "btnCamara", 216, 291, 23, 23, false);
     txtCamara = legendaTodas(this, "txtCamara", 241, 294);
 
     rgSituacao =
@@ -415,22 +418,21 @@ void TF_RMapaRegistroPHV6::b_pesquisaDestinoClick(QObject*)
 
 void TF_RMapaRegistroPHV6::btnLoteClick(QObject*)
 {
-    const std::optional<double> data = cxDateEditDataAbate->Date();
+    const std::optional<double> data = cxDateEditDataAbate->DataConfirmada();
     if (!data || *data <= 0.0) {
         ui::warning(QStringLiteral("Atenção! Informe a Data do Abate antes de informar o Lote. "), this);
         return;
     }
     const double empresa = Dados.cds_LinhaProducao.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat();
-    Pesquisa(edtLote, 4, true, ph_register::sql::pesquisaLote(empresa, cxDateEditDataAbate->DisplayText()));
+    Pesquisa(edtLote, 4, true, ph_register::sql::pesquisaLote(empresa, TcxDateEdit::Texto(*data)));
 }
 
 void TF_RMapaRegistroPHV6::btnCamaraClick(QObject*)
 {
     const double empresa = Dados.cds_LinhaProducao.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat();
-    const std::optional<double> data = cxDateEditDataAbate->Date();
-    const QString dataTexto =
-        data ? db::formatDateTime(QStringLiteral("dd/mm/yyyy"), *data, db::FormatSettings::current()) : QString();
-    Pesquisa(edtCamara, 1, true, ph_register::sql::pesquisaCamara(empresa, dataTexto));
+    const std::optional<double> data = cxDateEditDataAbate->DataConfirmada();
+    Pesquisa(edtCamara, 1, true,
+             ph_register::sql::pesquisaCamara(empresa, data ? TcxDateEdit::Texto(*data) : QString()));
 }
 
 // --- run ---------------------------------------------------------------------------------------
@@ -465,6 +467,8 @@ void TF_RMapaRegistroPHV6::CarregarItens() { Dados.carregarItens(Filtros()); }
 
 void TF_RMapaRegistroPHV6::B_VisualizaClick(QObject* Sender)
 {
+    // The date is read once, before anything is written: a text that is no date ends the run here.
+    const std::optional<double> dataAbate = cxDateEditDataAbate->DataConfirmada();
     std::optional<ui::WaitCursor> ampulheta(std::in_place);
     DeleteClausulaIn(FConexao, 8);
     MontarFiltroCamara();
@@ -472,7 +476,7 @@ void TF_RMapaRegistroPHV6::B_VisualizaClick(QObject* Sender)
     MontarFiltroProcedencia();
     const double linha =
         DBLookupComboBoxLinha->KeyValue().isEmptyOrNull() ? 0.0 : DBLookupComboBoxLinha->KeyValue().toDouble();
-    if (!Dados.abrirRelatorio(linha, cxDateEditDataAbate->Date(), Filtros())) {
+    if (!Dados.abrirRelatorio(linha, dataAbate, Filtros())) {
         ui::information(QStringLiteral("Nenhum Mapeamento Encontrado Nesta Data! "), this);
         return;
     }
@@ -490,7 +494,7 @@ void TF_RMapaRegistroPHV6::ImprimirRelatorio()
     QPrinter* impressora = FImpressora;
     int de = 0, ate = 0;
     if (!impressora) {
-        QPrintDialog* dialogo = PrintDialog1();
+        QPrintDialog* dialogo = PrintDialog1(&ppRelatorio);
         dialogo->setMinMax(1, 9999);
         if (ui::execModal(*dialogo) != QDialog::Accepted)
             return;

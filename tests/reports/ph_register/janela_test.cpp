@@ -4,8 +4,10 @@
 #include "tests/qt_printers.h"
 
 #include "forms/U_Preview7.h"
+#include "platform/db/format_settings.h"
 #include "platform/db/sqlite/sqlite_driver.h"
 #include "platform/report/page_model.h"
+#include "platform/report/print_job.h"
 #include "platform/report/renderer.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/modal.h"
@@ -16,7 +18,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLocale>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -424,6 +429,274 @@ TEST_F(Janela, SearchesLeaveOutWhatIsListedAndAppendTheChoice)
     EXPECT_TRUE(enviados.last().contains(u"H.DATA_ABATE = '14/12/2026'"_qs));
     EXPECT_EQ(w->edtCamara->Lines(), (QStringList{"101"}));
     SetPesquisaMultipla({});
+}
+
+// The search buttons' hints name F3 only beside the memos that take it.
+TEST_F(Janela, SearchHintsNameF3OnlyWhereItSearches)
+{
+    auto w = abreJanela();
+    EXPECT_EQ(w->b_pesquisaDestino->toolTip(), u"Pesquisar (F3)"_qs);
+    EXPECT_EQ(w->btnLote->toolTip(), u"Pesquisar (F3)"_qs);
+    EXPECT_EQ(w->btnCamara->toolTip(), u"Pesquisar"_qs);
+    QStringList enviados;
+    SetPesquisaMultipla([&](const QString& sql) -> std::optional<QStringList> {
+        enviados << sql;
+        return std::nullopt;
+    });
+    w->edtCamara->setFocus();
+    QTest::keyClick(w->edtCamara, Qt::Key_F3);
+    EXPECT_TRUE(enviados.isEmpty());
+    SetPesquisaMultipla({});
+}
+
+// What is typed in "Data do Abate" and what leaving the field makes of it: a date is completed,
+// anything else is refused with a warning and the focus goes back to the field.
+TEST_F(Janela, TheDateFieldCompletesOrRefusesWhatIsTypedWhenLeft)
+{
+    struct Caso {
+        const char* digitado;
+        const char* depois; // the text shown after Tab
+        bool recusado;
+    };
+    const Caso casos[] = {
+        {"14122026", "14/12/2026", false},
+        {"14.12.2026", "14/12/2026", false}, // a separator of another locale stands for "/"
+        {"14-12-2026", "14/12/2026", false},
+        {"141226", "14/12/2026", false},    // a two-digit year
+        {"5/12/2026", "05/12/2026", false}, // "/" typed after one digit
+        {"5.1.26", "51/26/____", true},     // short forms of other locales do not fit the mask
+        {"31022025", "31/02/2025", true},
+        {"29022025", "29/02/2025", true},
+        {"29022028", "29/02/2028", false},
+        {"151", "15/1_/____", true},
+        {"1512202", "15/12/202_", true},
+        {"", "__/__/____", false}, // empty is allowed
+    };
+    auto w = abreJanela();
+    QApplication::setActiveWindow(w.get());
+    TcxDateEdit* campo = w->cxDateEditDataAbate;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.digitado);
+        mensagens.clear();
+        campo->setFocus(Qt::TabFocusReason);
+        campo->selectAll();
+        QTest::keyClick(campo, Qt::Key_Delete);
+        campo->home(false);
+        QTest::keyClicks(campo, QString::fromLatin1(c.digitado));
+        QTest::keyClick(campo, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(campo->displayText(), QString::fromLatin1(c.depois));
+        if (c.recusado) {
+            ASSERT_EQ(mensagens.messages().size(), 1u);
+            EXPECT_EQ(mensagens.messages()[0].kind, ui::MessageKind::Warning);
+            EXPECT_EQ(mensagens.messages()[0].text,
+                      u"Data inválida: \"%1\". Informe a data como dd/mm/aaaa."_qs.arg(QString::fromLatin1(c.depois)));
+            EXPECT_EQ(QApplication::focusWidget(), campo);
+            EXPECT_FALSE(campo->Date());
+        } else {
+            EXPECT_TRUE(mensagens.messages().empty());
+            EXPECT_EQ(QApplication::focusWidget(), w->edtDestinos);
+        }
+    }
+}
+
+// Every command reads the same date from the field: a completed one alike for the searches and
+// the run, a refused one stops each command before it writes or searches anything.
+TEST_F(Janela, EveryCommandReadsTheSameDate)
+{
+    QStringList enviados;
+    SetPesquisaMultipla([&](const QString& sql) -> std::optional<QStringList> {
+        enviados << sql;
+        return std::nullopt;
+    });
+    auto w = abreJanela();
+    QApplication::setActiveWindow(w.get());
+    TcxDateEdit* campo = w->cxDateEditDataAbate;
+    auto digita = [&](const char* texto) {
+        campo->setFocus(Qt::TabFocusReason);
+        campo->selectAll();
+        QTest::keyClick(campo, Qt::Key_Delete);
+        campo->home(false);
+        QTest::keyClicks(campo, QString::fromLatin1(texto));
+    };
+
+    // "141226" with the focus still in the field: the buttons take no focus, so the commands
+    // themselves complete it.
+    digita("141226");
+    w->btnLote->click();
+    ASSERT_EQ(enviados.size(), 1);
+    EXPECT_TRUE(enviados[0].contains(u"l.data = '14/12/2026'"_qs)) << enviados[0];
+    EXPECT_EQ(campo->displayText(), u"14/12/2026"_qs);
+    digita("141226");
+    w->btnCamara->click();
+    ASSERT_EQ(enviados.size(), 2);
+    EXPECT_TRUE(enviados[1].contains(u"H.DATA_ABATE = '14/12/2026'"_qs)) << enviados[1];
+    digita("141226");
+    EXPECT_TRUE(imprime(*w));
+    EXPECT_TRUE(mensagens.messages().empty());
+
+    // An impossible date: each command shows the same warning and does nothing else.
+    const QStringList chave2Antes = chaves(2);
+    for (int comando = 0; comando < 3; ++comando) {
+        SCOPED_TRACE(comando);
+        digita("31022025");
+        mensagens.clear();
+        if (comando == 0)
+            imprime(*w);
+        else if (comando == 1)
+            w->btnLote->click();
+        else
+            w->btnCamara->click();
+        ASSERT_EQ(mensagens.messages().size(), 1u);
+        EXPECT_EQ(mensagens.messages()[0].text, u"Data inválida: \"31/02/2025\". Informe a data como dd/mm/aaaa."_qs);
+        EXPECT_EQ(enviados.size(), 2);
+        EXPECT_FALSE(w->BotaoClicado());
+        EXPECT_EQ(chaves(2), chave2Antes);
+        EXPECT_EQ(chaves(8), (QStringList{"10", "20"})); // the last run's, untouched
+    }
+    SetPesquisaMultipla({});
+}
+
+// The PDF proposed when printing to a file: one name, after the report, from Imprime and from the
+// preview's printing alike.
+TEST_F(Janela, ImprimeAndThePreviewProposeOnePdfNamedAfterTheReport)
+{
+    auto w = abreJanela();
+    const bool semImpressora = QPrinterInfo::availablePrinters().isEmpty();
+    QString doImprime, doPreview, nomeImprime, nomePreview;
+    {
+        ui::ModalAnswerer resposta([&](QWidget& janela) {
+            if (auto* d = qobject_cast<QPrintDialog*>(&janela)) {
+                doImprime = d->printer()->outputFileName();
+                nomeImprime = d->printer()->docName();
+            }
+            return int(QDialog::Rejected);
+        });
+        QTest::mouseClick(w->B_Imprime, Qt::LeftButton);
+    }
+    {
+        ui::ModalAnswerer resposta([&](QWidget& janela) {
+            auto* p = dynamic_cast<TCF_Preview7*>(&janela);
+            if (!p)
+                return 0;
+            p->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(p));
+            QApplication::processEvents();
+            p->ppViewer1->printDialog = [&](QPrinter& impressora, int, int) {
+                doPreview = impressora.outputFileName();
+                nomePreview = impressora.docName();
+                return false;
+            };
+            QTest::mouseClick(p->B_Imprime, Qt::LeftButton);
+            p->close();
+            return 0;
+        });
+        QTest::mouseClick(w->B_Visualiza, Qt::LeftButton);
+    }
+    EXPECT_TRUE(mensagens.messages().empty());
+    EXPECT_EQ(nomeImprime, u"Report"_qs); // the print job's name
+    EXPECT_EQ(nomePreview, u"Report"_qs);
+    EXPECT_EQ(doImprime, doPreview);
+    if (semImpressora) {
+        EXPECT_TRUE(doImprime.endsWith(u"/R10 - Registro de pH em Meias Carcaças.pdf"_qs)) << doImprime;
+        EXPECT_EQ(doImprime, report::proposedPdfFile(w->ppRelatorio));
+    } else {
+        EXPECT_TRUE(doImprime.isEmpty()); // the installed printer comes first
+    }
+}
+
+// The window as the library sets it up under the system locale (its separators, the short date
+// format dd/mm/yyyy), for a locale whose short dates are not written with "/". Run by
+// JanelaLocalidades in a child process under that locale: the system locale is read from the
+// environment once per process.
+class JanelaOutraLocalidade : public Janela {
+protected:
+    void SetUp() override
+    {
+        anterior = db::FormatSettings::current();
+        QLocale::setDefault(QLocale::system());
+        db::FormatSettings fs = db::FormatSettings::fromSystemLocale();
+        fs.shortDateFormat = QStringLiteral("dd/mm/yyyy");
+        db::FormatSettings::current() = fs;
+        Janela::SetUp();
+    }
+    void TearDown() override
+    {
+        Janela::TearDown();
+        db::FormatSettings::current() = anterior;
+    }
+    db::FormatSettings anterior;
+};
+
+TEST_F(JanelaOutraLocalidade, DISABLED_DateFieldAndVisualiza)
+{
+    ASSERT_NE(db::FormatSettings::current().dateSeparator, u'/') << QLocale::system().name().toStdString();
+    auto w = CreateForm<TF_RMapaRegistroPHV6>(nullptr, &lib->DBXConnection);
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    TcxDateEdit* campo = w->cxDateEditDataAbate;
+    // Today, as the field writes dates.
+    EXPECT_EQ(campo->displayText(), QDate::currentDate().toString(u"dd/MM/yyyy"_qs));
+    EXPECT_EQ(campo->Date(), db::dayCountFromDate(QDate::currentDate()));
+    // The locale's own separator typed: the same day.
+    campo->setFocus(Qt::TabFocusReason);
+    campo->selectAll();
+    QTest::keyClick(campo, Qt::Key_Delete);
+    campo->home(false);
+    QTest::keyClicks(campo, u"14.12.2026"_qs);
+    QTest::keyClick(campo, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(campo->displayText(), u"14/12/2026"_qs);
+    EXPECT_EQ(campo->Date(), db::dayCountFromDate(QDate(2026, 12, 14)));
+    // Visualiza finds the day's two openings.
+    int paginas = 0;
+    {
+        ui::ModalAnswerer resposta([&](QWidget& janela) {
+            auto* p = dynamic_cast<TCF_Preview7*>(&janela);
+            if (!p)
+                return 0;
+            p->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(p));
+            QApplication::processEvents();
+            paginas = p->ppViewer1->pageCount();
+            return 0;
+        });
+        QTest::mouseClick(w->B_Visualiza, Qt::LeftButton);
+    }
+    EXPECT_TRUE(mensagens.messages().empty()) << mensagens.messages().front().text;
+    EXPECT_EQ(paginas, 3);
+    EXPECT_EQ(chaves(8), (QStringList{"10", "20"}));
+    // The lot search asks for that day.
+    QStringList enviados;
+    SetPesquisaMultipla([&](const QString& sql) -> std::optional<QStringList> {
+        enviados << sql;
+        return std::nullopt;
+    });
+    w->btnLote->click();
+    SetPesquisaMultipla({});
+    ASSERT_EQ(enviados.size(), 1);
+    EXPECT_TRUE(enviados[0].contains(u"l.data = '14/12/2026'"_qs)) << enviados[0];
+}
+
+TEST(JanelaLocalidades, DateFieldAndVisualizaUnderLocalesWithoutSlash)
+{
+    for (const char* localidade : {"de_DE.UTF-8", "tr_TR.UTF-8", "ru_RU.UTF-8"}) {
+        SCOPED_TRACE(localidade);
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(localidade));
+        ambiente.insert(QStringLiteral("LANG"), QString::fromLatin1(localidade));
+        ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcess filho;
+        filho.setProcessEnvironment(ambiente);
+        filho.setProcessChannelMode(QProcess::MergedChannels);
+        filho.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=JanelaOutraLocalidade.DISABLED_DateFieldAndVisualiza"),
+                     QStringLiteral("--gtest_also_run_disabled_tests")});
+        ASSERT_TRUE(filho.waitForFinished(300000));
+        const QString saida = QString::fromUtf8(filho.readAll());
+        EXPECT_EQ(filho.exitCode(), 0) << saida;
+        EXPECT_TRUE(saida.contains(u"[  PASSED  ] 1 test"_qs)) << saida;
+    }
 }
 
 TEST_F(Janela, NoReasonsTableWithoutReasons)

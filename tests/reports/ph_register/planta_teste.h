@@ -147,7 +147,7 @@ public:
         sql("INSERT INTO TAVRO_PEC__HISTORICO_ABERTURA_CAMARA_ITEM (ID_HISTORICO_ABERTURA_CAMARA_ITEM, "
             "ID_HISTORICO_ABERTURA_CAMARA,"
             " ID_REGISTRO_ABATE, BANDA, VALOR_PH, RESULTADO_CLASSIFICACAO, ID_DESTINO_ABATE) VALUES (" +
-            n(++m_item) + ", " + n(abertura) + ", " + n(carcaca) + ", " + n(banda) + ", " + std::to_string(ph) + ", " +
+            n(++m_item) + ", " + n(abertura) + ", " + n(carcaca) + ", " + n(banda) + ", " + num(ph) + ", " +
             txt(resultado) + ", " + ref(destino) + ")");
     }
     void anomalia(int carcaca, int banda, int codigo)
@@ -176,6 +176,8 @@ public:
 
 private:
     static std::string n(long long v) { return std::to_string(v); }
+    // A decimal number as SQL writes it, whatever the process locale (std::to_string follows it).
+    static std::string num(double v) { return QString::number(v, 'g', 15).toStdString(); }
     static std::string ref(int id) { return id ? n(id) : "NULL"; }
     static std::string txt(const std::string& s) { return s.empty() ? "NULL" : "'" + s + "'"; }
     static std::string iso(double dayCount) { return "'" + db::isoTextFromDayCount(dayCount).toStdString() + "'"; }
