@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
-# Pictures of what a person sees: runs the host program under a virtual X server (Xvfb), opens
-# the R10 window through the shared library, runs the report into the preview and opens a
-# search dialog, with real key presses and clicks (xdotool), and saves PNG pictures to
-# out/telas/. Fails when a window does not appear or the program does not end cleanly.
+# Pictures of what a person sees: runs the host program under a virtual X server (Xvfb) with a
+# window manager (openbox), opens the R10 window through the shared library, runs the report
+# into the preview (its zoom list open, then restored from maximised by a double-click on its
+# title bar) and opens a search dialog, with real key presses and clicks (xdotool), and saves PNG
+# pictures to out/telas/. Fails when a window does not appear, when Esc on the zoom list closes
+# the preview, when the restored preview does not fit on the screen, or when the program does
+# not end cleanly.
 #   scripts/screenshots.sh             uses build/ (R10_BUILD names another build folder)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 if [ -z "${R10_TELAS_DENTRO:-}" ]; then
-  for p in xvfb-run xdotool; do
+  for p in xvfb-run xdotool openbox; do
     command -v "$p" >/dev/null || { echo "screenshots: $p is missing (bash scripts/setup.sh --no-build installs it)"; exit 1; }
   done
   export R10_TELAS_DENTRO=1
-  # A display of its own, without a window manager: the windows have no title bar. -noreset:
-  # otherwise the server resets when its last client leaves, and the next host to start can
-  # find no display while it does.
+  # A display of its own. -noreset: otherwise the server resets when its last client leaves,
+  # and the next host to start can find no display while it does.
   exec xvfb-run -a -s "-screen 0 2560x1600x24 -nolisten tcp -noreset" bash "$0" "$@"
 fi
 
@@ -29,11 +31,21 @@ rm -rf "$out"
 mkdir -p "$out"
 work="$(mktemp -d)"
 host_pid=""
+wm_pid=""
 cleanup() {
   [ -n "$host_pid" ] && kill "$host_pid" 2>/dev/null || true
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+# A window manager, as on a workstation: title bars, maximising and restoring.
+openbox --sm-disable >"$work/openbox.out" 2>&1 &
+wm_pid=$!
+for _ in $(seq 1 50); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
 
 # A small demo plant slaughtering today, so the window's default date has a report.
 "$r10" demo-db "$work/planta.db" --cabecas 120 --data "$(date +%d/%m/%Y)" --substituir >/dev/null
@@ -106,6 +118,30 @@ xdotool key Escape
 xdotool windowfocus --sync "$win" key ctrl+i # Visualiza
 prev="$(espera_janela '^Visualiza')"
 captura 02-visualizacao "$prev"
+# The zoom list open (Ctrl+Z focuses it, Alt+Down opens it): the list is a window of its own, so
+# the picture is of the top left of the screen, where the maximised preview has its tool bar.
+xdotool windowfocus --sync "$prev" key ctrl+z alt+Down
+sleep 0.3
+captura 07-zoom-lista 0 0 0 700 420
+# Esc closes the list only.
+xdotool key Escape
+sleep 0.5
+if ! xdotool search --onlyvisible --name '^Visualiza' >/dev/null 2>&1; then
+  echo "screenshots: Esc on the zoom list closed the preview" >&2
+  exit 1
+fi
+# Restored from maximised by a double-click on the title bar, at the top of the screen.
+eval "$(xdotool getwindowgeometry --shell "$prev")"
+xdotool mousemove "$((X + 300))" 8 click --repeat 2 --delay 80 1
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$prev")"
+tela_l="$(xdotool getdisplaygeometry | cut -d' ' -f1)"
+tela_a="$(xdotool getdisplaygeometry | cut -d' ' -f2)"
+if [ "$Y" -lt 20 ] || [ "$WIDTH" -ge "$tela_l" ] || [ "$((Y + HEIGHT))" -gt "$tela_a" ]; then
+  echo "screenshots: the restored preview does not fit on the screen ($X,$Y ${WIDTH}x$HEIGHT)" >&2
+  exit 1
+fi
+captura 08-visualizacao-restaurada 0
 xdotool windowfocus --sync "$prev" key Escape
 espera_fechar "$prev"
 # The destination search: Tab to the destinations memo (line, date, destinations), then F3.

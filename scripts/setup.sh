@@ -25,7 +25,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-liberation fontconfig poppler-utils
   libxlsxwriter-dev zlib1g-dev qpdf
-  qt6-translations-l10n xvfb xauth xdotool
+  qt6-translations-l10n xvfb xauth xdotool openbox x11-utils
   clang-format
 )
 
