@@ -15,35 +15,6 @@ namespace {
 
 constexpr QChar EnterKey(13);
 
-QFrame* WhitePanel(QWidget* parent, const char* name)
-{
-    auto* panel = new QFrame(parent);
-    panel->setObjectName(QLatin1String(name));
-    panel->setFrameShape(QFrame::NoFrame);
-    QPalette pal = panel->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    panel->setPalette(pal);
-    panel->setAutoFillBackground(true);
-    return panel;
-}
-
-// A bevel drawn as a lowered line along its bottom edge.
-class BottomLineBevel : public QFrame {
-public:
-    explicit BottomLineBevel(QWidget* parent) : QFrame(parent) { setFrameShape(QFrame::NoFrame); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        const int y = height() - 2;
-        p.setPen(palette().color(QPalette::Dark));
-        p.drawLine(0, y, width() - 1, y);
-        p.setPen(palette().color(QPalette::Light));
-        p.drawLine(0, y + 1, width() - 1, y + 1);
-    }
-};
-
 // Moves a grid's current cell one column to the right in the order shown, skipping hidden
 // columns and wrapping from the last to the first; the row stays.
 void SelectNextColumn(QTableView& grid)
@@ -80,8 +51,8 @@ TCF_Global_Form7::TCF_Global_Form7(QWidget* Owner)
     setPalette(pal);
     setAutoFillBackground(true);
 
-    Panel_ToolBar = WhitePanel(this, "Panel_ToolBar");
-    Panel_TopToolBar = WhitePanel(Panel_ToolBar, "Panel_TopToolBar");
+    Panel_ToolBar = ui::whitePanel(this, "Panel_ToolBar");
+    Panel_TopToolBar = ui::whitePanel(Panel_ToolBar, "Panel_TopToolBar");
     ToolBar1 = new ui::ToolBar(Panel_ToolBar);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     QPalette white = ToolBar1->palette();
@@ -90,9 +61,9 @@ TCF_Global_Form7::TCF_Global_Form7(QWidget* Owner)
     ToolBar1->setAutoFillBackground(true);
     Template_Separator1 = ToolBar1->addSeparator(4);
     Template_Separator1->setObjectName(QStringLiteral("Template_Separator1"));
-    Panel_Separator_1 = WhitePanel(ToolBar1, "Panel_Separator_1");
+    Panel_Separator_1 = ui::whitePanel(ToolBar1, "Panel_Separator_1");
     ToolBar1->addItem(Panel_Separator_1, 1, 26);
-    Bevel_Panel = new BottomLineBevel(Panel_ToolBar);
+    Bevel_Panel = new ui::BevelLine(Panel_ToolBar);
     Bevel_Panel->setObjectName(QStringLiteral("Bevel_Panel"));
 
     SetClientSize(615, 335);

@@ -248,35 +248,6 @@ Qt::ItemFlags ModeloGrade::flags(const QModelIndex& index) const
 
 namespace {
 
-QFrame* PainelBranco(QWidget* parent, const char* name)
-{
-    auto* panel = new QFrame(parent);
-    panel->setObjectName(QLatin1String(name));
-    panel->setFrameShape(QFrame::NoFrame);
-    QPalette pal = panel->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    panel->setPalette(pal);
-    panel->setAutoFillBackground(true);
-    return panel;
-}
-
-// The bottom line of the tool strip: a lowered line along the bottom edge.
-class LinhaInferior : public QFrame {
-public:
-    explicit LinhaInferior(QWidget* parent) : QFrame(parent) { setFrameShape(QFrame::NoFrame); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        const int y = height() - 2;
-        p.setPen(palette().color(QPalette::Dark));
-        p.drawLine(0, y, width() - 1, y);
-        p.setPen(palette().color(QPalette::Light));
-        p.drawLine(0, y + 1, width() - 1, y + 1);
-    }
-};
-
 ui::SpeedButton* BotaoFerramenta(QWidget* parent, const char* name, const QString& texto, QStyle::StandardPixmap figura)
 {
     auto* b = new ui::SpeedButton(parent);
@@ -331,8 +302,8 @@ TPesquisaBase::TPesquisaBase(QWidget* Owner, db::Connection& conexao, int largur
     setContextMenuPolicy(Qt::DefaultContextMenu);
 
     // Tool strip.
-    Panel_ToolBar = PainelBranco(this, "Panel_ToolBar");
-    Panel_TopToolBar = PainelBranco(Panel_ToolBar, "Panel_TopToolBar");
+    Panel_ToolBar = ui::whitePanel(this, "Panel_ToolBar");
+    Panel_TopToolBar = ui::whitePanel(Panel_ToolBar, "Panel_TopToolBar");
     ToolBar2 = new ui::ToolBar(Panel_ToolBar);
     ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
     QPalette branco = ToolBar2->palette();
@@ -357,7 +328,7 @@ TPesquisaBase::TPesquisaBase(QWidget* Owner, db::Connection& conexao, int largur
     ToolBar2->addItem(B_Localiza, 86, 26);
     ToolBar2->addItem(B_Tabela, 70, 26);
     B_Tabela->setVisible(false);
-    Bevel_Panel = new LinhaInferior(Panel_ToolBar);
+    Bevel_Panel = new ui::BevelLine(Panel_ToolBar);
     Bevel_Panel->setObjectName(QStringLiteral("Bevel_Panel"));
 
     // Search bar.

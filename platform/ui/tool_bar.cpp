@@ -19,10 +19,7 @@ protected:
             return;
         QPainter p(this);
         const int x = width() / 2 - 1;
-        p.setPen(palette().color(QPalette::Dark));
-        p.drawLine(x, 0, x, height() - 1);
-        p.setPen(palette().color(QPalette::Light));
-        p.drawLine(x + 1, 0, x + 1, height() - 1);
+        drawLoweredLine(p, palette(), QPoint(x, 0), QPoint(x, height() - 1));
     }
 
 private:
@@ -49,6 +46,36 @@ QWidget* ToolBar::addSeparator(int width, bool divider)
     auto* sep = new Divider(width, divider, this);
     m_layout->insertWidget(m_layout->count() - 1, sep);
     return sep;
+}
+
+QFrame* whitePanel(QWidget* parent, const char* name)
+{
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(QLatin1String(name));
+    panel->setFrameShape(QFrame::NoFrame);
+    QPalette pal = panel->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    panel->setPalette(pal);
+    panel->setAutoFillBackground(true);
+    return panel;
+}
+
+BevelLine::BevelLine(QWidget* parent) : QFrame(parent) { setFrameShape(QFrame::NoFrame); }
+
+void BevelLine::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const int y = height() - 2;
+    drawLoweredLine(p, palette(), QPoint(0, y), QPoint(width() - 1, y));
+}
+
+void drawLoweredLine(QPainter& p, const QPalette& palette, QPoint from, QPoint to)
+{
+    const QPoint beside = from.y() == to.y() ? QPoint(0, 1) : QPoint(1, 0);
+    p.setPen(palette.color(QPalette::Dark));
+    p.drawLine(from, to);
+    p.setPen(palette.color(QPalette::Light));
+    p.drawLine(from + beside, to + beside);
 }
 
 } // namespace ui
