@@ -5,17 +5,6 @@
 #include "platform/db/db_error.h"
 #include "platform/db/query.h"
 
-namespace {
-
-db::Connection& conexaoPrincipal()
-{
-    if (!Global_Library)
-        throw db::DatabaseError(QStringLiteral("Global_Library não foi criado"), db::DatabaseError::Kind::Usage);
-    return Global_Library->DBXConnection;
-}
-
-} // namespace
-
 ETipoDadoInvalido::ETipoDadoInvalido() : std::invalid_argument(Mensagem().toStdString()) { }
 
 QString ETipoDadoInvalido::Mensagem() { return QStringLiteral("Tipo de dado inválido!"); }
@@ -23,7 +12,7 @@ QString ETipoDadoInvalido::Mensagem() { return QStringLiteral("Tipo de dado inv�
 std::optional<QImage> GetLogotipoEmpresa()
 {
     try {
-        return GetLogotipoEmpresa(conexaoPrincipal());
+        return GetLogotipoEmpresa(ConexaoPrincipal());
     } catch (...) {
         return std::nullopt;
     }
@@ -48,7 +37,7 @@ std::optional<QImage> GetLogotipoEmpresa(db::Connection& conexao)
     }
 }
 
-double GetDataHoraServidor() { return GetDataHoraServidor(conexaoPrincipal()); }
+double GetDataHoraServidor() { return GetDataHoraServidor(ConexaoPrincipal()); }
 
 double GetDataHoraServidor(db::Connection& conexao)
 {
@@ -60,7 +49,7 @@ double GetDataHoraServidor(db::Connection& conexao)
     return valor;
 }
 
-void DeleteClausulaIn(std::int32_t Chave) { DeleteClausulaIn(conexaoPrincipal(), Chave); }
+void DeleteClausulaIn(std::int32_t Chave) { DeleteClausulaIn(ConexaoPrincipal(), Chave); }
 
 void DeleteClausulaIn(db::Connection& conexao, std::int32_t Chave)
 {
@@ -94,7 +83,7 @@ QString ColunaClausulaIn(db::VarType tipo)
 void InsertClausulaIn(std::int32_t Chave, const db::Variant& Dados)
 {
     ColunaClausulaIn(Dados.type()); // a refused kind stops before the connection is touched
-    InsertClausulaIn(conexaoPrincipal(), Chave, Dados);
+    InsertClausulaIn(ConexaoPrincipal(), Chave, Dados);
 }
 
 void InsertClausulaIn(db::Connection& conexao, std::int32_t Chave, const db::Variant& Dados)

@@ -14,6 +14,15 @@
 
 TGlobal_Library* Global_Library = nullptr;
 
+db::Connection& ConexaoPrincipal(db::Connection* conexao)
+{
+    if (conexao)
+        return *conexao;
+    if (!Global_Library)
+        throw db::DatabaseError(QStringLiteral("Global_Library não foi criado"), db::DatabaseError::Kind::Usage);
+    return Global_Library->DBXConnection;
+}
+
 namespace {
 
 const QString kSetEmpresa = QStringLiteral("BEGIN TAVRO.PKG_TAVRO.SET_EMPRESA(:empresa); END;");

@@ -67,6 +67,10 @@ private:
 // The data module of the library; null before start-up and after LibExit.
 extern TGlobal_Library* Global_Library;
 
+// The connection a routine or window works on: the one given, else the main connection of
+// Global_Library; a usage error when there is neither.
+db::Connection& ConexaoPrincipal(db::Connection* conexao = nullptr);
+
 // "DEFAULT COMPANY" read as a decimal number with the given settings: only their decimal
 // separator is accepted, surrounding blanks are ignored; empty or non-numeric text gives 0.
 double EmpresaPadrao(const QString& texto, const db::FormatSettings& fs);

@@ -271,14 +271,7 @@ QRadioButton* Radio(QWidget* parent, const char* name, const QString& texto)
 
 } // namespace
 
-db::Connection& ConexaoPesquisa(db::Connection* conexao)
-{
-    if (conexao)
-        return *conexao;
-    if (!Global_Library)
-        throw db::DatabaseError(QStringLiteral("Global_Library não foi criado"), db::DatabaseError::Kind::Usage);
-    return Global_Library->DBXConnection;
-}
+db::Connection& ConexaoPesquisa(db::Connection* conexao) { return ConexaoPrincipal(conexao); }
 
 TPesquisaBase::TPesquisaBase(QWidget* Owner, db::Connection& conexao, int largura, int altura, int alturaBarra)
     : QDialog(Owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

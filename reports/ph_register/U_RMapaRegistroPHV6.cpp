@@ -34,15 +34,6 @@ TPesquisaMultipla& pesquisaInstalada()
     return p;
 }
 
-db::Connection& conexaoPadrao(db::Connection* conexao)
-{
-    if (conexao)
-        return *conexao;
-    if (!Global_Library)
-        throw db::DatabaseError(QStringLiteral("Global_Library não foi criado"), db::DatabaseError::Kind::Usage);
-    return Global_Library->DBXConnection;
-}
-
 // Blanks and control characters, as the platform's trimming removes them.
 bool ehBranco(QChar c) { return c.unicode() <= 32; }
 
@@ -191,7 +182,7 @@ QStringList SeparaItens(const QString& texto)
 
 TF_RMapaRegistroPHV6::TF_RMapaRegistroPHV6(QWidget* Owner, db::Connection* conexao)
     : TCF_Print_Form7(Owner),
-      Dados(&conexaoPadrao(conexao)),
+      Dados(&ConexaoPrincipal(conexao)),
       Layout(Dados),
       ppRelatorio(Layout.ppRelatorio),
       FConexao(*Dados.connection())
