@@ -1,6 +1,7 @@
 #include "data/Configuracao.h"
 
 #include "data/LogNotificacoes.h"
+#include "platform/db/role_password.h"
 
 #include <QFileInfo>
 #include <QSettings>
@@ -10,11 +11,11 @@ namespace {
 // Shared with the embedded plant database's settings: the file variable, the role password's
 // key and variable, the schema owner's account and the demo role password (not a secret: it
 // opens only the demo database; a real site sets its own).
-constexpr const char* kSettingsFileVariable = "R10_SETTINGS";
-constexpr const char* kRolePasswordKey = "Database/RolePassword";
-constexpr const char* kRolePasswordVariable = "R10_TAVRO_USER_PASSWORD";
-constexpr const char* kOwnerAccount = "TAVRO";
-constexpr const char* kDemoRolePassword = "TAVROUSERDEMO2026R10PLANTDB00";
+using db::kDemoRolePassword;
+using db::kOwnerAccount;
+using db::kRolePasswordKey;
+using db::kRolePasswordVariable;
+using db::kSettingsFileVariable;
 
 // Settings file keys and environment variables. The role password shares its key and variable
 // with the embedded plant database, so that one setting serves both sides.

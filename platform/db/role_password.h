@@ -8,6 +8,16 @@
 
 namespace db {
 
+// Where the role password and the settings file are found, the account that owns the plant's
+// schemas, and the demo role password: one set for the data module and the embedded database.
+inline constexpr const char* kRolePasswordVariable = "R10_TAVRO_USER_PASSWORD";
+inline constexpr const char* kSettingsFileVariable = "R10_SETTINGS";
+inline constexpr const char* kRolePasswordKey = "Database/RolePassword";
+inline constexpr const char* kOwnerAccount = "TAVRO";
+// The demo default: opens databases built without a configured password. Not a secret; a real
+// site sets its own value.
+inline constexpr const char* kDemoRolePassword = "TAVROUSERDEMO2026R10PLANTDB00";
+
 inline bool isValidRolePassword(const QString& password)
 {
     if (password.isEmpty() || password.size() > 128)
