@@ -292,18 +292,7 @@ Out Translator::caseExpr(const Expr& e, Ctx& ctx)
     }
     const size_t end = e.args.size() - (e.hasElse ? 1 : 0);
     bool typed = false;
-    auto takeResult = [&](const Out& r) {
-        if (!typed && !r.isNull) {
-            o.type = r.type;
-            o.type.decl.clear();
-            typed = true;
-        } else if (o.type.kind == SType::Text && r.type.kind == SType::Text) {
-            o.type.width = std::max(o.type.width, r.type.width);
-        } else if (!r.isNull && o.type.kind != SType::Unknown && r.type.kind != SType::Unknown &&
-                   o.type.kind != r.type.kind) {
-            fail(QStringLiteral("ORA-00932: inconsistent datatypes in the results of CASE"), e.at);
-        }
-    };
+    auto takeResult = [&](const Out& r) { unifyResult(o.type, typed, r, e, ResultRule::SameType); };
     for (; i + 1 < end; i += 2) {
         Out w = expr(*e.args[i], ctx);
         if (e.hasOperand)
@@ -319,6 +308,32 @@ Out Translator::caseExpr(const Expr& e, Ctx& ctx)
     }
     o.sql = sql + QStringLiteral(" END");
     return o;
+}
+
+// The type of a CASE or a DECODE from its results: the first one that is not NULL gives it, and
+// texts take the widest width. Oracle wants every result of a CASE in that type family; DECODE
+// converts the other results to it, which text and numbers allow (a text that is no number
+// fails when it is returned) but a DATE and a number do not.
+void Translator::unifyResult(SType& type, bool& typed, const Out& r, const Expr& e, ResultRule rule)
+{
+    if (!typed && !r.isNull) {
+        type = r.type;
+        type.decl.clear();
+        typed = true;
+        return;
+    }
+    if (type.kind == SType::Text && r.type.kind == SType::Text) {
+        type.width = std::max(type.width, r.type.width);
+        return;
+    }
+    if (r.isNull || type.kind == SType::Unknown || r.type.kind == SType::Unknown || type.kind == r.type.kind)
+        return;
+    const bool dateAndNumber = (type.kind == SType::Date && r.type.kind == SType::Number) ||
+                               (type.kind == SType::Number && r.type.kind == SType::Date);
+    if (rule == ResultRule::SameType)
+        fail(QStringLiteral("ORA-00932: inconsistent datatypes in the results of CASE"), e.at);
+    if (dateAndNumber)
+        fail(QStringLiteral("ORA-00932: inconsistent datatypes in the results of DECODE"), e.at);
 }
 
 void Translator::argCount(const Expr& e, size_t min, size_t max)
@@ -549,15 +564,7 @@ Out Translator::decode(const Expr& e, std::vector<Out>& args)
     QString sql = QStringLiteral("CASE");
     Out o;
     bool typed = false;
-    auto takeResult = [&](const Out& r) {
-        if (!typed && !r.isNull) {
-            o.type = r.type;
-            o.type.decl.clear();
-            typed = true;
-        } else if (o.type.kind == SType::Text && r.type.kind == SType::Text) {
-            o.type.width = std::max(o.type.width, r.type.width);
-        }
-    };
+    auto takeResult = [&](const Out& r) { unifyResult(o.type, typed, r, e, ResultRule::FirstResultType); };
     size_t i = 1;
     for (; i + 1 < args.size(); i += 2) {
         Out s = args[i];

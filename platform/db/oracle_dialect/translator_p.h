@@ -205,6 +205,8 @@ private:
     Out binary(const Expr& e, Ctx& ctx);
     static void flattenConcat(const Expr& e, std::vector<const Expr*>& out);
     Out caseExpr(const Expr& e, Ctx& ctx);
+    enum class ResultRule { SameType, FirstResultType };
+    static void unifyResult(SType& type, bool& typed, const Out& r, const Expr& e, ResultRule rule);
     void argCount(const Expr& e, size_t min, size_t max);
     QString window(const Expr& e, Ctx& ctx);
     Out call(const Expr& e, Ctx& ctx);

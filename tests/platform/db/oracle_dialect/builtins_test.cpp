@@ -59,6 +59,7 @@ TEST_F(Builtins, DecodeAndNvl)
         {"DECODE(2, 1, 'um')", "NULL"},
         {"DECODE(3, 1, 'a', 2, 'b', 'c')", "c"},
         {"DECODE(2, 1, 'a', 2, 'b', 'c')", "b"},
+        {"DECODE(1, 1, 5, 'x')", "5"}, // a text result after a number is converted when returned
         {"NVL(NULL, 5)", "5"},
         {"NVL('', 'x')", "x"},
         {"NVL(0, 5)", "0"},

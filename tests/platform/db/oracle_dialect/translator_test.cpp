@@ -141,6 +141,9 @@ TEST_F(TranslatorTest, ErrorsNameWhatAndWhere)
          "ORA-01791: not a SELECTed expression at line 1, column 62"},
         {"SELECT CASE WHEN 1 = 1 THEN 1 ELSE 'um' END FROM DUAL",
          "ORA-00932: inconsistent datatypes in the results of CASE"},
+        // DECODE converts its results to the first one's type: a DATE and a number do not convert
+        {"SELECT DECODE(1, 1, SYSDATE, 0) FROM DUAL", "ORA-00932: inconsistent datatypes in the results of DECODE"},
+        {"SELECT DECODE(1, 1, 0, 2, SYSDATE) FROM DUAL", "ORA-00932: inconsistent datatypes in the results of DECODE"},
         {"SELECT 1 A FROM DUAL UNION SELECT 2 FROM DUAL ORDER BY B", "ORA-01785"},
         {"INSERT INTO TAVRO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1)", "ORA-00947"},
         {"INSERT INTO TAVRO.CLAUSULA_IN (CHAVE) VALUES (1, 2)", "ORA-00913"},
