@@ -369,7 +369,7 @@ void fnTruncDate(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             day = QDate(day.year(), 1, 1);
         else if (unit != QLatin1String("DD") && unit != QLatin1String("DDD") && unit != QLatin1String("J"))
             throw ConversionError(QStringLiteral("ORA-01899: bad precision specifier"));
-        resultText(ctx, isoText(QDateTime(day, QTime(0, 0))));
+        resultText(ctx, isoText(oracleDate(day)));
     });
 }
 
@@ -426,10 +426,13 @@ void fnMod(sqlite3_context* ctx, int, sqlite3_value** argv)
     });
 }
 
+// The server's local wall clock to the second, as Oracle's DATE has it: no zone, so the text is
+// what the plant's clock shows, also in the hour that daylight saving time skips or repeats.
 void fnSysdate(sqlite3_context* ctx, int, sqlite3_value**)
 {
     const QDateTime now = QDateTime::currentDateTime();
-    resultText(ctx, isoText(QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()))));
+    const QTime t = now.time();
+    resultText(ctx, isoText(oracleDate(now.date(), QTime(t.hour(), t.minute(), t.second()))));
 }
 
 void fnUser(sqlite3_context* ctx, int, sqlite3_value**) { resultText(ctx, session(ctx).user.toUpper()); }

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QRegularExpression>
 #include <QTime>
+#include <QTimeZone>
 
 #include <cmath>
 
@@ -281,6 +282,8 @@ void checkDateRange(const QDateTime& dt)
         throw ConversionError(QStringLiteral("ORA-01841: (full) year must be between -4713 and +9999, and not be 0"));
 }
 
+QDateTime oracleDate(const QDate& day, const QTime& time) { return QDateTime(day, time, QTimeZone::utc()); }
+
 QString isoText(const QDateTime& dt) { return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
 std::optional<QDateTime> parseIsoText(const QString& text)
@@ -294,7 +297,7 @@ std::optional<QDateTime> parseIsoText(const QString& text)
     const QTime t(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
     if (!d.isValid() || !t.isValid())
         return std::nullopt;
-    return QDateTime(d, t);
+    return oracleDate(d, t);
 }
 
 QDateTime dateTimeFromDayCount(double dayCount)
@@ -305,7 +308,7 @@ QDateTime dateTimeFromDayCount(double dayCount)
         throw ConversionError(QStringLiteral("ORA-01841: (full) year must be between -4713 and +9999, and not be 0"));
     const double days = std::floor(dayCount);
     const qint64 secs = std::llround((dayCount - days) * 86400.0);
-    return QDateTime(QDate(1899, 12, 30).addDays(static_cast<qint64>(days)), QTime(0, 0)).addSecs(secs);
+    return oracleDate(QDate(1899, 12, 30).addDays(static_cast<qint64>(days))).addSecs(secs);
 }
 
 namespace {
@@ -491,6 +494,7 @@ QString formatDate(const QDateTime& dt, const QString& format)
 QDateTime parseDate(const QString& text, const QString& format)
 {
     const auto elems = parseDateFormat(format);
+    // Parts the format leaves out come from SYSDATE: the year and month of the local day.
     const QDate today = QDate::currentDate();
     int year = today.year(), month = today.month(), day = 1, hour = 0, minute = 0, second = 0;
     bool pm = false, hasAmPm = false;
@@ -637,7 +641,7 @@ QDateTime parseDate(const QString& text, const QString& format)
         throw ConversionError(QStringLiteral("ORA-01841: (full) year must be between -4713 and +9999, and not be 0"));
     if (day < 1 || day > first.daysInMonth())
         throw ConversionError(QStringLiteral("ORA-01847: day of month must be between 1 and last day of month"));
-    return QDateTime(QDate(year, month, day), QTime(hour, minute, second));
+    return oracleDate(QDate(year, month, day), QTime(hour, minute, second));
 }
 
 } // namespace db::oracle

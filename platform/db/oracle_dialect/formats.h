@@ -44,6 +44,12 @@ QString numberText(const Decimal& d, const OracleSession& s);
 // TO_CHAR(number, format).
 QString formatNumber(const Decimal& d, const QString& format, const OracleSession& s);
 
+// A DATE as Oracle holds it: a day and a wall-clock time, without a time zone (what is stored
+// is what is shown). Kept in a QDateTime fixed to UTC so that no daylight-saving rule of the
+// machine applies: every day has 24 hours and every midnight exists. Every date of the dialect
+// is made here.
+QDateTime oracleDate(const QDate& day, const QTime& time = QTime(0, 0));
+
 // Date-times as the embedded database stores them.
 QString isoText(const QDateTime& dt);
 std::optional<QDateTime> parseIsoText(const QString& text);

@@ -97,7 +97,7 @@ TEST(Decimal, RoundAndTruncate)
 
 TEST(DateFormat, FormatsWithOraclesElements)
 {
-    const QDateTime dt(QDate(2026, 12, 5), QTime(14, 7, 9));
+    const QDateTime dt = oracleDate(QDate(2026, 12, 5), QTime(14, 7, 9));
     const struct {
         const char* format;
         const char* expected;
@@ -118,18 +118,18 @@ TEST(DateFormat, FormatsWithOraclesElements)
 TEST(DateFormat, ParsesLikeOracle)
 {
     EXPECT_EQ(parseDate(QStringLiteral("5/3/2026"), QStringLiteral("DD/MM/YYYY")),
-              QDateTime(QDate(2026, 3, 5), QTime(0, 0)));
+              oracleDate(QDate(2026, 3, 5), QTime(0, 0)));
     EXPECT_EQ(parseDate(QStringLiteral("14-dec-26"), QStringLiteral("DD-MON-RR")),
-              QDateTime(QDate(2026, 12, 14), QTime(0, 0)));
+              oracleDate(QDate(2026, 12, 14), QTime(0, 0)));
     EXPECT_EQ(parseDate(QStringLiteral("14-DEC-99"), QStringLiteral("DD-MON-RR")),
-              QDateTime(QDate(1999, 12, 14), QTime(0, 0)));
+              oracleDate(QDate(1999, 12, 14), QTime(0, 0)));
     EXPECT_EQ(parseDate(QStringLiteral("14/12/2026 23:59:58"), QStringLiteral("DD/MM/YYYY HH24:MI:SS")),
-              QDateTime(QDate(2026, 12, 14), QTime(23, 59, 58)));
+              oracleDate(QDate(2026, 12, 14), QTime(23, 59, 58)));
     // Missing trailing elements keep their defaults; other separators stand for the format's.
     EXPECT_EQ(parseDate(QStringLiteral("14.12.2026"), QStringLiteral("DD/MM/YYYY HH24:MI")),
-              QDateTime(QDate(2026, 12, 14), QTime(0, 0)));
+              oracleDate(QDate(2026, 12, 14), QTime(0, 0)));
     EXPECT_EQ(parseDate(QStringLiteral("02:30 PM 01/02/2026"), QStringLiteral("HH:MI AM DD/MM/YYYY")),
-              QDateTime(QDate(2026, 2, 1), QTime(14, 30)));
+              oracleDate(QDate(2026, 2, 1), QTime(14, 30)));
 
     const struct {
         const char* text;
@@ -150,8 +150,8 @@ TEST(DateFormat, ParsesLikeOracle)
 
 TEST(DateText, IsoTextAndDayCounts)
 {
-    EXPECT_EQ(parseIsoText(QStringLiteral("2026-12-14")), QDateTime(QDate(2026, 12, 14), QTime(0, 0)));
-    EXPECT_EQ(parseIsoText(QStringLiteral("2026-12-14 08:30:05")), QDateTime(QDate(2026, 12, 14), QTime(8, 30, 5)));
+    EXPECT_EQ(parseIsoText(QStringLiteral("2026-12-14")), oracleDate(QDate(2026, 12, 14), QTime(0, 0)));
+    EXPECT_EQ(parseIsoText(QStringLiteral("2026-12-14 08:30:05")), oracleDate(QDate(2026, 12, 14), QTime(8, 30, 5)));
     EXPECT_FALSE(parseIsoText(QStringLiteral("2026-02-30")).has_value());
     EXPECT_FALSE(parseIsoText(QStringLiteral("14/12/2026")).has_value());
     EXPECT_EQ(isoText(dateTimeFromDayCount(46370.5)), QStringLiteral("2026-12-14 12:00:00"));

@@ -6,10 +6,13 @@
 #include "sql_logic_file.h"
 
 #include "platform/db/db_error.h"
+#include "tests/local_time_zone.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
+
+#include <cctype>
 
 #include <gtest/gtest.h>
 
@@ -17,11 +20,8 @@ using namespace oracle_test;
 
 namespace {
 
-class SqlLogicTest : public ::testing::TestWithParam<std::string> { };
-
-TEST_P(SqlLogicTest, File)
+void runFile(const QString& file)
 {
-    const QString file = QString::fromStdString(GetParam());
     const QString path = QStringLiteral(ORACLE_SQL_TEST_DIR "/") + file;
     OracleDb db;
     db.loadPlantFixture();
@@ -78,6 +78,24 @@ TEST_P(SqlLogicTest, File)
     }
 }
 
+class SqlLogicTest : public ::testing::TestWithParam<std::string> { };
+
+TEST_P(SqlLogicTest, File) { runFile(QString::fromStdString(GetParam())); }
+
+// The files about dates once more under each local time zone of a plant machine: a DATE has
+// no zone, so the rows are the same in all of them.
+class SqlLogicUnderZone : public ::testing::TestWithParam<const char*> { };
+
+TEST_P(SqlLogicUnderZone, DateFiles)
+{
+    teste::FusoHorarioLocal fuso(GetParam());
+    for (const QString& f : QDir(QStringLiteral(ORACLE_SQL_TEST_DIR))
+                                .entryList({QStringLiteral("dates*.test")}, QDir::Files, QDir::Name)) {
+        SCOPED_TRACE(GetParam());
+        runFile(f);
+    }
+}
+
 std::vector<std::string> testFiles()
 {
     std::vector<std::string> out;
@@ -96,5 +114,14 @@ std::string fileTestName(const ::testing::TestParamInfo<std::string>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SqlLogicTest, ::testing::ValuesIn(testFiles()), fileTestName);
+
+INSTANTIATE_TEST_SUITE_P(Zones, SqlLogicUnderZone, ::testing::ValuesIn(teste::kFusosHorarios),
+                         [](const ::testing::TestParamInfo<const char*>& p) {
+                             std::string n = p.param;
+                             for (char& c : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return n;
+                         });
 
 } // namespace
