@@ -165,12 +165,10 @@ void Inicia(const TConfiguracaoLibrary& configuracao)
         etapa("PesquisasGlobais");
         CriaPesquisasGlobais(nullptr);
 
-        // The library's own formatting settings: the system locale's, with the short date
-        // format "dd/mm/yyyy".
+        // The library's own formatting settings: the system locale's numbers, dates as
+        // dd/mm/yyyy whatever the locale.
         etapa("FormatoData");
-        db::FormatSettings fs = db::FormatSettings::fromSystemLocale();
-        fs.shortDateFormat = QStringLiteral("dd/mm/yyyy");
-        db::FormatSettings::current() = fs;
+        db::FormatSettings::current() = db::FormatSettings::library();
     } catch (const std::exception& ex) {
         e.erroInicio = QString::fromUtf8(ex.what());
         // Undoing is not part of the recorded order.

@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <QTimeZone>
 
 #include <cmath>
 
@@ -37,27 +38,31 @@ void split(double dayCount, QDate& date, qint64& ms)
 
 double dayCountFromDate(const QDate& d) { return double(kEpoch.daysTo(d)); }
 
-namespace {
-
 // From a date and a time of day, without building a QDateTime: a local QDateTime consults the
 // time-zone files on every construction, which made reading dates dominate fetching rows.
-double dayCount(const QDate& d, const QTime& t)
+double dayCountFromDateAndTime(const QDate& d, const QTime& t)
 {
     const double days = dayCountFromDate(d);
     const double frac = double(t.msecsSinceStartOfDay()) / double(kMsPerDay);
     return days >= 0 ? days + frac : days - frac;
 }
 
-} // namespace
+double dayCountFromDateTime(const QDateTime& dt) { return dayCountFromDateAndTime(dt.date(), dt.time()); }
 
-double dayCountFromDateTime(const QDateTime& dt) { return dayCount(dt.date(), dt.time()); }
+QDate dateFromDayCount(double dayCount)
+{
+    QDate date;
+    qint64 ms = 0;
+    split(dayCount, date, ms);
+    return date;
+}
 
 QDateTime dateTimeFromDayCount(double dayCount)
 {
     QDate date;
     qint64 ms = 0;
     split(dayCount, date, ms);
-    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(ms)));
+    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(ms)), QTimeZone::utc());
 }
 
 QString formatDateTime(const QString& format, double days, const FormatSettings& fs)
@@ -184,7 +189,7 @@ std::optional<double> parseDateTime(const QString& text, const FormatSettings& f
         if (!t.isValid())
             return std::nullopt;
     }
-    return dayCount(d, t);
+    return dayCountFromDateAndTime(d, t);
 }
 
 QString isoTextFromDayCount(double days)
@@ -216,7 +221,7 @@ std::optional<double> dayCountFromIsoText(const QString& text)
         if (!t.isValid())
             return std::nullopt;
     }
-    return dayCount(d, t);
+    return dayCountFromDateAndTime(d, t);
 }
 
 } // namespace db

@@ -12,9 +12,16 @@ namespace db {
 
 struct FormatSettings;
 
-double dayCountFromDateTime(const QDateTime& dt);
+// A day count is a calendar day and a wall-clock time, with no time zone: what is stored is
+// what is shown, as in an Oracle DATE. No conversion here consults the machine's zone, so a
+// day whose local midnight is skipped by daylight saving time is a day like any other.
+double dayCountFromDateTime(const QDateTime& dt); // the date and time as dt shows them
 double dayCountFromDate(const QDate& d);
-QDateTime dateTimeFromDayCount(double dayCount); // local time, no time-zone conversion
+double dayCountFromDateAndTime(const QDate& d, const QTime& t);
+QDate dateFromDayCount(double dayCount); // invalid for a count no calendar reaches
+// The wall-clock date and time of a day count, in a QDateTime fixed to UTC so that no
+// daylight-saving rule moves it; read its date() and time(), never convert it to a zone.
+QDateTime dateTimeFromDayCount(double dayCount);
 
 // Formats with platform-style tokens: d dd ddd dddd m mm mmm mmmm yy yyyy h hh n nn s ss z zzz,
 // "/" and ":" stand for the settings' date and time separators; text in quotes is literal.

@@ -1,12 +1,9 @@
 #include "format_settings.h"
 
-#include <QLocale>
-
 namespace db {
 
-FormatSettings FormatSettings::fromSystemLocale()
+FormatSettings FormatSettings::fromLocale(const QLocale& loc)
 {
-    const QLocale loc = QLocale::system();
     FormatSettings fs;
     fs.decimalSeparator = loc.decimalPoint().isEmpty() ? QChar(u'.') : loc.decimalPoint().at(0);
     fs.thousandSeparator = loc.groupSeparator().isEmpty() ? QChar(u',') : loc.groupSeparator().at(0);
@@ -22,6 +19,14 @@ FormatSettings FormatSettings::fromSystemLocale()
             f += c;
     }
     fs.shortDateFormat = f;
+    return fs;
+}
+
+FormatSettings FormatSettings::library(const QLocale& locale)
+{
+    FormatSettings fs = fromLocale(locale);
+    fs.shortDateFormat = QStringLiteral("dd/mm/yyyy");
+    fs.dateSeparator = u'/';
     return fs;
 }
 

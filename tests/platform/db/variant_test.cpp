@@ -1,6 +1,7 @@
 #include "platform/db/date_time.h"
 #include "platform/db/format_settings.h"
 #include "platform/db/variant.h"
+#include "tests/local_time_zone.h"
 
 #include <gtest/gtest.h>
 
@@ -78,4 +79,64 @@ TEST(DateTime, DayCountsRoundTripAndFormat)
     EXPECT_EQ(db::parseDateTime(u"14/12/2026"_qs, fs), db::dayCountFromDate(QDate(2026, 12, 14)));
     EXPECT_FALSE(db::parseDateTime(u"31/02/2026"_qs, fs));
     EXPECT_FALSE(db::parseDateTime(u"hoje"_qs, fs));
+}
+
+// A calendar day is a day in every zone: the days Sao Paulo's clocks skipped midnight
+// (04/11/2018) and repeated the last hour (16/02/2019) convert like any other.
+TEST(DateTime, DaysAndWallClockTimesIgnoreTheMachinesZone)
+{
+    const struct {
+        QDate date;
+        QTime time;
+        const char* iso;
+        const char* text; // dd/mm/yyyy hh:nn:ss
+    } cases[] = {
+        {QDate(2018, 11, 4), QTime(0, 0), "2018-11-04 00:00:00", "04/11/2018 00:00:00"},
+        {QDate(2018, 11, 4), QTime(0, 30), "2018-11-04 00:30:00", "04/11/2018 00:30:00"},
+        {QDate(2019, 2, 16), QTime(23, 30), "2019-02-16 23:30:00", "16/02/2019 23:30:00"},
+        {QDate(2019, 2, 17), QTime(0, 0), "2019-02-17 00:00:00", "17/02/2019 00:00:00"},
+        {QDate(2026, 12, 14), QTime(0, 0), "2026-12-14 00:00:00", "14/12/2026 00:00:00"},
+    };
+    const db::FormatSettings fs;
+    for (const char* zona : teste::kFusosHorarios) {
+        teste::FusoHorarioLocal fuso(zona);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(zona) + " " + c.iso);
+            const double n = db::dayCountFromDateAndTime(c.date, c.time);
+            EXPECT_EQ(db::dateFromDayCount(n), c.date);
+            EXPECT_EQ(db::dateTimeFromDayCount(n).date(), c.date);
+            EXPECT_EQ(db::dateTimeFromDayCount(n).time(), c.time);
+            EXPECT_EQ(db::dayCountFromDateTime(db::dateTimeFromDayCount(n)), n);
+            EXPECT_EQ(db::isoTextFromDayCount(n).toStdString(), c.iso);
+            EXPECT_EQ(db::dayCountFromIsoText(QString::fromLatin1(c.iso)), n);
+            EXPECT_EQ(db::formatDateTime(u"dd/mm/yyyy hh:nn:ss"_qs, n, fs).toStdString(), c.text);
+            EXPECT_EQ(db::parseDateTime(QString::fromLatin1(c.text), fs), n);
+            EXPECT_EQ(db::parseDateTime(QString::fromLatin1(c.text).left(10), fs), db::dayCountFromDate(c.date));
+        }
+    }
+}
+
+// The library's settings read and print dates as dd/mm/yyyy whatever the locale's own short
+// format; a date typed with another separator is refused, never read as another day. Numbers
+// keep the locale's decimal separator.
+TEST(FormatSettings, LibraryDatesAreDayMonthYearInEveryLocale)
+{
+    const struct {
+        const char* locale;
+        QChar decimal;
+    } cases[] = {{"pt_BR", u','}, {"de_DE", u','}, {"tr_TR", u','}, {"ru_RU", u','}, {"nl_NL", u','}, {"en_US", u'.'}};
+    const double dia = db::dayCountFromDate(QDate(2026, 12, 5));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        const db::FormatSettings fs = db::FormatSettings::library(QLocale(QString::fromLatin1(c.locale)));
+        EXPECT_EQ(fs.decimalSeparator, c.decimal);
+        EXPECT_EQ(Variant::fromDate(dia).toText(fs), u"05/12/2026"_qs);
+        EXPECT_EQ(db::formatDateTime(fs.shortDateFormat, dia, fs), u"05/12/2026"_qs);
+        EXPECT_EQ(db::parseDateTime(u"05/12/2026"_qs, fs), dia);
+        EXPECT_EQ(db::parseDateTime(u"5/12/2026 14:30"_qs, fs), dia + 14.5 / 24);
+        for (const char* outra : {"05.12.2026", "05-12-2026", "2026-12-05", "12/05/2026x"})
+            EXPECT_FALSE(db::parseDateTime(QString::fromLatin1(outra), fs)) << outra;
+    }
+    // The locale's own settings, for comparison: de_DE writes its dates with dots.
+    EXPECT_EQ(db::FormatSettings::fromLocale(QLocale(u"de_DE"_qs)).dateSeparator, u'.');
 }
