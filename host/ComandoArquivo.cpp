@@ -16,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTimeZone>
 
 #include <cmath>
 #include <algorithm>
@@ -120,7 +119,7 @@ std::optional<QString> sha256DoArquivo(const QString& caminho)
 
 QString textoLinha(double linha) { return QString::number(linha, 'g', 15); }
 
-QDate dataDe(double dia) { return db::dateTimeFromDayCount(dia).date(); }
+QDate dataDe(double dia) { return db::dateFromDayCount(dia); }
 
 // The moment the run's data were complete: the latest closing or end of collection of its
 // chamber openings, else the slaughter date. It stands for the print date in the archive, so
@@ -259,9 +258,8 @@ int executaArquivo(const Argumentos& args, QTextStream& out, QTextStream& err)
                         const auto documento = report::Production(janela.ppRelatorio, medidor, opcoes).run();
                         if (!sessao.mensagens().messages().empty())
                             throw std::runtime_error(sessao.mensagens().messages().front().text.toStdString());
-                        const QDateTime dataDoc(db::dateTimeFromDayCount(opcoes.printDateTime).date(),
-                                                db::dateTimeFromDayCount(opcoes.printDateTime).time(),
-                                                QTimeZone::utc());
+                        // The plant's wall clock of the data, written without a zone.
+                        const QDateTime dataDoc = db::dateTimeFromDayCount(opcoes.printDateTime);
                         const QString descricaoLinha = janela.DBLookupComboBoxLinha->currentText();
                         const report::ArchivalPdfInfo info{
                             QStringLiteral("R10 - Registro de pH em Meias Carcaças"),

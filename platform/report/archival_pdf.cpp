@@ -22,12 +22,18 @@ QString xmlEscaped(const QString& s)
     return s.toHtmlEscaped(); // &, <, > and the double quote
 }
 
+// The date and time a QDateTime shows, without its zone.
+QString wallClock(const QDateTime& dt, const QString& format)
+{
+    return QDateTime(dt.date(), dt.time(), QTimeZone::utc()).toString(format);
+}
+
 // The metadata packet. Every Info entry Qt writes has its XMP twin, as PDF/A asks: Title as
 // dc:title, Creator as xmp:CreatorTool, Producer as pdf:Producer, CreationDate as
 // xmp:CreateDate.
 QByteArray xmpPacket(const ArchivalPdfInfo& info, const QString& creator, const QString& producer)
 {
-    const QString date = info.date.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"));
+    const QString date = wallClock(info.date, QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
     QString x;
     x += QStringLiteral("<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>\n"
                         "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
@@ -57,26 +63,92 @@ QByteArray xmpPacket(const ArchivalPdfInfo& info, const QString& creator, const 
     return x.toUtf8();
 }
 
-// Overwrites the bytes between `open` and `close` after the first `open`, which must be exactly
-// as long as `value`.
-void replaceSameLength(QByteArray& pdf, const QByteArray& open, const QByteArray& close, const QByteArray& value)
+// What was found where something else was expected, for a message: at most 40 bytes, control
+// characters shown as dots.
+QString found(const QByteArray& pdf, qsizetype at)
+{
+    if (at < 0 || at >= pdf.size())
+        return QStringLiteral("o fim do arquivo");
+    QByteArray piece = pdf.mid(at, 40);
+    for (char& c : piece)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7e)
+            c = '.';
+    return u'"' + QString::fromLatin1(piece) + u'"';
+}
+
+[[noreturn]] void surprise(const QString& what, const QString& expected, const QByteArray& pdf, qsizetype at)
+{
+    throw std::runtime_error(QStringLiteral("PDF do Qt com %1 inesperado: esperado %2, encontrado %3")
+                                 .arg(what, expected, found(pdf, at))
+                                 .toStdString());
+}
+
+// Moves the offsets of the cross-reference table and of startxref that lie after `from` by
+// `delta` bytes. Qt writes one classic table ("xref", sections of 20-byte entries).
+void moveOffsets(QByteArray& pdf, qsizetype from, qsizetype delta)
+{
+    const qsizetype startxref = pdf.lastIndexOf("startxref\n");
+    if (startxref < 0)
+        surprise(QStringLiteral("final"), QStringLiteral("\"startxref\""), pdf, pdf.size() - 40);
+    const qsizetype numberAt = startxref + 10;
+    qsizetype numberEnd = numberAt;
+    while (numberEnd < pdf.size() && pdf.at(numberEnd) >= '0' && pdf.at(numberEnd) <= '9')
+        ++numberEnd;
+    bool ok = false;
+    const qsizetype written = pdf.mid(numberAt, numberEnd - numberAt).toLongLong(&ok);
+    const qsizetype xref = written > from ? written + delta : written;
+    if (!ok || xref < 0 || xref >= pdf.size() || !pdf.mid(xref).startsWith("xref\n"))
+        surprise(QStringLiteral("startxref"), QStringLiteral("o deslocamento de \"xref\""), pdf, numberAt);
+    qsizetype at = xref + 5;
+    while (at < pdf.size() && pdf.at(at) >= '0' && pdf.at(at) <= '9') {
+        // A section header "first count", then count entries "oooooooooo ggggg n \n".
+        const qsizetype lineEnd = pdf.indexOf('\n', at);
+        const QList<QByteArray> header = pdf.mid(at, lineEnd < 0 ? -1 : lineEnd - at).trimmed().split(' ');
+        bool okCount = false;
+        const qsizetype count = header.size() == 2 ? header[1].toLongLong(&okCount) : 0;
+        if (lineEnd < 0 || !okCount || count < 0 || lineEnd + 1 + count * 20 > pdf.size())
+            surprise(QStringLiteral("xref"), QStringLiteral("uma seção \"primeiro quantidade\""), pdf, at);
+        at = lineEnd + 1;
+        for (qsizetype i = 0; i < count; ++i, at += 20) {
+            if (pdf.at(at + 17) != 'n')
+                continue;
+            bool okOffset = false;
+            const qsizetype offset = pdf.mid(at, 10).toLongLong(&okOffset);
+            if (!okOffset)
+                surprise(QStringLiteral("xref"), QStringLiteral("uma entrada de 20 bytes"), pdf, at);
+            if (offset > from)
+                pdf.replace(at, 10, QByteArray::number(offset + delta).rightJustified(10, '0'));
+        }
+    }
+    if (xref != written)
+        pdf.replace(numberAt, numberEnd - numberAt, QByteArray::number(xref));
+}
+
+// Puts `value` in place of the text between the first `open` and the next `close`; the objects
+// after it move, and the cross-reference table with them.
+void replaceValue(QByteArray& pdf, const QByteArray& open, const QByteArray& close, const QByteArray& value,
+                  const QString& expected)
 {
     const qsizetype a = pdf.indexOf(open);
     if (a < 0)
-        throw std::runtime_error("PDF sem " + open.toStdString());
+        throw std::runtime_error(QStringLiteral("PDF do Qt sem %1: esperado %2, não encontrado")
+                                     .arg(QString::fromLatin1(open), expected)
+                                     .toStdString());
     const qsizetype start = a + open.size();
     const qsizetype end = pdf.indexOf(close, start);
-    if (end < 0 || end - start != value.size())
-        throw std::runtime_error("PDF com " + open.toStdString() + " inesperado");
-    pdf.replace(start, value.size(), value);
+    // The value Qt wrote is short and on one line; anything else is not what this code knows.
+    if (end < 0 || end - start > 64 || pdf.mid(start, end - start).contains('\n'))
+        surprise(QString::fromLatin1(open), expected, pdf, start);
+    pdf.replace(start, end - start, value);
+    moveOffsets(pdf, start, value.size() - (end - start));
 }
 
 } // namespace
 
 QByteArray archivalPdf(const Document& doc, const ArchivalPdfInfo& info)
 {
-    const QDateTime utc = info.date.toUTC();
-    if (!utc.isValid() || utc.date().year() < 1000 || utc.date().year() > 9999)
+    if (!info.date.date().isValid() || !info.date.time().isValid() || info.date.date().year() < 1000 ||
+        info.date.date().year() > 9999)
         throw std::invalid_argument("data do documento fora do intervalo");
 
     QByteArray pdf;
@@ -110,22 +182,25 @@ QByteArray archivalPdf(const Document& doc, const ArchivalPdfInfo& info)
     }
 
     // The creation date of the Info dictionary: the document's date instead of the clock.
-    replaceSameLength(pdf, "/CreationDate (", ")", utc.toString(QStringLiteral("'D:'yyyyMMddHHmmss'Z'")).toLatin1());
+    replaceValue(pdf, "/CreationDate (", ")", wallClock(info.date, QStringLiteral("'D:'yyyyMMddHHmmss")).toLatin1(),
+                 QStringLiteral("uma data \"D:aaaammddhhmmss\" seguida de \")\""));
 
     // The document id: a digest of the file with the id blanked, instead of a random one. Both
     // halves are the same, as for a file never updated.
     const QByteArray idOpen = "/ID [ <";
     const qsizetype at = pdf.lastIndexOf(idOpen);
+    const QString idExpected = QStringLiteral("\"/ID [ <hex> <hex> ]\" com as duas metades do mesmo tamanho");
     if (at < 0)
-        throw std::runtime_error("PDF sem /ID");
+        throw std::runtime_error(
+            QStringLiteral("PDF do Qt sem /ID: esperado %1, não encontrado").arg(idExpected).toStdString());
     const qsizetype hexLength = pdf.indexOf('>', at + idOpen.size()) - (at + idOpen.size());
     if (hexLength <= 0)
-        throw std::runtime_error("PDF com /ID inesperado");
+        surprise(QStringLiteral("/ID"), idExpected, pdf, at);
     const QByteArray zeros(hexLength, '0');
     const QByteArray blank = idOpen + zeros + "> <" + zeros + "> ]";
     const QByteArray current = pdf.mid(at, blank.size());
     if (current.mid(idOpen.size() + hexLength, 3) != "> <" || !current.endsWith("> ]"))
-        throw std::runtime_error("PDF com /ID inesperado");
+        surprise(QStringLiteral("/ID"), idExpected, pdf, at);
     pdf.replace(at, blank.size(), blank);
     const QByteArray id =
         QCryptographicHash::hash(pdf, QCryptographicHash::Md5).toHex().left(hexLength).rightJustified(hexLength, '0');

@@ -1,9 +1,10 @@
 #pragma once
 // Archival PDF: a document as PDF/A-1b (fonts embedded, sRGB output intent, XMP metadata) whose
-// bytes depend only on the pages and the information given. Qt's writer stamps the run's clock
+// bytes depend only on the pages and the information given, not on the clock or the time zone
+// of the machine that writes it. Qt's writer stamps the run's clock, with the machine's offset,
 // into the creation date and a random document id into the trailer; both are replaced here by
-// values of the same length taken from the data, so the cross-reference offsets stay valid. The
-// fonts are written in the order of a hash, made deterministic while the file is written.
+// values taken from the data (the cross-reference offsets moved to match). The fonts are written
+// in the order of a hash, made deterministic while the file is written.
 
 #include "page_model.h"
 
@@ -16,7 +17,10 @@ namespace report {
 struct ArchivalPdfInfo {
     QString title;   // document title (Info and XMP dc:title)
     QString subject; // what the document covers (XMP dc:description), e.g. line and date
-    QDateTime date;  // the document's date, written as UTC; must lie in years 1000..9999
+    // The document's date as the plant's wall clock shows it: its date() and time() are written
+    // as they are, without a time zone (PDF and XMP allow a date whose zone is not known), so
+    // the same data give the same bytes in every zone. Must lie in years 1000..9999.
+    QDateTime date;
 };
 
 // The whole document as PDF/A-1b bytes. Equal documents and info give equal bytes.
