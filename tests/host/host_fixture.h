@@ -19,13 +19,17 @@ struct Execucao {
     QString saida, erros;
 };
 
-inline Execucao r10(const QStringList& args, int limiteMs = 300000)
+// `ambiente`: variables set for this run only (e.g. TZ), beside those of the test.
+inline Execucao r10(const QStringList& args, int limiteMs = 300000,
+                    const QList<std::pair<QString, QString>>& ambiente = {})
 {
     QProcess p;
     p.setProgram(QStringLiteral(R10_PROGRAMA));
     p.setArguments(args);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const auto& [nome, valor] : ambiente)
+        env.insert(nome, valor);
     p.setProcessEnvironment(env);
     p.start();
     if (!p.waitForFinished(limiteMs)) {
