@@ -27,7 +27,12 @@ packages=(
   libxlsxwriter-dev zlib1g-dev qpdf
   qt6-translations-l10n xvfb xauth xdotool openbox x11-utils
   clang-format
+  tzdata locales faketime
 )
+
+# Locales the tests run under: the plants' pt_BR, and locales whose short date is not dd/mm/yyyy
+# with "/" (the window's date field under them).
+locales=(pt_BR.UTF-8 de_DE.UTF-8 tr_TR.UTF-8 ru_RU.UTF-8 nl_NL.UTF-8)
 
 [ $oracle -eq 1 ] && packages+=(odpic-dev)
 
@@ -64,6 +69,23 @@ if [ ${#missing[@]} -gt 0 ]; then
     $sudo_cmd apt-get update -qq
   fi
   $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# Generates the locales that are missing (locale -a lists pt_BR.UTF-8 as pt_BR.utf8).
+missing_locales=()
+for l in "${locales[@]}"; do
+  locale -a 2>/dev/null | grep -qix "${l%.UTF-8}.utf8" || missing_locales+=("$l")
+done
+if [ ${#missing_locales[@]} -gt 0 ]; then
+  echo "setup: generating locales ${missing_locales[*]}"
+  for l in "${missing_locales[@]}"; do
+    if grep -q "^# *$l UTF-8" /etc/locale.gen; then
+      $sudo_cmd sed -i "s/^# *$l UTF-8/$l UTF-8/" /etc/locale.gen
+    elif ! grep -q "^$l UTF-8" /etc/locale.gen; then
+      echo "$l UTF-8" | $sudo_cmd tee -a /etc/locale.gen >/dev/null
+    fi
+  done
+  $sudo_cmd locale-gen >/dev/null
 fi
 
 [ $build -eq 0 ] && exit 0
