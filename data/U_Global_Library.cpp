@@ -1,5 +1,7 @@
 #include "data/U_Global_Library.h"
 
+#include "data/CodigoEmpresa.h"
+
 #include "platform/db/role_password.h"
 
 #include "platform/db/db_error.h"
@@ -185,6 +187,7 @@ void TGlobal_Library::SQLconectionThreadsBeforeConnect(db::Connection& Sender)
 
 void TGlobal_Library::SetEmpresa(double codigo_empresa)
 {
+    validaCodigoEmpresa(codigo_empresa, QStringLiteral("SetEmpresa")); // before anything is opened
     db::Query q(&DBXConnection);
     q.setSqlText(kSetEmpresa);
     q.paramByName(QStringLiteral("empresa")).setAsFloat(codigo_empresa);

@@ -36,7 +36,8 @@ public:
     void setePDVOFFLine(bool v) { FePDVOFFLine = v; }
 
     // Sets the current company of the main connection's session; "DEFAULT COMPANY" is left as
-    // it is. Opens the connection when it is closed (the set-up runs first).
+    // it is. Opens the connection when it is closed (the set-up runs first). A code that is not
+    // a company code (validaCodigoEmpresa) is refused with std::invalid_argument, nothing done.
     void SetEmpresa(double codigo_empresa);
 
     // Appends a message to the daily notification file (see TLogNotificacoes).
