@@ -7,6 +7,7 @@
 #include "SessaoRelatorio.h"
 
 #include "data/Configuracao.h"
+#include "data/TextoConexao.h"
 #include "library/R10RegistroPH.h"
 
 #include <QApplication>
@@ -83,11 +84,11 @@ int executaJanela(const Argumentos& args, QTextStream&, QTextStream& err)
 
     QByteArray texto;
     if (configuracao) {
-        QFile f(*configuracao);
-        if (!f.open(QIODevice::ReadOnly))
-            throw ErroArgumento(QStringLiteral("--configuracao: não foi possível ler %1: %2")
-                                    .arg(citado(*configuracao), f.errorString()));
-        texto = f.readAll(); // handed over as it is, in the system's 8-bit encoding
+        try {
+            texto = LeArquivoTextoConexao(*configuracao); // handed over as it is, in the system's 8-bit encoding
+        } catch (const std::exception& e) {
+            throw ErroArgumento(QStringLiteral("--configuracao: %1").arg(QString::fromUtf8(e.what())));
+        }
     } else {
         texto = textoBancoEmbutido(banco.banco, err);
     }

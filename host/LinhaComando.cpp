@@ -4,6 +4,8 @@
 // (database, company, filters) with one set of checks and one way of quoting a bad value.
 #include "LinhaComando.h"
 
+#include "data/CodigoEmpresa.h"
+
 #include "platform/db/date_time.h"
 
 #include <QCommandLineParser>
@@ -393,13 +395,15 @@ std::vector<Opcao> junta(std::initializer_list<std::vector<Opcao>> grupos)
 
 double leEmpresa(const QString& opcao, const QString& valor)
 {
-    bool ok = false;
-    const double v = valor.toDouble(&ok);
-    // CODIGO_EMPRESA is NUMBER(4); codes start at 1
-    if (!ok || !inteiro(v) || v < 1 || v > 9999)
-        throw ErroArgumento(
-            QStringLiteral("%1: %2 não é um código de empresa (inteiro de 1 a 9999)").arg(opcao, citado(valor)));
-    return v;
+    // The library's one rule decides; the message quotes the value as every option does.
+    try {
+        return validaCodigoEmpresa(valor, opcao);
+    } catch (const std::invalid_argument&) {
+        throw ErroArgumento(QStringLiteral("%1: %2 não é um código de empresa (inteiro de %3 a %4)")
+                                .arg(opcao, citado(valor))
+                                .arg(kCodigoEmpresaMinimo)
+                                .arg(kCodigoEmpresaMaximo));
+    }
 }
 
 double leIdentificador(const QString& opcao, const QString& valor)

@@ -3,9 +3,11 @@
 // loaded: it builds the field maps, sets up the library's application object, creates the data
 // module Global_Library and then the two search dialogs F_PesquisaGlobal7 and
 // F_PesquisaGlobal7Report (their queries find the main connection through the data module), and
-// sets the short date format "dd/mm/yyyy". No database work happens at load. LibExit destroys the dialogs and the data module, in that order, and
-// finalises the application object; report windows left open in modeless mode are not touched
-// until the library is unloaded.
+// sets the short date format "dd/mm/yyyy". No database work happens at load. LibExit destroys
+// the report windows still open (modeless ones), the dialogs, the data module and the
+// application object, in that order. When the host destroys its QApplication first (or never
+// calls LibExit), the same steps run from the start of its destructor, the last moment Qt works;
+// nothing in the library touches Qt from a static destructor.
 //
 // These functions throw on failure; the exports (Exportacoes.cpp) catch at the C boundary.
 
@@ -54,11 +56,16 @@ bool RelogiosConferem(double servidor, double local);
 QString MensagemRelogio();
 
 enum class TEstado {
-    NaoIniciada, // not loaded yet, or start-up failed
-    Carregada,   // start-up done: the library-wide objects exist
-    Finalizada,  // LibExit done
+    NaoIniciada,        // not loaded yet, or start-up failed
+    Carregada,          // start-up done: the library-wide objects exist
+    Finalizada,         // LibExit done
+    AplicacaoEncerrada, // the host's QApplication went away: everything was undone then
 };
 TEstado Estado();
+
+// Why no export can run now (no QApplication, not its thread, the application gone or going
+// away), or empty when they can. Touches no widget: it is what a host without Qt gets.
+QString MotivoImpedimento();
 
 // Start-up with the library's own settings (TConfiguracaoLibrary::Carrega()) or given ones.
 // Needs the host's QApplication. When a step fails, what was already made is undone and the
@@ -75,9 +82,11 @@ void SetEmpresa(double empresa);
 void Ex_F_RMapaRegistroPHV6(bool modal);
 void LibExit();
 
-// Unload: what LibExit left (report windows still open, the application object) is destroyed,
-// and the field maps are freed. The library may be started again afterwards (tests do).
-void Descarrega();
+// Unload: what LibExit did not undo (when it was not called) is undone, and the field maps are
+// freed. The library may be started again afterwards (tests do). At the end of the process
+// (fimDoProcesso: exit without dlclose) nothing is touched, Qt least of all: its static data may
+// be gone by then, and the process takes everything with it.
+void Descarrega(bool fimDoProcesso = false);
 
 // Receives the name of each start-up and LibExit step as it runs (tests record the order).
 using TObservadorEtapas = std::function<void(const QString& etapa)>;

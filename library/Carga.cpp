@@ -4,10 +4,20 @@
 // static initialisation of everything they use.
 #include "library/Biblioteca.h"
 
+#include <cstdlib>
+
 namespace {
+
+// Set by the exit handlers of the process. They run before the unload step at a process exit
+// without dlclose, and after it at dlclose (the library's exit handlers run last there), so the
+// unload step knows which of the two it is.
+bool g_fimDoProcesso = false;
+
+void marcaFimDoProcesso() { g_fimDoProcesso = true; }
 
 __attribute__((constructor)) void carregaBiblioteca()
 {
+    std::atexit(marcaFimDoProcesso);
     try {
         biblioteca::Inicia();
     } catch (...) {
@@ -18,7 +28,7 @@ __attribute__((constructor)) void carregaBiblioteca()
 __attribute__((destructor)) void descarregaBiblioteca()
 {
     try {
-        biblioteca::Descarrega();
+        biblioteca::Descarrega(g_fimDoProcesso);
     } catch (...) {
     }
 }

@@ -11,7 +11,13 @@
  *
  * No C++ exception leaves an export. A call that fails shows the platform's error box with the
  * error's message (as a host's own error handler would) and leaves that message for
- * R10UltimoErro; the library stays usable. A call after LibExit fails the same way.
+ * R10UltimoErro; the library stays usable. A call after LibExit fails the same way. Passwords
+ * are masked in every message. A call that cannot run at all (no QApplication in the process,
+ * another thread than the QApplication's, the QApplication destroyed) shows nothing and only
+ * leaves its reason for R10UltimoErro.
+ *
+ * The host may end the process without dlclose, with or without LibExit: what the library made is
+ * undone at LibExit, or else at the start of the host's ~QApplication, never later.
  *
  * On 32-bit x86 the exports follow the plant system's register convention: the first three
  * integer-sized arguments in EAX, EDX and ECX, floating-point arguments on the stack, removed
@@ -41,11 +47,12 @@ extern "C" {
 /* Fills in the main connection from the settings text and opens it. The text is NAME=VALUE
  * lines (CR LF, CR or LF) in the system's 8-bit encoding, ended by a zero byte; null counts
  * as empty. Keys "SERVER NAME", "USER NAME", "PASSWORD", "DEFAULT COMPANY" (letter case
- * ignored, spaces count, the first line of a name wins). The first two arguments are ignored. */
+ * ignored, spaces count, the first line of a name wins); at most 1 MiB, and a "DEFAULT COMPANY"
+ * must be a company code (1 to 9999). The first two arguments are ignored. */
 R10_EXPORTA void R10_CONVENCAO DBSyncXE(int32_t ignorado1, int32_t ignorado2, const char* configuracao);
 
 /* Sets the current company of the database session ("DEFAULT COMPANY" is kept for later
- * sessions). */
+ * sessions). A code must be a whole number from 1 to 9999; any other value is refused. */
 R10_EXPORTA void R10_CONVENCAO SetEmpresa(double empresa);
 
 /* Opens the window of report R10. Modal (nonzero): checks that the server's clock and this
@@ -54,8 +61,8 @@ R10_EXPORTA void R10_CONVENCAO SetEmpresa(double empresa);
  * closes it. The first argument is ignored. */
 R10_EXPORTA void R10_CONVENCAO Ex_F_RMapaRegistroPHV6(int32_t ignorado, uint8_t modal);
 
-/* Destroys the library's dialogs and data module (closing the database connection). Modeless
- * report windows still open are left alone; they are destroyed when the library is unloaded. */
+/* Destroys the report windows still open (modeless ones: they would use what follows), the
+ * library's dialogs and data module (closing the database connection). */
 R10_EXPORTA void R10_CONVENCAO LibExit(void);
 
 /* The message (UTF-8) of the error that ended the most recent export call, or null when that

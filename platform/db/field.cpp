@@ -14,37 +14,52 @@ bool Field::isNull() const { return value().isEmptyOrNull(); }
 QString Field::asString() const { return value().toText(); }
 
 namespace {
-// Conversions of a field's value report the field's name, as the platform's errors do.
-template <typename F> auto convert(const Field& f, F fn) -> decltype(fn(f.value()))
+// Where a bad stored value is: its column, the row's position and the row's key (the value of
+// the data set's first column, which the statements select as the row's identifier).
+QString localDoValor(const Field& f, const DataSet& ds)
+{
+    QString onde = QStringLiteral("coluna %1").arg(f.name());
+    if (ds.recNo() > 0)
+        onde += QStringLiteral(", registro %1").arg(ds.recNo());
+    if (ds.fieldCount() > 0 && &ds.field(0) != &f) {
+        const Field& chave = ds.field(0);
+        onde += QStringLiteral(" (%1 = %2)").arg(chave.name(), chave.value().toText());
+    }
+    return onde;
+}
+
+// Conversions of a field's value report where the value is, as the platform's errors do.
+template <typename F> auto convert(const Field& f, const DataSet& ds, F fn) -> decltype(fn(f.value()))
 {
     try {
         return fn(f.value());
     } catch (const std::invalid_argument& e) {
-        throw DatabaseError(QStringLiteral("Field '%1': %2").arg(f.name(), QString::fromStdString(e.what())),
-                            DatabaseError::Kind::Usage);
+        throw DatabaseError(
+            QStringLiteral("Valor inválido na %1: %2").arg(localDoValor(f, ds), QString::fromStdString(e.what())),
+            DatabaseError::Kind::Usage);
     }
 }
 } // namespace
 
 double Field::asFloat() const
 {
-    return convert(*this, [](const Variant& v) { return v.toDouble(); });
+    return convert(*this, *m_owner, [](const Variant& v) { return v.toDouble(); });
 }
 int Field::asInteger() const
 {
-    return convert(*this, [](const Variant& v) { return int(v.toInt64()); });
+    return convert(*this, *m_owner, [](const Variant& v) { return int(v.toInt64()); });
 }
 long long Field::asLargeInt() const
 {
-    return convert(*this, [](const Variant& v) { return (long long)v.toInt64(); });
+    return convert(*this, *m_owner, [](const Variant& v) { return (long long)v.toInt64(); });
 }
 double Field::asDateTime() const
 {
-    return convert(*this, [](const Variant& v) { return v.toDate(); });
+    return convert(*this, *m_owner, [](const Variant& v) { return v.toDate(); });
 }
 bool Field::asBoolean() const
 {
-    return convert(*this, [](const Variant& v) { return v.toBool(); });
+    return convert(*this, *m_owner, [](const Variant& v) { return v.toBool(); });
 }
 QByteArray Field::asBytes() const { return value().toBytes(); }
 

@@ -113,7 +113,7 @@ double Variant::toDouble() const
         bool ok = false;
         const double d = toText().trimmed().toDouble(&ok);
         if (!ok)
-            throw std::invalid_argument("'" + toText().toStdString() + "' is not a valid number");
+            throw std::invalid_argument("'" + toText().toStdString() + "' não é um número válido");
         return d;
     }
     case VarType::Bytes:
@@ -167,7 +167,7 @@ double Variant::toDate() const
             return *d;
         if (auto d = parseDateTime(toText(), FormatSettings::current()))
             return *d;
-        throw std::invalid_argument("'" + toText().toStdString() + "' is not a valid date");
+        throw std::invalid_argument("'" + toText().toStdString() + "' não é uma data válida");
     }
     return toDouble();
 }

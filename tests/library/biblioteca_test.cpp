@@ -23,6 +23,8 @@
 #include <QLabel>
 #include <QTest>
 
+#include <limits>
+
 using biblioteca_teste::PlantaDemo;
 
 namespace {
@@ -143,7 +145,8 @@ TEST_F(Biblioteca, InicioELibExitNaOrdemSemBancoAberto)
     EXPECT_FALSE(Global_Library->DBXConnection.isOpen());
     EXPECT_EQ(db::FormatSettings::current().shortDateFormat, "dd/mm/yyyy");
 
-    // A modeless window open at LibExit is left alone.
+    // A modeless window open at LibExit is closed by it: it would use the data module that LibExit
+    // destroys.
     conecta(1);
     Ex_F_RMapaRegistroPHV6(0, 0);
     QPointer<QWidget> modeless = F_RMapaRegistroPHV6.data();
@@ -152,13 +155,14 @@ TEST_F(Biblioteca, InicioELibExitNaOrdemSemBancoAberto)
     etapas.clear();
     LibExit();
     EXPECT_EQ(R10UltimoErro(), nullptr);
-    EXPECT_EQ(etapas, QStringList({"PesquisasGlobais+*", "Global_Library+", "Plataforma"}));
+    EXPECT_EQ(etapas, QStringList({"Janelas+*", "PesquisasGlobais+*", "Global_Library+", "Plataforma"}));
     EXPECT_EQ(Global_Library, nullptr);
     EXPECT_EQ(F_PesquisaGlobal7, nullptr);
     EXPECT_EQ(F_PesquisaGlobal7Report, nullptr);
     EXPECT_EQ(biblioteca::Estado(), biblioteca::TEstado::Finalizada);
-    ASSERT_TRUE(modeless);
-    EXPECT_TRUE(modeless->isVisible());
+    EXPECT_FALSE(modeless);
+    EXPECT_FALSE(F_RMapaRegistroPHV6);
+    EXPECT_EQ(ui::Application::current(), nullptr);
     EXPECT_TRUE(mensagens.messages().empty());
 
     // Calls after LibExit are the host's fault: an error, no crash.
@@ -173,9 +177,8 @@ TEST_F(Biblioteca, InicioELibExitNaOrdemSemBancoAberto)
     EXPECT_EQ(mensagens.messages()[0].kind, ui::MessageKind::Error);
     EXPECT_EQ(mensagens.messages()[0].text.toStdString(), R10UltimoErro());
 
-    // Unloading takes what is left.
+    // Unloading frees the field maps.
     biblioteca::Descarrega();
-    EXPECT_FALSE(modeless);
     EXPECT_EQ(MapeamentoEscalaAbate, nullptr);
 }
 
@@ -223,6 +226,34 @@ TEST_F(Biblioteca, EmpresaDaSessaoDefaultCompanyESetEmpresa)
     SetEmpresa(1);
     EXPECT_EQ(empresaDaSessao(), QVariant(1.0));
     EXPECT_TRUE(mensagens.messages().empty());
+}
+
+TEST_F(Biblioteca, CodigoDeEmpresaRecusadoNaoMudaASessao)
+{
+    inicia();
+    conecta(2);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const double empresa : {nan, inf, -inf, 0.0, -1.0, 1e308, 2.5, 10000.0}) {
+        SCOPED_TRACE(empresa);
+        SetEmpresa(empresa);
+        ASSERT_NE(R10UltimoErro(), nullptr);
+        EXPECT_EQ(std::string(R10UltimoErro()).rfind("SetEmpresa: ", 0), 0u) << R10UltimoErro();
+        EXPECT_EQ(empresaDaSessao(), QVariant(2.0));
+    }
+
+    // "DEFAULT COMPANY" of the settings text: refused before anything changes.
+    const QString banco = Global_Library->DBXConnection.database();
+    for (const char* valor : {"abc", "0", "-1", "1e308", "nan", "2,5"}) {
+        SCOPED_TRACE(valor);
+        const std::string t = "SERVER NAME=outro.db\r\nDEFAULT COMPANY=" + std::string(valor) + "\r\n";
+        DBSyncXE(0, 0, t.c_str());
+        ASSERT_NE(R10UltimoErro(), nullptr);
+        EXPECT_EQ(std::string(R10UltimoErro()).rfind("DEFAULT COMPANY: ", 0), 0u) << R10UltimoErro();
+        EXPECT_EQ(Global_Library->DBXConnection.database(), banco);
+        EXPECT_EQ(Global_Library->DBXConnection.param("DEFAULT COMPANY"), "2");
+    }
+    EXPECT_EQ(mensagens.messages().size(), 14u); // each refusal in an error box
 }
 
 TEST_F(Biblioteca, FalhaChegaAoHospedeiroEABibliotecaContinuaUsavel)

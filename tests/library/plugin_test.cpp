@@ -1,6 +1,6 @@
 // The built plug-in as a host meets it: exactly its exports are visible, it loads with dlopen,
-// starts up, opens report windows modal and modeless, fails calls after LibExit with an error
-// instead of a crash, and unloads; and the r10 janela command drives it.
+// starts up, opens report windows modal and modeless, closes the modeless ones at LibExit, fails
+// calls after LibExit with an error instead of a crash, and unloads; and the r10 janela command drives it.
 #include "biblioteca_fixture.h"
 
 #include "host/LinhaComando.h"
@@ -128,7 +128,7 @@ TEST(Plugin, HospedeiroCarregaChamaEDescarrega)
 
     libExit();
     EXPECT_EQ(ultimoErro(), nullptr);
-    EXPECT_TRUE(modeless && modeless->isVisible()); // left alone by LibExit
+    EXPECT_FALSE(modeless); // LibExit closed it: it would use the data module LibExit destroys
 
     // A second LibExit: an error box and an error for the host, no crash.
     quandoAparecer(caixaDeMensagem, [](QWidget* w) { static_cast<QMessageBox*>(w)->button(QMessageBox::Ok)->click(); });
@@ -137,7 +137,6 @@ TEST(Plugin, HospedeiroCarregaChamaEDescarrega)
     EXPECT_NE(std::string(ultimoErro()).find("LibExit"), std::string::npos);
 
     EXPECT_EQ(dlclose(h), 0);
-    EXPECT_FALSE(modeless); // unloading destroyed the window it had left open
     EXPECT_EQ(dlopen(R10_PLUGIN, RTLD_NOW | RTLD_NOLOAD), nullptr) << "the library stayed loaded";
 }
 
@@ -175,7 +174,7 @@ TEST(Plugin, ComandoJanelaModalEModeless)
                                       });
                    });
     EXPECT_EQ(janela(base + QStringList{QStringLiteral("--modeless")}, out, err), 0) << erros.toStdString();
-    EXPECT_TRUE(janelasR10().empty()); // unloading took the windows left open
+    EXPECT_TRUE(janelasR10().empty()); // LibExit took the windows left open
 
     // A settings text for a database that does not exist: the error reaches the command.
     QFile g(settings);

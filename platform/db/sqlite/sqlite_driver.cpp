@@ -2,6 +2,7 @@
 
 #include "platform/db/date_time.h"
 #include "platform/db/db_error.h"
+#include "platform/db/password_mask.h"
 
 #include <QRegularExpression>
 
@@ -326,7 +327,8 @@ std::unique_ptr<DriverSession> SqliteDriver::open(const QString& database, const
                                                   const ConnectionParams& params)
 {
     if (database.isEmpty())
-        throw DatabaseError(QStringLiteral("no database file given"), DatabaseError::Kind::Connection);
+        throw DatabaseError(QStringLiteral("Nenhum arquivo de banco de dados foi informado."),
+                            DatabaseError::Kind::Connection);
     auto param = [&](const char* key) {
         auto it = params.find(QString::fromLatin1(key));
         return it == params.end() ? QString() : it->second;
@@ -339,8 +341,10 @@ std::unique_ptr<DriverSession> SqliteDriver::open(const QString& database, const
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(database.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const QString msg = QStringLiteral("cannot open database \"%1\": %2")
-                                .arg(database, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+        // The name is quoted masked: a settings text without line breaks ends up whole in it.
+        const QString msg =
+            QStringLiteral("Não foi possível abrir o banco de dados \"%1\": %2")
+                .arg(maskPasswords(database), QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
         sqlite3_close_v2(db);
         throw DatabaseError(msg, DatabaseError::Kind::Connection, rc);
     }

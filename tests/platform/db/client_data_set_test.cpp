@@ -124,6 +124,29 @@ TEST(ClientDataSetMemory, AppendLocateSortAndEdit)
     EXPECT_TRUE(cds.eof());
 }
 
+TEST(ClientDataSetMemory, BadStoredValueNamesColumnAndRow)
+{
+    // A pH kept as text: the error says which column of which row, in Portuguese.
+    ClientDataSet cds(u"cds_Relatorio"_qs);
+    cds.addFieldDef(u"ID_REGISTRO_ABATE"_qs, FieldType::Int32);
+    cds.addFieldDef(u"VALOR_PH"_qs, FieldType::WideString, 10);
+    cds.createDataSet();
+    for (const auto& [id, ph] : {std::pair{4711, u"5,8"_qs}, std::pair{4712, u"abc"_qs}}) {
+        cds.append();
+        cds.fieldByName(u"ID_REGISTRO_ABATE"_qs).setAsInteger(id);
+        cds.fieldByName(u"VALOR_PH"_qs).setAsString(ph);
+        cds.post();
+    }
+    cds.last();
+    try {
+        cds.fieldByName(u"VALOR_PH"_qs).asFloat();
+        FAIL() << "a text pH was read as a number";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.message(), u"Valor inválido na coluna VALOR_PH, registro 2 (ID_REGISTRO_ABATE = 4712): 'abc' não é "
+                               u"um número válido"_qs);
+    }
+}
+
 TEST(ClientDataSetMemory, NavigationEdges)
 {
     ClientDataSet cds;
