@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -151,7 +154,8 @@ TEST(AtomicFile, AnUnfinishedOrFailedWriteLeavesThePreviousFileAndNoTrace)
             } catch (const io::FileError& e) {
                 threw = true;
                 EXPECT_TRUE(e.message().contains(target)) << e.what();
-                EXPECT_TRUE(e.message().contains(QStringLiteral("File too large"))) << e.what();
+                // the system's own reason, in the language of the process's locale
+                EXPECT_TRUE(e.message().contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << e.what();
             }
         }
         EXPECT_EQ(threw, c.throws);
