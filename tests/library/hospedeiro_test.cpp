@@ -92,6 +92,11 @@ protected:
         p.setArguments(args);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // In a sanitizer build: what Qt keeps after the plug-in is unloaded cannot be traced back
+        // to a module any more, so the child hosts are checked for their exit, not for leaks.
+        const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   (asan.isEmpty() ? QString() : asan + u':') + QStringLiteral("detect_leaks=0"));
         p.setProcessEnvironment(env);
         p.start();
         ASSERT_TRUE(p.waitForStarted(30000)) << p.errorString().toStdString();
