@@ -4,11 +4,38 @@
 
 #include <xlsxwriter.h>
 
+#include <clocale>
 #include <cmath>
+#include <locale.h>
 #include <memory>
 #include <stdexcept>
 
 namespace {
+
+// libxlsxwriter prints numbers with the C library's printf, which follows LC_NUMERIC; a Qt program
+// runs under the user's locale (setlocale at QCoreApplication), and under pt_BR it would write 5,85
+// into the sheet's XML, which every reader takes as no number. The C numeric form is held for this
+// thread only while the workbook is built, so other threads and the host keep their locale.
+class NumerosEmFormaC {
+public:
+    NumerosEmFormaC()
+        : c_(newlocale(LC_NUMERIC_MASK, "C", duplocale(LC_GLOBAL_LOCALE))), anterior_(c_ ? uselocale(c_) : nullptr)
+    {
+    }
+    ~NumerosEmFormaC()
+    {
+        if (c_) {
+            uselocale(anterior_);
+            freelocale(c_);
+        }
+    }
+    NumerosEmFormaC(const NumerosEmFormaC&) = delete;
+    NumerosEmFormaC& operator=(const NumerosEmFormaC&) = delete;
+
+private:
+    locale_t c_;
+    locale_t anterior_;
+};
 
 struct FechaLivro {
     void operator()(lxw_workbook* w) const { workbook_close(w); }
@@ -37,6 +64,7 @@ QString campoCsv(const QString& s)
 
 void gravaXlsx(const std::vector<Folha>& folhas, const QString& caminho, const QString& titulo, double criado)
 {
+    const NumerosEmFormaC formaC;
     const QByteArray nomeArquivo = caminho.toLocal8Bit();
     lxw_workbook* livro = workbook_new(nomeArquivo.constData());
     if (!livro)

@@ -153,7 +153,11 @@ protected:
 TEST_F(Planilha, XlsxRowsAndTotalsEqualThePdfOfTheSameDay)
 {
     const QString xlsx = dir.filePath(QStringLiteral("r10.xlsx")), pdf = dir.filePath(QStringLiteral("r10.pdf"));
-    Execucao e = r10(QStringList{QStringLiteral("planilha")} + base + QStringList{QStringLiteral("-o"), xlsx});
+    // Written under the plant's own settings: the numbers in the sheet's XML must not follow the locale.
+    Execucao e = r10(QStringList{QStringLiteral("planilha")} + base + QStringList{QStringLiteral("-o"), xlsx}, 300000,
+                     {{QStringLiteral("TZ"), QStringLiteral("America/Sao_Paulo")},
+                      {QStringLiteral("LANG"), QStringLiteral("pt_BR.UTF-8")},
+                      {QStringLiteral("LC_ALL"), QStringLiteral("pt_BR.UTF-8")}});
     ASSERT_EQ(e.codigo, 0) << e.erros.toStdString();
     e = r10(QStringList{QStringLiteral("pdf")} + base + QStringList{QStringLiteral("-o"), pdf});
     ASSERT_EQ(e.codigo, 0) << e.erros.toStdString();
