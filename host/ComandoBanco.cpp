@@ -38,6 +38,14 @@ int executaDemoDb(const Argumentos& args, QTextStream& out, QTextStream&)
                                     .arg(citado(v), plantdb::kFirstDemoDate.toString(QStringLiteral("dd/MM/yyyy")),
                                          plantdb::kLastDemoDate.toString(QStringLiteral("dd/MM/yyyy"))));
     }
+    if (args.tem(QStringLiteral("dias"))) {
+        const QString v = args.valor(QStringLiteral("dias"));
+        bool ok = false;
+        o.days = v.toInt(&ok);
+        if (!ok || o.days < 1 || o.days > plantdb::kMaxDemoDays)
+            throw ErroArgumento(
+                QStringLiteral("--dias: %1 não é um número de 1 a %2").arg(citado(v)).arg(plantdb::kMaxDemoDays));
+    }
     if (args.tem(QStringLiteral("semente"))) {
         const QString v = args.valor(QStringLiteral("semente"));
         bool ok = false;
@@ -49,10 +57,13 @@ int executaDemoDb(const Argumentos& args, QTextStream& out, QTextStream&)
     timer.start();
     const QString& arquivo = arquivos.first();
     const plantdb::DemoSummary s = plantdb::buildDemoPlant(arquivo, o, args.tem(QStringLiteral("substituir")));
-    out << "Banco de demonstração gravado em " << arquivo << ": abate de "
-        << s.date.toString(QStringLiteral("dd/MM/yyyy")) << ", " << o.heads << " cabeças (" << s.carcasses
-        << " carcaças com o dia anterior, " << s.halfCarcasses << " meias carcaças, " << s.chamberOpenings
-        << " aberturas de câmara), semente " << o.seed << ", " << timer.elapsed() << " ms.\n";
+    out << "Banco de demonstração gravado em " << arquivo << ": abate de ";
+    if (o.days > 0)
+        out << o.days << " dias até ";
+    out << s.date.toString(QStringLiteral("dd/MM/yyyy")) << ", " << o.heads << " cabeças"
+        << (o.days > 0 ? " por dia (" : " (") << s.carcasses
+        << (o.days > 0 ? " carcaças, " : " carcaças com o dia anterior, ") << s.halfCarcasses << " meias carcaças, "
+        << s.chamberOpenings << " aberturas de câmara), semente " << o.seed << ", " << timer.elapsed() << " ms.\n";
     return Feito;
 }
 
@@ -103,7 +114,7 @@ Comando comandoDemoDb()
             false,
             executaDemoDb,
             false,
-            QStringLiteral("ARQUIVO [--cabecas N] [--data dd/mm/aaaa] [--semente S] [--substituir]"),
+            QStringLiteral("ARQUIVO [--cabecas N] [--data dd/mm/aaaa] [--dias N] [--semente S] [--substituir]"),
             QStringLiteral("Grava em ARQUIVO um banco de demonstração da planta (SQLite): um dia de abate com\n"
                            "câmaras, meias carcaças e pH. A mesma semente e o mesmo dia dão o mesmo banco."),
             {
@@ -117,6 +128,12 @@ Comando comandoDemoDb()
                      .arg(plantdb::kFirstDemoDate.toString(QStringLiteral("dd/MM/yyyy")),
                           plantdb::kLastDemoDate.toString(QStringLiteral("dd/MM/yyyy"))),
                  {QStringLiteral("date")}},
+                {{QStringLiteral("dias")},
+                 QStringLiteral("N"),
+                 QStringLiteral("um período de N dias de abate seguidos (1 a %1) terminando no dia do abate,\n"
+                                "as cabeças em cada um, com pecuaristas de tendências diferentes ao pH alto\n"
+                                "e um ou dois dias fora do comum (sem --dias: o dia e o anterior)")
+                     .arg(plantdb::kMaxDemoDays)},
                 {{QStringLiteral("semente")},
                  QStringLiteral("S"),
                  QStringLiteral("semente dos números sorteados (padrão: 1)"),

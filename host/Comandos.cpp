@@ -2,13 +2,14 @@
 // options and runs it.
 #include "LinhaComando.h"
 
-Comando comandoPdf();      // ComandoPdf.cpp
-Comando comandoArquivo();  // ComandoArquivo.cpp
-Comando comandoPlanilha(); // ComandoPlanilha.cpp
-Comando comandoJanela();   // ComandoJanela.cpp
-Comando comandoGrafico();  // ComandoGrafico.cpp
-Comando comandoDemoDb();   // ComandoBanco.cpp
-Comando comandoSql();      // ComandoBanco.cpp
+Comando comandoPdf();       // ComandoPdf.cpp
+Comando comandoArquivo();   // ComandoArquivo.cpp
+Comando comandoPlanilha();  // ComandoPlanilha.cpp
+Comando comandoJanela();    // ComandoJanela.cpp
+Comando comandoGrafico();   // ComandoGrafico.cpp
+Comando comandoDemoDb();    // ComandoBanco.cpp
+Comando comandoSql();       // ComandoBanco.cpp
+Comando comandoQualidade(); // ComandoQualidade.cpp
 
 namespace {
 
@@ -38,8 +39,8 @@ Comando comandoCompletarBash()
 const std::vector<Comando>& comandos()
 {
     static const std::vector<Comando> lista = {
-        comandoPdf(),     comandoArquivo(), comandoPlanilha(), comandoJanela(),
-        comandoGrafico(), comandoDemoDb(),  comandoSql(),      comandoCompletarBash(),
+        comandoPdf(),       comandoArquivo(), comandoPlanilha(), comandoJanela(),        comandoGrafico(),
+        comandoQualidade(), comandoDemoDb(),  comandoSql(),      comandoCompletarBash(),
     };
     return lista;
 }

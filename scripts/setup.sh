@@ -24,7 +24,7 @@ packages=(
   libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-liberation fontconfig poppler-utils
-  libxlsxwriter-dev zlib1g-dev qpdf
+  libxlsxwriter-dev zlib1g-dev qpdf python3-openpyxl
   qt6-translations-l10n xvfb xauth xdotool openbox x11-utils
   clang-format
   tzdata locales faketime

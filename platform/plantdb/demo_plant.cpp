@@ -274,6 +274,15 @@ public:
     {
         m_summary.date = m_opt.date;
         catalogues();
+        if (m_opt.days > 0) {
+            // a period: the days alternate between the two halves of the chambers, as one day's
+            // chambers are still full the next
+            for (int i = 0; i < m_opt.days; ++i) {
+                m_dayIndex = i;
+                day(m_opt.date.addDays(i - (m_opt.days - 1)), m_opt.heads, (m_opt.days - 1 - i) % 2 == 1);
+            }
+            return m_summary;
+        }
         const int prevHeads = std::max(10, m_opt.heads / 10);
         const QDate prev = m_opt.date.addDays(m_opt.date.dayOfWeek() == 1 ? -3 : -1); // the last working day
         day(prev, prevHeads, true);
@@ -435,13 +444,41 @@ private:
         return 9;
     }
 
-    double drawPh()
+    // How much likelier than usual the cattle of a raiser are to end at a high pH on the
+    // current day of a period: a few raisers steadily worse, one worsening from the first day to
+    // the last, and a day or two when every carcass of the plant is at risk (a chilling fault).
+    // 1 outside a period.
+    double dfdRisk(std::size_t raiser) const
+    {
+        if (m_opt.days <= 0)
+            return 1.0;
+        const int n = m_opt.days;
+        const double progress = n > 1 ? double(m_dayIndex) / double(n - 1) : 1.0;
+        double risk = 1.0;
+        if (raiser == 3 || raiser == 11 || raiser == 27)
+            risk = 3.0;
+        else if (raiser == 19)
+            risk = 1.0 + 4.0 * progress;
+        if (n >= 3 && m_dayIndex == (2 * n) / 3)
+            risk *= 3.0;
+        else if (n >= 8 && m_dayIndex == n / 4)
+            risk *= 2.2;
+        return risk;
+    }
+
+    double drawPh(double risk = 1.0)
     {
         const double u = m_rng.uniform();
         double ph;
-        if (u < 0.86)
+        double normal = 0.86, high = 0.97;
+        if (risk != 1.0) {
+            const double share = std::min(0.9, 0.14 * risk); // halves outside the usual range
+            normal = 1.0 - share;
+            high = 1.0 - share * 3.0 / 14.0;
+        }
+        if (u < normal)
             ph = std::clamp(m_rng.normal(5.70, 0.09), 5.40, 5.98);
-        else if (u < 0.97)
+        else if (u < high)
             ph = m_rng.uniform(5.90, 6.20);
         else
             ph = m_rng.uniform(6.20, 6.85); // dark, firm and dry meat
@@ -465,6 +502,7 @@ private:
         int size;
         long long destino;
         long long ordem;
+        double risk;
     };
     struct Opening {
         long long id;
@@ -486,6 +524,7 @@ private:
             long long raiser;
             long long farm;
             int heads;
+            double risk;
         };
         std::vector<Order> orders;
         int remaining = heads;
@@ -495,10 +534,12 @@ private:
                 size = remaining;
             if (orders.empty() || !m_rng.chance(0.2)) {
                 const Raiser& r = m_rng.pick(m_raisers);
-                orders.push_back({m_nextOrder++, r.id, m_rng.pick(r.farms), 0});
+                orders.push_back(
+                    {m_nextOrder++, r.id, m_rng.pick(r.farms), 0, dfdRisk(std::size_t(&r - m_raisers.data()))});
             }
             orders.back().heads += size;
-            lots.push_back({m_nextLot++, int(lots.size()) + 1, size, pickDestinationForLot(), orders.back().id});
+            lots.push_back({m_nextLot++, int(lots.size()) + 1, size, pickDestinationForLot(), orders.back().id,
+                            orders.back().risk});
             remaining -= size;
         }
         Insert ordem(m_db, "TAVRO_PEC__ORDEM_COMPRA_GADO",
@@ -612,7 +653,7 @@ private:
             else
                 resultado = QStringLiteral("EX");
 
-            const double phA = drawPh();
+            const double phA = drawPh(lot.risk);
             const double phB = round2(std::clamp(phA + m_rng.normal(0, 0.04), 5.35, 6.9));
             std::optional<QString> resA = resultado, resB = resultado;
             if (resultado && *resultado != u"EX" && !rendering && porBanda && m_rng.chance(0.4))
@@ -643,6 +684,15 @@ private:
             item({num(m_nextItem++), num(op.id), num(id), num(2), dbl(phB), opt(resB), num(destB),
                   txt(iso(medicao.addSecs(20)))});
             m_summary.halfCarcasses += 2;
+
+            // in a period, now and then side A is moved to the next opening and measured again
+            if (m_opt.days > 0 && openingIndex + 1 < used && m_rng.chance(0.004)) {
+                const Opening& next = openings[std::size_t(openingIndex + 1)];
+                const double again = round2(std::clamp(phA + m_rng.normal(-0.03, 0.05), 5.35, 6.9));
+                item({num(m_nextItem++), num(next.id), num(id), num(1), dbl(again), opt(resA), num(destA),
+                      txt(iso(next.coletaInicio.addSecs(m_rng.range(0, 1200))))});
+                ++m_summary.halfCarcasses;
+            }
 
             // anomalies at the pH control point, per side where the company judges per side
             auto record = [&](std::optional<int> banda, const char* ponto, int codigo, bool atOpening) {
@@ -686,6 +736,7 @@ private:
     std::vector<Chamber> m_chambers;
     std::vector<long long> m_employees;
     std::vector<Raiser> m_raisers;
+    int m_dayIndex = 0; // the day of a period being built
     long long m_nextOrder = 2401, m_nextLot = 3101, m_nextOpening = 5540, m_nextCarcass = 480001, m_nextItem = 960001,
               m_nextDia = 700001, m_nextAnomaly = 1;
 };
@@ -761,9 +812,11 @@ DemoSummary populateDemoPlant(sqlite3* db, const DemoOptions& options)
     DemoOptions o = options;
     if (o.heads < 1 || o.heads > 200000)
         throw std::runtime_error("o número de cabeças deve estar entre 1 e 200000");
+    if (o.days < 0 || o.days > kMaxDemoDays)
+        throw std::runtime_error("o número de dias deve estar entre 1 e " + std::to_string(kMaxDemoDays));
     if (!o.date.isValid())
         o.date = QDate::currentDate();
-    if (o.date < kFirstDemoDate || o.date > kLastDemoDate)
+    if (o.date.addDays(-std::max(0, o.days - 1)) < kFirstDemoDate || o.date > kLastDemoDate)
         throw std::runtime_error(QStringLiteral("o dia de abate deve estar entre %1 e %2")
                                      .arg(kFirstDemoDate.toString(QStringLiteral("dd/MM/yyyy")),
                                           kLastDemoDate.toString(QStringLiteral("dd/MM/yyyy")))

@@ -11,6 +11,9 @@ struct sqlite3;
 
 namespace plantdb {
 
+// The longest period the demo generator builds.
+inline constexpr int kMaxDemoDays = 366;
+
 // The slaughter days the demo generator accepts: the plant's day count and the report's date
 // arithmetic (the day before, the days after, hours and minutes) stay well inside their ranges.
 inline const QDate kFirstDemoDate{1901, 1, 1};
@@ -19,6 +22,10 @@ inline const QDate kLastDemoDate{2199, 12, 31};
 struct DemoOptions {
     int heads = 1500; // animals slaughtered on the day, both companies together
     QDate date;       // the slaughter day; invalid: today
+    // 0: the day and the working day before it (a tenth of the heads). N > 0: N consecutive
+    // days ending at `date`, `heads` each, with raisers whose dark-cutting tendency differs
+    // (some steadily worse, one worsening over the period) and a day or two out of the ordinary.
+    int days = 0;
     std::uint64_t seed = 1;
     QString rolePassword; // empty: the role password setting (settings.h)
 };

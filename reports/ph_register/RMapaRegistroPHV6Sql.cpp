@@ -6,6 +6,13 @@
 
 namespace ph_register::sql {
 
+QString conformePara()
+{
+    return QStringLiteral(
+        "SUBSTR(DECODE(T.GRAXARIA,1,T.MOTIVO_DESCLASSIFICACAO,TAVRO_PEC.PKG_DESTINO_ABATE.CONCATENA_DESTINO(R.ID_"
+        "REGISTRO_ABATE, DECODE(P.UTILIZA_DESCLASSIFICACAO_BANDA , 1 , DECODE(I.BANDA,1,'A','B') , 'AB'))),1,100)");
+}
+
 namespace {
 
 // --- condition blocks shared by several statements -------------------------------------------
@@ -80,10 +87,7 @@ const QString kDestinoLadoB =
     "   AND DA.ID_DESTINO_ABATE             = NVL(nvl(r.procedencia_ph_b,r.procedencia_ph), L.ID_DESTINO_ABATE)";
 
 // The status text: the rendering reason, or the destinations the carcass (or side) conforms to.
-const QString kStatus2 =
-    "       "
-    "SUBSTR(DECODE(T.GRAXARIA,1,T.MOTIVO_DESCLASSIFICACAO,TAVRO_PEC.PKG_DESTINO_ABATE.CONCATENA_DESTINO(R.ID_REGISTRO_"
-    "ABATE, DECODE(P.UTILIZA_DESCLASSIFICACAO_BANDA , 1 , DECODE(I.BANDA,1,'A','B') , 'AB'))),1,100) STATUS2,";
+const QString kStatus2 = "       " + conformePara() + " STATUS2,";
 
 // --- the per-side branches of the union statements --------------------------------------------
 

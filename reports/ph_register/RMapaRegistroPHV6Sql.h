@@ -8,6 +8,12 @@
 
 namespace ph_register::sql {
 
+// The "Conforme Para" column of a half: the rendering reason of its typification, or the
+// destinations it conforms to (per side when the company judges per side), cut to 100
+// characters. An expression on the aliases T (typification), R (carcass), P (company
+// parameters) and I (the half, its BANDA).
+QString conformePara();
+
 QStringList linhaProducao();          // Q_LinhaProducao
 QStringList relatorio();              // Q_Relatorio (master: chamber openings)
 QStringList relatorioItem();          // Q_RelatorioItem (detail: half carcasses), as stored

@@ -1,0 +1,97 @@
+// The pH quality of a period on the embedded database: a demo period of D days x H heads a day
+// (default 90 x 1500) built once in a temporary folder (or reused from --banco), then the
+// statements and reading, the figures, and the pages, each timed, with the statements sent.
+//
+//   build-rel/bench/bench_qualidade [--dias 90] [--cabecas 1500] [--banco ARQUIVO] [--pdf SAIDA.pdf]
+//
+// Prints one line of name=value figures: halves read, statements, seconds for reading, figures,
+// pages (and the PDF when asked), and the total.
+#include "data/U_Global_Library.h"
+#include "platform/plantdb/demo_plant.h"
+#include "platform/plantdb/embedded_driver.h"
+#include "platform/plantdb/settings.h"
+#include "platform/report/renderer.h"
+#include "platform/report/text_measurer.h"
+#include "reports/qualidade_ph/QualidadePh.h"
+#include "reports/qualidade_ph/QualidadePhDados.h"
+#include "reports/qualidade_ph/QualidadePhPaginas.h"
+
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    int dias = 90, cabecas = 1500;
+    QString banco, pdf;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == u"--dias")
+            dias = args[i + 1].toInt();
+        else if (args[i] == u"--cabecas")
+            cabecas = args[i + 1].toInt();
+        else if (args[i] == u"--banco")
+            banco = args[i + 1];
+        else if (args[i] == u"--pdf")
+            pdf = args[i + 1];
+    }
+    const QDate fim(2026, 12, 14);
+    QTemporaryDir dir;
+    QElapsedTimer t;
+    if (banco.isEmpty() || !QFileInfo(banco).isFile()) {
+        if (banco.isEmpty())
+            banco = dir.filePath(QStringLiteral("periodo.db"));
+        plantdb::DemoOptions o;
+        o.days = dias;
+        o.heads = cabecas;
+        o.date = fim;
+        t.start();
+        const plantdb::DemoSummary s = plantdb::buildDemoPlant(banco, o);
+        std::printf("demo: %d dias x %d cabecas, %d meias, %.1f s\n", dias, cabecas, s.halfCarcasses,
+                    t.elapsed() / 1000.0);
+    }
+
+    plantdb::embeddedDriver();
+    TConfiguracaoLibrary c;
+    c.Driver = QStringLiteral("SQLite");
+    c.Database = banco;
+    c.SenhaRole = plantdb::rolePassword();
+    TGlobal_Library lib(c);
+    lib.DBXConnection.setParam(QStringLiteral("DEFAULT COMPANY"), QStringLiteral("1"));
+    lib.DBXConnection.open();
+    const long long antes = lib.DBXConnection.statementCount();
+    const int de = int(QDate(1899, 12, 30).daysTo(fim.addDays(-(dias - 1))));
+    const int ate = int(QDate(1899, 12, 30).daysTo(fim));
+
+    QElapsedTimer total;
+    total.start();
+    t.start();
+    const qualidade::Dados d = qualidade::leDados(lib.DBXConnection, de, ate, {11, 21});
+    const double sLeitura = t.elapsed() / 1000.0;
+    const long long statements = lib.DBXConnection.statementCount() - antes;
+    t.start();
+    const qualidade::Resultado r = qualidade::calcula(d);
+    const double sFiguras = t.elapsed() / 1000.0;
+    t.start();
+    report::QtTextMeasurer medidor;
+    const report::Document doc = qualidade::documento(r, medidor);
+    const double sPaginas = t.elapsed() / 1000.0;
+    double sPdf = 0;
+    if (!pdf.isEmpty()) {
+        t.start();
+        report::writePdf(doc, QFileInfo(pdf).absoluteFilePath());
+        sPdf = t.elapsed() / 1000.0;
+    }
+    std::printf("dias=%d cabecas_dia=%d meias=%zu meias_com_ph=%d pecuaristas=%zu paginas=%d statements=%lld "
+                "leitura_s=%.2f figuras_s=%.3f paginas_s=%.3f pdf_s=%.2f total_s=%.2f\n",
+                dias, cabecas, d.meias.size(), r.geral.meias, r.pecuaristas.size(), doc.pageCount(), statements,
+                sLeitura, sFiguras, sPaginas, sPdf, total.elapsed() / 1000.0);
+    return 0;
+}
