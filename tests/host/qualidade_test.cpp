@@ -109,7 +109,7 @@ TEST_F(PeriodoDemo, PdfComRankingFunilEGraficoP)
     const host_teste::Execucao e = r10(periodo() + QStringList{QStringLiteral("-o"), pdf});
     ASSERT_EQ(e.codigo, 0) << e.erros.toStdString();
     const QString info = ferramenta(QStringLiteral("pdfinfo"), {pdf});
-    EXPECT_TRUE(info.contains(QStringLiteral("841.89 x 595.276"))) << info.toStdString(); // A4 landscape
+    EXPECT_TRUE(info.contains(QStringLiteral("842 x 595 pts (A4)"))) << info.toStdString(); // A4 landscape
     const QString texto =
         ferramenta(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     for (const char* t : {"As três constatações que mais importam", "Período 25/11/2026 a 14/12/2026",
