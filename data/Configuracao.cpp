@@ -1,8 +1,10 @@
 #include "data/Configuracao.h"
 
+#include "data/Instalacao.h"
 #include "data/LogNotificacoes.h"
 #include "platform/db/role_password.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -36,11 +38,26 @@ const Chave kChaves[] = {
 
 } // namespace
 
+QString TConfiguracaoLibrary::PastaDemonstracao()
+{
+    // An installed program's folder is not the user's to write in: its demo database goes to
+    // the user's data folder, made here so that the database can be built in it on first use.
+    // From a build tree it stays beside the program.
+    if (!instalacao::prefixo().isEmpty()) {
+        const QString dados = instalacao::pastaDadosUsuario();
+        if (!dados.isEmpty()) {
+            QDir().mkpath(dados); // when it cannot be made, building the database says so
+            return dados;
+        }
+    }
+    return QFileInfo(TLogNotificacoes::CaminhoExecutavelHost()).path();
+}
+
 TConfiguracaoLibrary TConfiguracaoLibrary::Padrao()
 {
     TConfiguracaoLibrary c;
     c.Driver = QStringLiteral("SQLite");
-    c.Database = QFileInfo(TLogNotificacoes::CaminhoExecutavelHost()).path() + QStringLiteral("/r10-demo.db");
+    c.Database = PastaDemonstracao() + QStringLiteral("/r10-demo.db");
     c.UserName = QString::fromLatin1(kOwnerAccount);
     // The embedded database does not check account passwords; none is built in.
     c.SenhaRole = QString::fromLatin1(kDemoRolePassword);

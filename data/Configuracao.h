@@ -19,8 +19,13 @@ struct TConfiguracaoLibrary {
     static TConfiguracaoLibrary Carrega();
 
     // The values that open the embedded demo database: driver "SQLite", the file
-    // "r10-demo.db" beside the host program, the schema owner's account, the demo role password.
+    // "r10-demo.db" in PastaDemonstracao(), the schema owner's account, the demo role password.
     static TConfiguracaoLibrary Padrao();
+
+    // The folder of the demo database: the user's data folder of r10 when the program runs
+    // from an installed tree (created when missing), else the host program's folder (a build
+    // tree).
+    static QString PastaDemonstracao();
 
     // Whether the database is the embedded demo database at its own default path, which the
     // program may build on first use. Any other database (a configured name) must exist.

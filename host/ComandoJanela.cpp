@@ -7,6 +7,7 @@
 #include "SessaoRelatorio.h"
 
 #include "data/Configuracao.h"
+#include "data/Instalacao.h"
 #include "data/TextoConexao.h"
 #include "library/R10RegistroPH.h"
 
@@ -31,13 +32,16 @@ using TEx_F_RMapaRegistroPHV6 = void R10_CONVENCAO (*)(int32_t, uint8_t);
 using TLibExit = void R10_CONVENCAO (*)();
 using TR10UltimoErro = const char* R10_CONVENCAO (*)();
 
-// The library beside the program, or where the build puts it.
+// The library beside the program, in the plug-in folder of an installed tree, or where the
+// build puts it.
 QString bibliotecaPadrao()
 {
     const QString pasta = QCoreApplication::applicationDirPath();
     const QString ao_lado = pasta + QStringLiteral("/libr10_registro_ph.so");
     if (QFileInfo::exists(ao_lado))
         return ao_lado;
+    if (const QString instalada = instalacao::caminhoPlugin(); !instalada.isEmpty())
+        return instalada;
     return pasta + QStringLiteral("/../library/libr10_registro_ph.so");
 }
 
@@ -191,7 +195,8 @@ Comando comandoJanela()
                  {QStringLiteral("modeless")}},
                 {{QStringLiteral("biblioteca")},
                  QStringLiteral("ARQUIVO.so"),
-                 QStringLiteral("a biblioteca compartilhada (padrão: libr10_registro_ph.so ao lado do r10)"),
+                 QStringLiteral("a biblioteca compartilhada (padrão: libr10_registro_ph.so ao lado do r10 ou,\n"
+                                "instalado, na pasta de plug-ins lib/r10 da instalação)"),
                  {},
                  Completa::Arquivo},
             },

@@ -1,0 +1,273 @@
+// The installed r10 as a plant's IT meets it: `cmake --install` into a temporary prefix that is
+// then moved. The installed program runs with the build tree out of reach (hidden behind an empty folder when the system allows a private mount),
+// HOME in a temporary folder: it writes the PDF of the demo plant, keeps the demo database in
+// the user's data folder, and finds its plug-in beside itself; a host loads the moved plug-in.
+#include "data/Configuracao.h"
+#include "library/R10RegistroPH.h"
+#include "platform/plantdb/demo_plant.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <memory>
+#include <set>
+
+namespace {
+
+const QString kBuild = QStringLiteral(R10_BINARY_DIR);
+
+struct Saida {
+    int code = -1;
+    QString out, err;
+};
+
+Saida roda(const QString& programa, const QStringList& args, const QString& pastaTrabalho = {},
+           const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    if (!pastaTrabalho.isEmpty())
+        p.setWorkingDirectory(pastaTrabalho);
+    p.start(programa, args);
+    p.waitForFinished(300000);
+    Saida s;
+    s.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -100 - p.error();
+    s.out = QString::fromUtf8(p.readAllStandardOutput());
+    s.err = QString::fromUtf8(p.readAllStandardError());
+    return s;
+}
+
+// Whether a private mount namespace can hide the build tree (root in a container, or user
+// namespaces allowed).
+bool podeOcultar()
+{
+    static const bool pode = roda(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("true")}).code == 0;
+    return pode;
+}
+
+// The environment of a user at a plant: HOME given, nothing of r10's settings, Brazilian zone
+// and locale, no display.
+QProcessEnvironment ambienteUsuario(const QString& home)
+{
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    for (const QString& v : e.keys())
+        if (v.startsWith(QStringLiteral("R10_")) || v.startsWith(QStringLiteral("XDG_")))
+            e.remove(v);
+    e.remove(QStringLiteral("DISPLAY"));
+    e.insert(QStringLiteral("HOME"), home);
+    e.insert(QStringLiteral("TZ"), QStringLiteral("America/Sao_Paulo"));
+    e.insert(QStringLiteral("LANG"), QStringLiteral("pt_BR.UTF-8"));
+    e.insert(QStringLiteral("LC_ALL"), QStringLiteral("pt_BR.UTF-8"));
+    e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return e;
+}
+
+// Runs an installed program as a user, from `pasta`, with the build tree hidden when possible.
+Saida rodaInstalado(const QString& programa, const QStringList& args, const QString& home, const QString& pasta)
+{
+    if (!podeOcultar())
+        return roda(programa, args, pasta, ambienteUsuario(home));
+    return roda(QStringLiteral("unshare"),
+                QStringList{QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
+                            QStringLiteral("mount -t tmpfs vazio \"$0\" && exec \"$@\""), kBuild, programa} +
+                    args,
+                pasta, ambienteUsuario(home));
+}
+
+// Every file under `raiz`, relative to it, links included.
+std::set<QString> arquivos(const QString& raiz)
+{
+    std::set<QString> r;
+    QDirIterator it(raiz, QDir::Files | QDir::System | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        r.insert(QDir(raiz).relativeFilePath(it.next()));
+    return r;
+}
+
+QString caminho(const char* pasta, const char* arquivo)
+{
+    return QDir::cleanPath(QString::fromUtf8(pasta) + u'/' + QString::fromUtf8(arquivo));
+}
+
+// What an installation holds, relative to its prefix.
+std::set<QString> arquivosEsperados()
+{
+    std::set<QString> r = {
+        caminho(R10_DIR_BIN, "r10"),
+        caminho(R10_DIR_PLUGIN, "libr10_registro_ph.so"),
+        caminho(R10_DIR_INCLUDE, "R10RegistroPH.h"),
+        caminho(R10_DIR_DADOS, "oracle/01_schemas.sql"),
+        caminho(R10_DIR_DADOS, "oracle/02_tables.sql"),
+        caminho(R10_DIR_DADOS, "oracle/03_grants.sql"),
+        caminho(R10_DIR_DADOS, "oracle/tavro_clausula_in.sql"),
+        caminho(R10_DIR_DOC, "README.md"),
+        caminho(R10_DIR_DOC, "settings.md"),
+        caminho(R10_DIR_DOC, "plant_database.md"),
+    };
+    if (R10_COM_MAN)
+        r.insert(caminho(R10_DIR_MAN, "man1/r10.1.gz"));
+    return r;
+}
+
+// The PDF's page count and text (poppler's tools).
+int paginas(const QString& pdf)
+{
+    const Saida info = roda(QStringLiteral("pdfinfo"), {pdf});
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info.out);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+QString textoPdf(const QString& pdf)
+{
+    return roda(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).out;
+}
+
+// r10 pdf of the demo plant from an installed tree: the PDF is whole, and the demo database is
+// made on first use in the user's data folder, not beside the program.
+void confereDemo(const QString& prefixo, const QString& home, const QString& pasta)
+{
+    const QString r10 = prefixo + u'/' + caminho(R10_DIR_BIN, "r10");
+    const QString pdf = pasta + QStringLiteral("/R10.pdf");
+    const Saida s = rodaInstalado(r10, {QStringLiteral("pdf"), QStringLiteral("-o"), pdf}, home, pasta);
+    ASSERT_EQ(s.code, 0) << qPrintable(s.err);
+    const QString banco = home + QStringLiteral("/.local/share/r10/r10-demo.db");
+    EXPECT_TRUE(QFileInfo(banco).isFile()) << qPrintable(s.err);
+    EXPECT_TRUE(s.err.contains(banco)) << "the first run tells where it builds the demo: " << qPrintable(s.err);
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(r10).path() + QStringLiteral("/r10-demo.db")));
+    EXPECT_GT(paginas(pdf), 0);
+    EXPECT_TRUE(textoPdf(pdf).contains(QStringLiteral("Registro de pH"))) << "no report text in " << qPrintable(pdf);
+
+    // The second run opens the same database.
+    QFile::remove(pdf);
+    const Saida de_novo = rodaInstalado(r10, {QStringLiteral("pdf"), QStringLiteral("-o"), pdf}, home, pasta);
+    ASSERT_EQ(de_novo.code, 0) << qPrintable(de_novo.err);
+    EXPECT_FALSE(de_novo.err.contains(banco)) << qPrintable(de_novo.err);
+    EXPECT_GT(paginas(pdf), 0);
+}
+
+// One installation into a temporary prefix, moved to another folder, for the whole suite.
+class Instalacao : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(s_dir->isValid());
+        const QString primeiro = s_dir->filePath(QStringLiteral("primeiro"));
+        const Saida s = roda(QStringLiteral(R10_CMAKE),
+                             {QStringLiteral("--install"), kBuild, QStringLiteral("--prefix"), primeiro});
+        ASSERT_EQ(s.code, 0) << qPrintable(s.out + s.err);
+        s_prefixo = s_dir->filePath(QStringLiteral("movido/para cá"));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(s_prefixo).path()));
+        ASSERT_TRUE(QDir().rename(primeiro, s_prefixo));
+    }
+    static void TearDownTestSuite() { s_dir.reset(); }
+
+    static QString pastaNova(const QString& nome)
+    {
+        const QString p = s_dir->filePath(nome);
+        EXPECT_TRUE(QDir().mkpath(p));
+        return p;
+    }
+
+    static inline std::unique_ptr<QTemporaryDir> s_dir;
+    static inline QString s_prefixo;
+};
+
+TEST_F(Instalacao, ArquivosDaArvoreSemCaminhoDoBuild)
+{
+    ASSERT_FALSE(s_prefixo.isEmpty());
+    EXPECT_EQ(arquivos(s_prefixo), arquivosEsperados());
+
+    // Nothing tells the loader to look in the build tree: no RPATH/RUNPATH at all (the program
+    // and the plug-in link no shared library of this project).
+    for (const char* f : {"r10", "plugin"}) {
+        const QString arquivo = f == std::string("r10")
+                                    ? s_prefixo + u'/' + caminho(R10_DIR_BIN, "r10")
+                                    : s_prefixo + u'/' + caminho(R10_DIR_PLUGIN, "libr10_registro_ph.so");
+        const Saida d = roda(QStringLiteral("readelf"), {QStringLiteral("-d"), arquivo});
+        ASSERT_EQ(d.code, 0) << qPrintable(d.err);
+        EXPECT_FALSE(d.out.contains(QStringLiteral("RPATH")) || d.out.contains(QStringLiteral("RUNPATH")))
+            << qPrintable(d.out);
+    }
+    const Saida so = roda(QStringLiteral("readelf"),
+                          {QStringLiteral("-d"), s_prefixo + u'/' + caminho(R10_DIR_PLUGIN, "libr10_registro_ph.so")});
+    EXPECT_TRUE(so.out.contains(QStringLiteral("Library soname: [libr10_registro_ph.so]"))) << qPrintable(so.out);
+}
+
+TEST_F(Instalacao, PdfDoPrefixoMovidoComBancoNaPastaDoUsuario)
+{
+    ASSERT_FALSE(s_prefixo.isEmpty());
+    confereDemo(s_prefixo, pastaNova(QStringLiteral("casa")), pastaNova(QStringLiteral("trabalho")));
+}
+
+// r10 janela looks for the plug-in in the installed tree it runs from: a tree whose plug-in
+// cannot be loaded makes it name that file.
+TEST_F(Instalacao, JanelaProcuraOPluginNaArvoreInstalada)
+{
+    ASSERT_FALSE(s_prefixo.isEmpty());
+    const QString outra = s_dir->filePath(QStringLiteral("outra"));
+    const QString r10 = outra + u'/' + caminho(R10_DIR_BIN, "r10");
+    const QString plugin = outra + u'/' + caminho(R10_DIR_PLUGIN, "libr10_registro_ph.so");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(r10).path()));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(plugin).path()));
+    ASSERT_TRUE(QFile::copy(s_prefixo + u'/' + caminho(R10_DIR_BIN, "r10"), r10));
+    QFile vazio(plugin);
+    ASSERT_TRUE(vazio.open(QIODevice::WriteOnly));
+    vazio.close();
+
+    // The demo database of this user exists already, so the command goes straight to loading.
+    const QString home = pastaNova(QStringLiteral("casa-janela"));
+    ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/.local/share/r10")));
+    plantdb::DemoOptions o;
+    o.heads = 20;
+    o.rolePassword = TConfiguracaoLibrary::Padrao().SenhaRole;
+    plantdb::buildDemoPlant(home + QStringLiteral("/.local/share/r10/r10-demo.db"), o);
+
+    const Saida s = rodaInstalado(r10, {QStringLiteral("janela")}, home, pastaNova(QStringLiteral("trabalho-janela")));
+    EXPECT_EQ(s.code, 1);
+    EXPECT_TRUE(s.err.contains(QStringLiteral("não foi possível carregar ") + plugin)) << qPrintable(s.err);
+}
+
+// A host loads the moved plug-in by its path and runs a session on a demo plant.
+TEST_F(Instalacao, HospedeiroCarregaOPluginMovido)
+{
+    ASSERT_FALSE(s_prefixo.isEmpty());
+    const QString banco = s_dir->filePath(QStringLiteral("planta.db"));
+    plantdb::DemoOptions o;
+    o.heads = 20;
+    o.rolePassword = TConfiguracaoLibrary::Padrao().SenhaRole;
+    plantdb::buildDemoPlant(banco, o);
+
+    const QByteArray plugin = QFile::encodeName(s_prefixo + u'/' + caminho(R10_DIR_PLUGIN, "libr10_registro_ph.so"));
+    void* h = dlopen(plugin.constData(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(h, nullptr) << dlerror();
+    auto dbSync = reinterpret_cast<void (*)(int32_t, int32_t, const char*)>(dlsym(h, "DBSyncXE"));
+    auto setEmpresa = reinterpret_cast<void (*)(double)>(dlsym(h, "SetEmpresa"));
+    auto libExit = reinterpret_cast<void (*)()>(dlsym(h, "LibExit"));
+    auto ultimoErro = reinterpret_cast<const char* (*)()>(dlsym(h, "R10UltimoErro"));
+    ASSERT_TRUE(dbSync && setEmpresa && libExit && ultimoErro);
+    Dl_info info{};
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(dbSync), &info), 0);
+    EXPECT_EQ(QFileInfo(QFile::decodeName(info.dli_fname)).canonicalFilePath(),
+              QFileInfo(QFile::decodeName(plugin)).canonicalFilePath());
+
+    const QByteArray texto = "SERVER NAME=" + QFile::encodeName(banco) + "\r\nUSER NAME=TAVRO\r\nDEFAULT COMPANY=1\r\n";
+    dbSync(0, 0, texto.constData());
+    EXPECT_EQ(ultimoErro(), nullptr) << ultimoErro();
+    setEmpresa(2);
+    EXPECT_EQ(ultimoErro(), nullptr) << ultimoErro();
+    libExit();
+    EXPECT_EQ(ultimoErro(), nullptr) << ultimoErro();
+    EXPECT_EQ(dlclose(h), 0);
+}
+
+} // namespace
