@@ -28,6 +28,7 @@ packages=(
   qt6-translations-l10n xvfb xauth xdotool openbox x11-utils
   clang-format
   tzdata locales faketime
+  dpkg-dev file help2man   # the Debian package: Depends from the libraries, the man page
 )
 
 # Locales the tests run under: the plants' pt_BR, and locales whose short date is not dd/mm/yyyy

@@ -1,5 +1,6 @@
 // The installed r10 as a plant's IT meets it: `cmake --install` into a temporary prefix that is
-// then moved. The installed program runs with the build tree out of reach (hidden behind an empty folder when the system allows a private mount),
+// then moved, and the Debian package made by cpack. The installed program runs with the build
+// tree out of reach (hidden behind an empty folder when the system allows a private mount) and
 // HOME in a temporary folder: it writes the PDF of the demo plant, keeps the demo database in
 // the user's data folder, and finds its plug-in beside itself; a host loads the moved plug-in.
 #include "data/Configuracao.h"
@@ -268,6 +269,63 @@ TEST_F(Instalacao, HospedeiroCarregaOPluginMovido)
     libExit();
     EXPECT_EQ(ultimoErro(), nullptr) << ultimoErro();
     EXPECT_EQ(dlclose(h), 0);
+}
+
+// The Debian package: its control fields, Depends from the shared libraries, its files under
+// /usr, and the demo from the files extracted into a clean folder.
+TEST(Pacote, DebComDependenciasArquivosEDemo)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const Saida c = roda(QStringLiteral(R10_CPACK),
+                         {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
+                          kBuild + QStringLiteral("/CPackConfig.cmake"), QStringLiteral("-B"), dir.path()});
+    ASSERT_EQ(c.code, 0) << qPrintable(c.out + c.err);
+    const QString arquitetura = roda(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")}).out.trimmed();
+    const QString deb =
+        dir.filePath(QStringLiteral("r10_%1_%2.deb").arg(QStringLiteral(R10_VERSAO_PROJETO), arquitetura));
+    ASSERT_TRUE(QFileInfo(deb).isFile()) << qPrintable(c.out);
+
+    auto campo = [&](const char* nome) {
+        return roda(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QString::fromLatin1(nome)}).out.trimmed();
+    };
+    EXPECT_EQ(campo("Package"), QStringLiteral("r10"));
+    EXPECT_EQ(campo("Architecture"), arquitetura);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^.+ <[^ >]+@[^ >]+>$")).match(campo("Maintainer")).hasMatch())
+        << qPrintable(campo("Maintainer"));
+    const QString descricao = campo("Description");
+    EXPECT_TRUE(descricao.contains(QStringLiteral("Registro de pH em Meias Carcaças"))) << qPrintable(descricao);
+    EXPECT_TRUE(descricao.contains(QStringLiteral("The report library"))) << qPrintable(descricao);
+
+    // Depends: the packages of the libraries the program and the plug-in link, with versions.
+    std::set<QString> pacotes;
+    for (const QString& d : campo("Depends").split(u',', Qt::SkipEmptyParts))
+        pacotes.insert(d.trimmed().section(u' ', 0, 0));
+    std::set<QString> esperados = {QStringLiteral("libc6"),          QStringLiteral("libstdc++6"),
+                                   QStringLiteral("libqt6core6"),    QStringLiteral("libqt6gui6"),
+                                   QStringLiteral("libqt6widgets6"), QStringLiteral("libqt6printsupport6"),
+                                   QStringLiteral("libsqlite3-0"),   QStringLiteral("fonts-liberation")};
+    if (R10_COM_ORACLE)
+        esperados.insert(QStringLiteral("libodpic4"));
+    for (const QString& p : esperados)
+        EXPECT_TRUE(pacotes.count(p)) << "Depends lacks " << qPrintable(p) << ": " << qPrintable(campo("Depends"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("libqt6core6 \\(>= 6[.0-9]*\\)")).match(campo("Depends")).hasMatch())
+        << qPrintable(campo("Depends"));
+    EXPECT_EQ(pacotes.count(QStringLiteral("libodpic4")), R10_COM_ORACLE ? 1u : 0u);
+
+    // The files, all under /usr, as the installation lays them out.
+    const QString extraido = dir.filePath(QStringLiteral("raiz"));
+    const Saida x = roda(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), deb, extraido});
+    ASSERT_EQ(x.code, 0) << qPrintable(x.err);
+    std::set<QString> esperadosUsr;
+    for (const QString& f : arquivosEsperados())
+        esperadosUsr.insert(QStringLiteral("usr/") + f);
+    EXPECT_EQ(arquivos(extraido), esperadosUsr);
+
+    const QString home = dir.filePath(QStringLiteral("casa"));
+    const QString trabalho = dir.filePath(QStringLiteral("trabalho"));
+    ASSERT_TRUE(QDir().mkpath(home) && QDir().mkpath(trabalho));
+    confereDemo(extraido + QStringLiteral("/usr"), home, trabalho);
 }
 
 } // namespace
