@@ -35,8 +35,11 @@ hidden() {
 }
 
 [ "$(command -v r10)" = /usr/bin/r10 ] || { echo "r10 is not /usr/bin/r10"; exit 1; }
+hidden /usr/bin/r10 --version
 hidden /usr/bin/r10 pdf -o "$home/R10.pdf"
 [ -f "$home/.local/share/r10/r10-demo.db" ] || { echo "the demo database is not in the user's data folder"; exit 1; }
 pages="$(pdfinfo "$home/R10.pdf" | awk '/^Pages:/ { print $2 }')"
 [ "${pages:-0}" -gt 0 ] || { echo "the PDF has no pages"; exit 1; }
-echo "package: r10 pdf ($pages pages) ran from the installed files"
+zcat /usr/share/man/man1/r10.1.gz | grep -q '^\.TH R10 "1"' || { echo "no manual page r10(1)"; exit 1; }
+grep -q '^complete ' /usr/share/bash-completion/completions/r10 || { echo "no bash completion for r10"; exit 1; }
+echo "package: r10 --version and r10 pdf ($pages pages) ran from the installed files"

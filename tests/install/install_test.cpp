@@ -113,6 +113,7 @@ std::set<QString> arquivosEsperados()
         caminho(R10_DIR_DOC, "README.md"),
         caminho(R10_DIR_DOC, "settings.md"),
         caminho(R10_DIR_DOC, "plant_database.md"),
+        caminho(R10_DIR_DATAROOT, "bash-completion/completions/r10"),
     };
     if (R10_COM_MAN)
         r.insert(caminho(R10_DIR_MAN, "man1/r10.1.gz"));
@@ -202,6 +203,22 @@ TEST_F(Instalacao, ArquivosDaArvoreSemCaminhoDoBuild)
     const Saida so = roda(QStringLiteral("readelf"),
                           {QStringLiteral("-d"), s_prefixo + u'/' + caminho(R10_DIR_PLUGIN, "libr10_registro_ph.so")});
     EXPECT_TRUE(so.out.contains(QStringLiteral("Library soname: [libr10_registro_ph.so]"))) << qPrintable(so.out);
+
+    // The moved program tells its version; the manual page and the completion are r10's.
+    const Saida v = rodaInstalado(s_prefixo + u'/' + caminho(R10_DIR_BIN, "r10"), {QStringLiteral("--version")},
+                                  s_dir->path(), s_dir->path());
+    EXPECT_EQ(v.code, 0) << qPrintable(v.err);
+    EXPECT_TRUE(v.out.contains(QStringLiteral(R10_VERSAO_PROJETO))) << qPrintable(v.out);
+    if (R10_COM_MAN) {
+        const Saida man = roda(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("zcat \"$0\""),
+                                                      s_prefixo + u'/' + caminho(R10_DIR_MAN, "man1/r10.1.gz")});
+        EXPECT_TRUE(man.out.startsWith(QStringLiteral(".\\\"")) && man.out.contains(QStringLiteral("\n.TH R10 \"1\"")))
+            << qPrintable(man.out.left(300));
+        EXPECT_TRUE(man.out.contains(QStringLiteral("grafico"))) << "the commands are in the manual";
+    }
+    QFile completar(s_prefixo + u'/' + caminho(R10_DIR_DATAROOT, "bash-completion/completions/r10"));
+    ASSERT_TRUE(completar.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(completar.readAll().contains("complete ")) << "a bash completion script";
 }
 
 TEST_F(Instalacao, PdfDoPrefixoMovidoComBancoNaPastaDoUsuario)
