@@ -1,5 +1,7 @@
 #include "atomic_file.h"
 
+#include "output_guard.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -35,21 +37,39 @@ void syncFolder(const QString& folder)
     ::close(fd);
 }
 
-// Temporary files of this target left by a writer that was killed (its process is gone).
-void removeAbandoned(const QFileInfo& target)
+// The writer's process id in a temporary file's name ".<target>.<pid>-<16 hex digits>.tmp";
+// 0 when the name is not one of ours.
+pid_t writerOf(const QString& name, const QString& prefix)
 {
-    const QString prefix = u'.' + target.fileName() + u'.';
-    const QDir folder(target.path());
+    if (!name.startsWith(prefix) || !name.endsWith(QStringLiteral(".tmp")))
+        return 0;
+    const QString middle = name.mid(prefix.size(), name.size() - prefix.size() - 4);
+    const qsizetype dash = middle.indexOf(u'-');
+    if (dash <= 0 || middle.size() - dash - 1 != 16)
+        return 0;
+    for (QChar c : middle.mid(dash + 1))
+        if (!c.isDigit() && (c < u'a' || c > u'f'))
+            return 0;
+    bool ok = false;
+    const pid_t pid = pid_t(middle.left(dash).toLongLong(&ok));
+    return ok && pid > 0 ? pid : 0;
+}
+
+// Removes `folder`'s temporary files whose names start with `prefix` and whose writer is gone.
+int removeAbandoned(const QDir& folder, const QString& prefix)
+{
+    int removed = 0;
     for (const QString& name : folder.entryList({prefix + QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden)) {
-        const QString middle = name.mid(prefix.size(), name.size() - prefix.size() - 4);
-        const qsizetype dash = middle.indexOf(u'-');
-        bool ok = false;
-        const pid_t pid = pid_t(middle.left(dash).toLongLong(&ok));
-        if (!ok || dash < 0 || middle.size() - dash - 1 != 16 || pid <= 0)
+        // the writer's id sits between the last two dots before "tmp"
+        const qsizetype dot = name.lastIndexOf(u'.', name.size() - 5);
+        const pid_t pid = dot > 0 ? writerOf(name, name.left(dot + 1)) : 0;
+        if (pid == 0 || pid == ::getpid())
             continue;
-        if (::kill(pid, 0) != 0 && errno == ESRCH)
-            ::unlink(QFile::encodeName(folder.filePath(name)).constData());
+        if (::kill(pid, 0) != 0 && errno == ESRCH &&
+            ::unlink(QFile::encodeName(folder.filePath(name)).constData()) == 0)
+            ++removed;
     }
+    return removed;
 }
 
 } // namespace
@@ -83,7 +103,17 @@ bool sameFile(const QString& a, const QString& b)
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-AtomicFile::AtomicFile(const QString& target, QObject* parent) : QIODevice(parent), m_target(resolvedPath(target)) { }
+AtomicFile::AtomicFile(const QString& target, QObject* parent) : AtomicFile(target, Links::Follow, parent) { }
+
+AtomicFile::AtomicFile(const QString& target, Links links, QObject* parent) : QIODevice(parent)
+{
+    if (links == Links::Follow) {
+        m_target = resolvedPath(target);
+    } else {
+        const QFileInfo info(QDir::cleanPath(QFileInfo(target).absoluteFilePath()));
+        m_target = QDir::cleanPath(resolvedPath(info.path()) + u'/' + info.fileName());
+    }
+}
 
 AtomicFile::~AtomicFile()
 {
@@ -106,8 +136,12 @@ void AtomicFile::create()
     if (m_fd >= 0 || m_finished || m_committed)
         fail(QStringLiteral("o arquivo já foi aberto"), 0);
     const QByteArray target = QFile::encodeName(m_target);
+    if (const QString entrada = protectedInputAt(m_target); !entrada.isEmpty())
+        fail(QStringLiteral("o caminho é %1; escolha outro arquivo").arg(entrada), 0);
     struct stat st { };
-    if (::stat(target.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+    if (::lstat(target.constData(), &st) == 0 && S_ISLNK(st.st_mode))
+        st = {}; // a link to be replaced (a followed one was resolved already)
+    else if (st.st_mode != 0 && !S_ISREG(st.st_mode))
         fail(QStringLiteral("o caminho não é um arquivo comum"), 0);
 
     // the folders that do not exist yet, made from the top down
@@ -131,7 +165,7 @@ void AtomicFile::create()
         fail(QStringLiteral("%1 não é uma pasta").arg(QDir::toNativeSeparators(info.path())), 0);
     }
 
-    removeAbandoned(info);
+    removeAbandoned(QDir(info.path()), u'.' + info.fileName() + u'.');
 
     // a name of our own beside the target; O_EXCL makes two writers never share one
     for (int attempt = 0; m_fd < 0; ++attempt) {
@@ -235,6 +269,55 @@ void AtomicFile::commit()
     syncFolder(QFileInfo(m_target).path());
 }
 
+void AtomicFile::commitTogether(const std::vector<AtomicFile*>& files)
+{
+    for (AtomicFile* f : files)
+        f->finish();
+    // the previous file of each target, kept under a temporary name until all are in place
+    std::vector<QByteArray> backups(files.size());
+    auto dropBackups = [&] {
+        for (const QByteArray& b : backups)
+            if (!b.isEmpty())
+                ::unlink(b.constData());
+    };
+    for (size_t i = 0; i < files.size(); ++i) {
+        const QFileInfo info(files[i]->m_target);
+        struct stat st { };
+        if (::lstat(QFile::encodeName(files[i]->m_target).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        const QByteArray name = QFile::encodeName(
+            info.path() + QStringLiteral("/.") + info.fileName() + u'.' + QString::number(::getpid()) + u'-' +
+            QStringLiteral("%1").arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0')) +
+            QStringLiteral(".tmp"));
+        if (::link(QFile::encodeName(files[i]->m_target).constData(), name.constData()) == 0)
+            backups[i] = name;
+    }
+    for (size_t i = 0; i < files.size(); ++i) {
+        AtomicFile* f = files[i];
+        if (::rename(QFile::encodeName(f->m_temp).constData(), QFile::encodeName(f->m_target).constData()) == 0)
+            continue;
+        const int err = errno;
+        for (size_t j = 0; j < i; ++j) {
+            const QByteArray target = QFile::encodeName(files[j]->m_target);
+            if (!backups[j].isEmpty() && ::rename(backups[j].constData(), target.constData()) == 0)
+                backups[j].clear();
+            else if (backups[j].isEmpty())
+                ::unlink(target.constData()); // it did not exist before
+        }
+        dropBackups();
+        for (size_t j = 0; j < i; ++j)
+            files[j]->m_temp.clear();
+        f->fail(QStringLiteral("falha ao substituir o arquivo"), err);
+    }
+    dropBackups();
+    for (AtomicFile* f : files) {
+        f->m_committed = true;
+        f->m_temp.clear();
+        f->m_madeDirs.clear();
+        syncFolder(QFileInfo(f->m_target).path());
+    }
+}
+
 void AtomicFile::discard()
 {
     if (isOpen())
@@ -254,12 +337,18 @@ void AtomicFile::discard()
     m_finished = false;
 }
 
-void writeWholeFile(const QString& path, const QByteArray& bytes)
+void writeWholeFile(const QString& path, const QByteArray& bytes, Links links)
 {
-    AtomicFile f(path);
+    AtomicFile f(path, links);
     f.create();
     f.write(bytes);
     f.commit();
 }
+
+} // namespace io
+
+namespace io {
+
+int removeAbandonedTemporaries(const QString& folder) { return removeAbandoned(QDir(folder), QStringLiteral(".")); }
 
 } // namespace io

@@ -32,7 +32,12 @@
 // (".name.<pid>-<random>.tmp") beside the target; the next writer of that target removes it once
 // that process is gone. The target must be a regular file or not exist: a device, a folder or a
 // fifo at that path is refused (renaming over /dev/full would replace the device). A symbolic
-// link at the target is followed: the file it names is replaced, the link stays.
+// link at the target is followed: the file it names is replaced, the link stays; with
+// Links::Replace (files inside a folder the program owns, such as an archive) the link itself is
+// replaced by the new file and what it named is left alone.
+//
+// No output ever replaces a file the process has open as input (the plant database): create()
+// refuses any target that io::ProtectedInput has registered (output_guard.h).
 
 #include <QByteArray>
 #include <QIODevice>
@@ -40,6 +45,7 @@
 #include <QStringList>
 
 #include <stdexcept>
+#include <vector>
 
 namespace io {
 
@@ -49,10 +55,16 @@ public:
     QString message() const { return QString::fromUtf8(what()); }
 };
 
+enum class Links {
+    Follow, // a link at the target: the file it names is replaced
+    Replace // a link at the target is itself replaced; the folder's own links are still followed
+};
+
 class AtomicFile : public QIODevice {
     Q_OBJECT
 public:
     explicit AtomicFile(const QString& target, QObject* parent = nullptr);
+    AtomicFile(const QString& target, Links links, QObject* parent = nullptr);
     ~AtomicFile() override; // discards an uncommitted file
 
     AtomicFile(const AtomicFile&) = delete;
@@ -67,6 +79,11 @@ public:
     void commit();
     // Removes the temporary file and the folders create() made (those left empty). Never throws.
     void discard();
+    // Commits files that belong together (the CSV files of one sheet): every one is finished
+    // first, then each is renamed over its target; when a rename fails, the targets already
+    // replaced get their previous files back (kept meanwhile as hard links), so the set is
+    // the old one or the new one.
+    static void commitTogether(const std::vector<AtomicFile*>& files);
 
     QString target() const { return m_target; }
     QString tempPath() const { return m_temp; }
@@ -101,6 +118,10 @@ bool sameFile(const QString& a, const QString& b);
 
 // Writes `bytes` to `path` through an AtomicFile: the file appears whole or not at all. Throws
 // io::FileError naming the file and the reason.
-void writeWholeFile(const QString& path, const QByteArray& bytes);
+void writeWholeFile(const QString& path, const QByteArray& bytes, Links links = Links::Follow);
+
+// Removes the temporary files that writers killed before their commit left in `folder` (those
+// whose process is gone); returns how many. Never throws.
+int removeAbandonedTemporaries(const QString& folder);
 
 } // namespace io

@@ -3,6 +3,7 @@
 #include "platform/db/date_time.h"
 #include "platform/db/db_error.h"
 #include "platform/db/password_mask.h"
+#include "platform/io/output_guard.h"
 
 #include <QRegularExpression>
 
@@ -286,6 +287,14 @@ public:
     SqliteSession(sqlite3* db, QString user, std::shared_ptr<StatementTranslator> t)
         : m_db(db), m_user(std::move(user)), m_translator(std::move(t))
     {
+        // while open, no output of the program may replace the database file or its journal
+        const char* file = sqlite3_db_filename(db, "main");
+        if (file && *file) {
+            const QString path = QString::fromUtf8(file);
+            m_guard = std::make_unique<io::ProtectedInput>(
+                QStringList{path, path + QStringLiteral("-journal"), path + QStringLiteral("-wal")},
+                QStringLiteral("o banco de dados aberto"));
+        }
     }
     ~SqliteSession() override { sqlite3_close_v2(m_db); }
 
@@ -314,6 +323,7 @@ public:
 
 private:
     sqlite3* m_db;
+    std::unique_ptr<io::ProtectedInput> m_guard;
     QString m_user;
     std::shared_ptr<StatementTranslator> m_translator;
 };
