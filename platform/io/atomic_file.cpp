@@ -136,11 +136,13 @@ void AtomicFile::create()
     if (m_fd >= 0 || m_finished || m_committed)
         fail(QStringLiteral("o arquivo já foi aberto"), 0);
     const QByteArray target = QFile::encodeName(m_target);
-    if (const QString entrada = protectedInputAt(m_target); !entrada.isEmpty())
-        fail(QStringLiteral("o caminho é %1; escolha outro arquivo").arg(entrada), 0);
     struct stat st { };
-    if (::lstat(target.constData(), &st) == 0 && S_ISLNK(st.st_mode))
-        st = {}; // a link to be replaced (a followed one was resolved already)
+    const bool link = ::lstat(target.constData(), &st) == 0 && S_ISLNK(st.st_mode);
+    // a link to be replaced (a followed one was resolved already) leaves what it names alone
+    if (const QString entrada = link ? QString() : protectedInputAt(m_target); !entrada.isEmpty())
+        fail(QStringLiteral("o caminho é %1; escolha outro arquivo").arg(entrada), 0);
+    if (link)
+        st = {};
     else if (st.st_mode != 0 && !S_ISREG(st.st_mode))
         fail(QStringLiteral("o caminho não é um arquivo comum"), 0);
 
