@@ -293,7 +293,7 @@ public:
             const QString path = QString::fromUtf8(file);
             m_guard = std::make_unique<io::ProtectedInput>(
                 QStringList{path, path + QStringLiteral("-journal"), path + QStringLiteral("-wal")},
-                QStringLiteral("o banco de dados aberto"));
+                QStringLiteral("o próprio banco de dados"));
         }
     }
     ~SqliteSession() override { sqlite3_close_v2(m_db); }
