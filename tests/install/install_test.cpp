@@ -215,6 +215,9 @@ TEST_F(Instalacao, ArquivosDaArvoreSemCaminhoDoBuild)
         EXPECT_TRUE(man.out.startsWith(QStringLiteral(".\\\"")) && man.out.contains(QStringLiteral("\n.TH R10 \"1\"")))
             << qPrintable(man.out.left(300));
         EXPECT_TRUE(man.out.contains(QStringLiteral("grafico"))) << "the commands are in the manual";
+        EXPECT_TRUE(man.out.contains(QStringLiteral(".SS r10 qualidade")) &&
+                    man.out.contains(QStringLiteral("--assinatura-ultima-pagina")))
+            << "and each command's options";
     }
     QFile completar(s_prefixo + u'/' + caminho(R10_DIR_DATAROOT, "bash-completion/completions/r10"));
     ASSERT_TRUE(completar.open(QIODevice::ReadOnly));
