@@ -13,12 +13,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -43,6 +45,14 @@ struct Session {
     // calls CONCATENA_DESTINO for every row reads them once.
     std::vector<Destination> destinations;
     std::optional<std::pair<unsigned, sqlite3_int64>> destinationsState;
+    // CONCATENA_DESTINO's answers per carcass and side, kept with the destinations (the same
+    // database state): the items, the chamber totals of both passes and the grand totals ask
+    // for the same carcasses. Bounded, so a large day does not keep one per half.
+    struct DestinationAnswer {
+        bool recorded = false;      // the carcass has a half recorded (otherwise NULL)
+        std::uint64_t conforms = 0; // bit i: conforms to destinations[i]
+    };
+    std::unordered_map<std::uint64_t, DestinationAnswer> destinationAnswers;
 };
 
 std::mutex g_sessionsMutex;
@@ -375,6 +385,7 @@ const std::vector<Destination>& destinations(Session& s)
         return s.destinations;
     s.destinationsState.reset();
     s.destinations.clear();
+    s.destinationAnswers.clear();
     Use d(s, kDestinations);
     while (d.step()) {
         s.destinations.push_back(
@@ -384,6 +395,9 @@ const std::vector<Destination>& destinations(Session& s)
     s.destinationsState = state;
     return s.destinations;
 }
+
+// At most this many answers of CONCATENA_DESTINO are kept (about 2 MiB).
+constexpr size_t kDestinationAnswersKept = 32768;
 
 // CONCATENA_DESTINO(id_registro_abate [, banda]): the codes of the active destinations of type
 // "P" that the carcass conforms to, in order of priority, separated by ", ". With side "A" or
@@ -404,7 +418,7 @@ void fnConcatenaDestino(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             bool maturacao = false;
         };
         std::vector<Half> halves;
-        {
+        const auto readHalves = [&] {
             Use q(*s, kHalves);
             sqlite3_bind_value(q.get(), 1, argv[0]);
             int lastSide = 0;
@@ -417,19 +431,53 @@ void fnConcatenaDestino(sqlite3_context* ctx, int argc, sqlite3_value** argv)
                 halves.push_back(
                     {optDouble(q.get(), 1), res && std::strcmp(res, "EX") == 0, sqlite3_column_int(q.get(), 3) == 1});
             }
+        };
+        // The database's data version is current only inside a read transaction: a statement
+        // that reads no table (FROM DUAL) has none, so it reads the halves first (which starts
+        // one) and keeps no answer.
+        const bool reading = sqlite3_txn_state(s->db, "main") != SQLITE_TXN_NONE;
+        if (!reading)
+            readHalves();
+        const std::vector<Destination>& all = destinations(*s);
+        // The memo takes whole-number ids of carcasses while the destinations fit its bits.
+        std::optional<std::uint64_t> memoKey;
+        if (reading && s->destinationsState && all.size() <= 64) {
+            const int type = sqlite3_value_type(argv[0]);
+            const double id = sqlite3_value_double(argv[0]);
+            if (type == SQLITE_INTEGER || (type == SQLITE_FLOAT && id == std::floor(id) && std::fabs(id) < 1e15)) {
+                const auto n = static_cast<std::uint64_t>(sqlite3_value_int64(argv[0]));
+                memoKey = (n << 2) | static_cast<std::uint64_t>(side);
+            }
         }
-        if (halves.empty()) {
+        Session::DestinationAnswer answer;
+        auto found = memoKey ? s->destinationAnswers.find(*memoKey) : s->destinationAnswers.end();
+        if (found != s->destinationAnswers.end()) {
+            answer = found->second;
+        } else {
+            if (reading)
+                readHalves();
+            answer.recorded = !halves.empty();
+            for (size_t i = 0; i < all.size() && answer.recorded; ++i) {
+                bool conforms = true;
+                for (const Half& h : halves)
+                    conforms = conforms && h.approved && h.ph && phConforms(all[i].range, *h.ph, h.maturacao);
+                if (conforms)
+                    answer.conforms |= std::uint64_t(1) << i;
+            }
+            if (memoKey) {
+                if (s->destinationAnswers.size() >= kDestinationAnswersKept)
+                    s->destinationAnswers.clear();
+                s->destinationAnswers.emplace(*memoKey, answer);
+            }
+        }
+        if (!answer.recorded) {
             sqlite3_result_null(ctx);
             return;
         }
         QStringList codes;
-        for (const Destination& d : destinations(*s)) {
-            bool all = true;
-            for (const Half& h : halves)
-                all = all && h.approved && h.ph && phConforms(d.range, *h.ph, h.maturacao);
-            if (all)
-                codes << d.code;
-        }
+        for (size_t i = 0; i < all.size(); ++i)
+            if (answer.conforms & (std::uint64_t(1) << i))
+                codes << all[i].code;
         resultText(ctx, codes.join(QStringLiteral(", ")));
     });
 }

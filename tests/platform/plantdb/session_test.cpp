@@ -318,6 +318,45 @@ TEST(PlantSession, ServerRoutinesOnAHandMadePlant)
         s.error("SELECT TAVRO_PEC.PKG_DESTINO_ABATE.CONCATENA_DESTINO(101, 'X') FROM DUAL").contains("banda inválida"));
 }
 
+// CONCATENA_DESTINO works out each carcass and side once while the database is unchanged: a
+// change of a half or of a destination (here by another connection) is seen by the next call.
+TEST(PlantSession, DestinationsFollowChangesOfHalvesAndDestinations)
+{
+    Fixture f;
+    Session s(f.path(), QStringLiteral("ana"));
+    s.setUp(1);
+    const QString perCarcass = QStringLiteral(
+        "SELECT ID_REGISTRO_ABATE, TAVRO_PEC.PKG_DESTINO_ABATE.CONCATENA_DESTINO(ID_REGISTRO_ABATE, 'AB'), "
+        "TAVRO_PEC.PKG_DESTINO_ABATE.CONCATENA_DESTINO(ID_REGISTRO_ABATE, 'B') "
+        "FROM TAVRO_PEC.REGISTRO_ABATE WHERE ID_REGISTRO_ABATE IN (101, 102, 102, 104) ORDER BY 1");
+    const auto q102 = [&](const char* side) {
+        return s.value(
+            QStringLiteral("SELECT TAVRO_PEC.PKG_DESTINO_ABATE.CONCATENA_DESTINO(102, '%1') FROM DUAL").arg(side));
+    };
+    const std::vector<std::vector<QString>> before = {
+        {"101", "UE, CHI, MI", "UE, CHI, MI"}, {"102", "CHI, MI", "CHI, MI"}, {"104", "<null>", "UE, CHI, MI"}};
+    EXPECT_EQ(s.rows(perCarcass), before);
+    EXPECT_EQ(s.rows(perCarcass), before) << "asked again, the same answers";
+    EXPECT_EQ(q102("A"), "UE, CHI, MI");
+
+    // another connection lowers side B of 102 into the EU range
+    {
+        RawDb raw(f.path());
+        exec(raw.get(), "UPDATE TAVRO_PEC__HISTORICO_ABERTURA_CAMARA_ITEM SET VALOR_PH = 5.7 WHERE "
+                        "ID_HISTORICO_ABERTURA_CAMARA_ITEM = 4");
+    }
+    EXPECT_EQ(q102("B"), "UE, CHI, MI");
+    EXPECT_EQ(q102("AB"), "UE, CHI, MI");
+
+    // a destination switched off is left out at once
+    {
+        RawDb raw(f.path());
+        exec(raw.get(), "UPDATE TAVRO_PEC__DESTINO_ABATE SET ATIVO = 0 WHERE SIGLA = 'CHI'");
+    }
+    EXPECT_EQ(q102("AB"), "UE, MI");
+    EXPECT_EQ(q102("A"), "UE, MI");
+}
+
 // The detail statement as the window composes it for openings 10 and 12, on the hand-made plant.
 TEST(PlantSession, DetailRowsOnTheHandMadePlant)
 {
