@@ -23,6 +23,7 @@
 #include "platform/db/query.h"
 #include "platform/plantdb/demo_plant.h"
 #include "platform/plantdb/embedded_driver.h"
+#include "platform/report/allocator.h"
 #include "platform/report/page_model.h"
 #include "platform/report/production.h"
 #include "platform/report/renderer.h"
@@ -417,6 +418,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    report::tuneAllocator(); // as r10 sets it
     QApplication app(argc, argv);
     const QStringList all = app.arguments().mid(1);
     const QString mode = all.value(0);

@@ -4,6 +4,8 @@
 // without a display, and runs the command.
 #include "LinhaComando.h"
 
+#include "platform/report/allocator.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -97,6 +99,7 @@ int main(int argc, char** argv)
     // Past a file-size limit a write fails (and is reported) instead of killing the process
     // with the file half written.
     std::signal(SIGXFSZ, SIG_IGN);
+    report::tuneAllocator();
     QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList argumentos;
