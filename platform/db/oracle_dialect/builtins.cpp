@@ -209,10 +209,25 @@ void fnConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     guarded(ctx, [&] {
         const OracleSession& s = session(ctx);
-        QString out;
-        for (int i = 0; i < argc; ++i)
-            out += oracleText(argv[i], s);
-        resultText(ctx, out);
+        // Stored text that is valid UTF-8 reads and writes back unchanged, so it is joined as
+        // its bytes; numbers (and anything else) go through the session's text.
+        QByteArray out;
+        for (int i = 0; i < argc; ++i) {
+            if (sqlite3_value_type(argv[i]) == SQLITE_TEXT) {
+                const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(argv[i]));
+                const QByteArrayView bytes(p, p ? sqlite3_value_bytes(argv[i]) : 0);
+                if (bytes.isValidUtf8()) {
+                    out += bytes;
+                    continue;
+                }
+            }
+            out += oracleText(argv[i], s).toUtf8();
+        }
+        if (out.isEmpty()) { // Oracle: empty text is NULL
+            sqlite3_result_null(ctx);
+            return;
+        }
+        sqlite3_result_text(ctx, out.constData(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
     });
 }
 
