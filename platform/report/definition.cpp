@@ -1,5 +1,7 @@
 #include "definition.h"
 
+#include <QHashFunctions>
+
 namespace report {
 
 QString Font::key() const
@@ -15,6 +17,14 @@ QString Font::key() const
             k += QLatin1Char('u');
     }
     return k;
+}
+
+size_t qHash(const Font& font, size_t seed) noexcept
+{
+    // 0.0 and -0.0 are equal sizes: hash them alike
+    const double size = font.size == 0 ? 0.0 : font.size;
+    const int flags = (font.bold ? 1 : 0) | (font.italic ? 2 : 0) | (font.underline ? 4 : 0);
+    return qHashMulti(seed, font.family, size, flags);
 }
 
 SubReport::SubReport(const QString& name)

@@ -30,9 +30,11 @@ struct Font {
     bool italic = false;
     bool underline = false;
 
-    QString key() const; // one text that identifies the font, for caches and dumps
+    QString key() const; // one text that identifies the font, for dumps and tests
     bool operator==(const Font&) const = default;
 };
+// Fonts are compared and hashed by value (caches keyed by font build no text).
+size_t qHash(const Font& font, size_t seed = 0) noexcept;
 
 enum class ElementKind { Label, DBText, SystemVariable, Shape, Line, Image, Region, SubReport };
 

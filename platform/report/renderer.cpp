@@ -13,6 +13,7 @@
 #include <QImageWriter>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <algorithm>
@@ -117,7 +118,7 @@ void paintPage(QPainter& p, const Page& page, double k)
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     auto r = [k](const QRectF& mm) { return QRectF(mm.x() * k, mm.y() * k, mm.width() * k, mm.height() * k); };
-    QString lastFontKey;
+    std::optional<Font> lastFont;
     Coverage drawn(page.width, page.height);
     // A fill, unless it is white over nothing; what it leaves on the page is marked.
     auto fillOf = [&](const Primitive& prim) -> QColor {
@@ -169,10 +170,9 @@ void paintPage(QPainter& p, const Page& page, double k)
             if (const QColor fill = fillOf(prim); fill.isValid())
                 p.fillRect(rect, fill);
             drawn.mark(prim.rect);
-            const QString key = prim.font.key();
-            if (key != lastFontKey) {
+            if (!lastFont || !(*lastFont == prim.font)) {
                 p.setFont(qfontOf(prim.font));
-                lastFontKey = key;
+                lastFont = prim.font;
             }
             p.setPen(prim.color);
             const int flags = int(qalign(prim.align)) | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip;
@@ -181,7 +181,7 @@ void paintPage(QPainter& p, const Page& page, double k)
                 p.setClipRect(rect, Qt::IntersectClip);
                 p.drawText(rect, flags, prim.text);
                 p.restore();
-                lastFontKey.clear();
+                lastFont.reset();
             } else {
                 p.drawText(rect, flags, prim.text);
             }

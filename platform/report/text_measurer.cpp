@@ -18,7 +18,7 @@ constexpr double kReferenceDpi = 1200.0;
 
 QStringList TextMeasurer::wrap(const Font& font, const QString& text, double width)
 {
-    QString key = font.key() + QLatin1Char('\x1f') + QString::number(width, 'f', 3) + QLatin1Char('\x1f') + text;
+    WrapKey key{font, width, text};
     auto it = m_wrapCache.constFind(key);
     if (it != m_wrapCache.constEnd())
         return *it;
@@ -137,6 +137,7 @@ struct QtTextMeasurer::Metrics {
     QFont font;
     std::unique_ptr<QFontMetricsF> fm;
     double lineHeightMm = 0;
+    QHash<QString, double> widths; // mm
 };
 
 // The reference device: fonts are measured as on a 1200-dpi page.
@@ -158,10 +159,14 @@ QtTextMeasurer::~QtTextMeasurer() = default;
 
 QtTextMeasurer::Metrics& QtTextMeasurer::metrics(const Font& font)
 {
-    const QString key = font.key();
-    auto it = m_metrics.find(key);
-    if (it != m_metrics.end())
+    if (m_last && font == m_lastFont)
+        return *m_last;
+    auto it = m_metrics.find(font);
+    if (it != m_metrics.end()) {
+        m_lastFont = font;
+        m_last = it->get();
         return **it;
+    }
     auto m = std::make_shared<Metrics>();
     m->font = QFont(font.family);
     m->font.setPointSizeF(font.size);
@@ -171,20 +176,26 @@ QtTextMeasurer::Metrics& QtTextMeasurer::metrics(const Font& font)
     m->font.setHintingPreference(QFont::PreferNoHinting);
     m->fm = std::make_unique<QFontMetricsF>(m->font, &referenceDevice());
     m->lineHeightMm = m->fm->height() / kReferenceDpi * 25.4;
-    m_metrics.insert(key, m);
+    m_metrics.insert(font, m);
+    m_lastFont = font;
+    m_last = m.get();
     return *m;
 }
 
 double QtTextMeasurer::textWidth(const Font& font, const QString& text)
 {
-    const QString key = font.key() + QLatin1Char('\x1f') + text;
-    auto it = m_widths.constFind(key);
-    if (it != m_widths.constEnd())
+    Metrics& m = metrics(font);
+    auto it = m.widths.constFind(text);
+    if (it != m.widths.constEnd())
         return *it;
-    const double w = metrics(font).fm->horizontalAdvance(text) / kReferenceDpi * 25.4;
-    if (m_widths.size() > 500000)
-        m_widths.clear();
-    m_widths.insert(key, w);
+    const double w = m.fm->horizontalAdvance(text) / kReferenceDpi * 25.4;
+    if (m_widthCount > 500000) {
+        for (auto& f : m_metrics)
+            f->widths.clear();
+        m_widthCount = 0;
+    }
+    m.widths.insert(text, w);
+    ++m_widthCount;
     return w;
 }
 

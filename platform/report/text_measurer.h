@@ -32,7 +32,14 @@ public:
 
 private:
     QStringList doWrap(const Font& font, const QString& text, double width);
-    QHash<QString, QStringList> m_wrapCache;
+    struct WrapKey {
+        Font font;
+        double width;
+        QString text;
+        bool operator==(const WrapKey&) const = default;
+    };
+    friend size_t qHash(const WrapKey& k, size_t seed) noexcept { return qHashMulti(seed, k.font, k.width, k.text); }
+    QHash<WrapKey, QStringList> m_wrapCache;
 };
 
 // Every character is half an em wide (bold: 0.55 em); a line is 1.2 em. Deterministic.
@@ -52,8 +59,12 @@ public:
 private:
     struct Metrics;
     Metrics& metrics(const Font& font);
-    QHash<QString, std::shared_ptr<Metrics>> m_metrics;
-    QHash<QString, double> m_widths;
+    // Each font's metrics and the widths measured with it; the last font asked for is found
+    // without hashing (a band's texts mostly share one).
+    QHash<Font, std::shared_ptr<Metrics>> m_metrics;
+    Font m_lastFont;
+    Metrics* m_last = nullptr;
+    qsizetype m_widthCount = 0;
 };
 
 struct FontResolution {
