@@ -113,7 +113,8 @@ TEST_F(OracleWithoutClient, TheCommandsReachOracleThroughTheSettings)
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(work.path());
         p.start(r10, args);
-        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_TRUE(p.waitForFinished(60000)) << "still running after 60 s; its standard error so far:\n"
+                                              << p.readAllStandardError().toStdString();
         const QString err = QString::fromUtf8(p.readAllStandardError());
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         EXPECT_NE(p.exitCode(), 0);
