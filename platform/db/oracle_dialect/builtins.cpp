@@ -388,6 +388,33 @@ void fnTruncDate(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     });
 }
 
+// ADD_MONTHS(date, n) as Oracle has it: n without its fraction; the same day of the month, or
+// the new month's last day when the date is the last day of its month or its day is past the
+// new month's end; the time of day kept (a DATE has no zone, so no daylight saving rule moves it).
+void fnAddMonths(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    guarded(ctx, [&] {
+        if (isNull(argv[0]) || isNull(argv[1])) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        const OracleSession& s = session(ctx);
+        const double months = std::trunc(doubleOf(argv[1], s));
+        const QDateTime d = dateOf(argv[0], s);
+        // Past 12 times the years Oracle's dates span, any date leaves them.
+        if (!std::isfinite(months) || std::fabs(months) > 12.0 * 15000.0)
+            throw ConversionError(
+                QStringLiteral("ORA-01841: (full) year must be between -4713 and +9999, and not be 0"));
+        const QDate day = d.date();
+        const QDate month = QDate(day.year(), day.month(), 1).addMonths(static_cast<int>(months));
+        const int dayOfMonth =
+            day.day() == day.daysInMonth() ? month.daysInMonth() : std::min(day.day(), month.daysInMonth());
+        const QDateTime sum = oracleDate(QDate(month.year(), month.month(), dayOfMonth), d.time());
+        checkDateRange(sum);
+        resultText(ctx, isoText(sum));
+    });
+}
+
 // date + days (days may have a fraction).
 void fnDateAdd(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
@@ -557,6 +584,7 @@ void registerBuiltins(sqlite3* db)
         {"ORA_TRUNC_DATE", 2, fnTruncDate, false},
         {"ORA_MOD", 2, fnMod, false},
         {"ORA_DATE_ADD", 2, fnDateAdd, false},
+        {"ORA_ADD_MONTHS", 2, fnAddMonths, false},
         {"ORA_DATE_DIFF", 2, fnDateDiff, false},
         {"ORA_SYSDATE", 0, fnSysdate, false},
         {"ORA_USER", 0, fnUser, false},

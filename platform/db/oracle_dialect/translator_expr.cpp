@@ -530,6 +530,10 @@ std::optional<Out> Translator::builtinFunction(const Expr& e, const QString& nam
             return fn(QStringLiteral("ORA_TRUNC_DATE"), SType::date());
         return fn(QStringLiteral("ORA_TRUNC"), SType::number());
     }
+    if (name == QLatin1String("ADD_MONTHS")) {
+        argCount(e, 2, 2);
+        return fn(QStringLiteral("ORA_ADD_MONTHS"), SType::date());
+    }
     if (name == QLatin1String("MOD")) {
         argCount(e, 2, 2);
         return fn(QStringLiteral("ORA_MOD"), SType::number());
