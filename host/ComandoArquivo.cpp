@@ -1,10 +1,13 @@
 // r10 arquivo: the pH register of every production line and slaughter date of a period, one
 // archival PDF (PDF/A-1b) each, with a manifest of what the folder holds. The reports come from
-// the report window's own run and production; a rerun skips what is archived and unchanged.
+// the report window's own run and production. Each file carries what it covers and a fingerprint
+// of the data it was made from; a rerun skips a file only when it is intact and the data are
+// unchanged. The folder is locked for the run, and the manifest is rebuilt from the files.
 #include "LinhaComando.h"
 #include "SessaoRelatorio.h"
 
 #include "platform/io/atomic_file.h"
+#include "platform/io/folder_lock.h"
 #include "platform/db/date_time.h"
 #include "platform/db/db_error.h"
 #include "platform/db/format_settings.h"
@@ -16,18 +19,24 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <algorithm>
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 const QString kManifesto = QStringLiteral("manifesto.csv");
-const QString kCabecalhoManifesto = QStringLiteral("arquivo;linha;data;paginas;meias_carcacas;sha256");
+const QString kCabecalhoManifesto = QStringLiteral("arquivo;linha;data;paginas;meias_carcacas;dados;sha256");
+// The names of the archive's files; anything else in the folder is not the archive's.
+const QRegularExpression
+    kNomeArquivo(QStringLiteral("^R10_([0-9]+(?:\\.[0-9]+)?)_([0-9]{4}-[0-9]{2}-[0-9]{2})\\.pdf$"));
 
 struct Opcoes {
     QString db, pasta;
@@ -61,43 +70,45 @@ Opcoes leOpcoes(const Argumentos& args)
     return o;
 }
 
+// One archived file as it describes itself (its keywords) and its hash.
 struct LinhaManifesto {
     QString linha, data;
     int paginas = 0;
     int meiasCarcacas = 0;
+    QString dados; // fingerprint of the data the file was made from
     QString sha256;
 };
 
-// The manifest's rows by file name; rows that cannot be read are left out (their files are
-// then made again).
-std::map<QString, LinhaManifesto> leManifesto(const QString& caminho)
+// What an archive file says of itself, in its metadata's keywords.
+QString palavrasChave(const LinhaManifesto& m)
 {
-    std::map<QString, LinhaManifesto> linhas;
-    QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly))
-        return linhas;
-    const QStringList texto = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    for (qsizetype i = 1; i < texto.size(); ++i) {
-        const QStringList c = texto[i].trimmed().split(u';');
-        bool ok1 = false, ok2 = false;
-        if (c.size() != 6)
-            continue;
-        LinhaManifesto m{c[1], c[2], c[3].toInt(&ok1), c[4].toInt(&ok2), c[5]};
-        if (ok1 && ok2 && m.sha256.size() == 64)
-            linhas[c[0]] = m;
-    }
-    return linhas;
+    return QStringLiteral("R10 linha=%1 data=%2 paginas=%3 meias=%4 dados=%5")
+        .arg(m.linha, m.data)
+        .arg(m.paginas)
+        .arg(m.meiasCarcacas)
+        .arg(m.dados);
+}
+
+std::optional<LinhaManifesto> dePalavrasChave(const QString& texto)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^R10 linha=(\\S+) data=(\\S+) paginas=([0-9]{1,9}) meias=([0-9]{1,9}) dados=([0-9a-f]{64})$"));
+    const QRegularExpressionMatch m = re.match(texto);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return LinhaManifesto{m.captured(1),         m.captured(2), m.captured(3).toInt(),
+                          m.captured(4).toInt(), m.captured(5), {}};
 }
 
 QByteArray textoManifesto(const std::map<QString, LinhaManifesto>& linhas)
 {
     QString t = kCabecalhoManifesto + u'\n';
     for (const auto& [arquivo, m] : linhas)
-        t += QStringLiteral("%1;%2;%3;%4;%5;%6\n")
+        t += QStringLiteral("%1;%2;%3;%4;%5;%6;%7\n")
                  .arg(arquivo, m.linha, m.data)
                  .arg(m.paginas)
                  .arg(m.meiasCarcacas)
-                 .arg(m.sha256);
+                 .arg(m.dados, m.sha256);
     return t.toUtf8();
 }
 
@@ -106,14 +117,87 @@ QString sha256(const QByteArray& bytes)
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
-std::optional<QString> sha256DoArquivo(const QString& caminho)
+// The content of a regular file, read without following a link (a link planted in the archive
+// folder is never read through, nor is a fifo or a device); none for anything else.
+std::optional<QByteArray> leArquivoComum(const QString& caminho)
 {
-    QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly))
+    const int fd = ::open(QFile::encodeName(caminho).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
+    QFile f;
+    struct stat st { };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !f.open(fd, QIODevice::ReadOnly, QFile::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    QByteArray bytes = f.readAll();
+    if (bytes.size() != st.st_size)
+        return std::nullopt;
+    return bytes;
+}
+
+// The archive as the folder holds it: the files named as the archive names them that are
+// regular files, whole as written (their document id checks their bytes) and that say of
+// themselves the line and date of their name; the other files with such names apart.
+struct ConteudoPasta {
+    std::map<QString, LinhaManifesto> validos;
+    QStringList invalidos;
+};
+
+ConteudoPasta lePasta(const QString& pasta)
+{
+    ConteudoPasta c;
+    const QDir d(pasta);
+    for (const QString& nome :
+         d.entryList({QStringLiteral("R10_*.pdf")}, QDir::AllEntries | QDir::System | QDir::Hidden, QDir::Name)) {
+        const QRegularExpressionMatch nomeOk = kNomeArquivo.match(nome);
+        if (!nomeOk.hasMatch())
+            continue;
+        const std::optional<QByteArray> bytes = leArquivoComum(d.filePath(nome));
+        std::optional<LinhaManifesto> m;
+        if (bytes && report::archiveIntact(*bytes))
+            m = dePalavrasChave(report::archiveKeywords(*bytes));
+        if (!m || m->linha != nomeOk.captured(1) || m->data != nomeOk.captured(2)) {
+            c.invalidos << nome;
+            continue;
+        }
+        m->sha256 = sha256(*bytes);
+        c.validos[nome] = *m;
+    }
+    return c;
+}
+
+// A fingerprint of the rows the report prints from: every field of every chamber opening and of
+// each of its half carcasses, after the run's query steps. Reading them costs the two queries
+// and no rendering; the same data give the same fingerprint on any machine.
+QString impressaoDigital(TF_RMapaRegistroPHV6& janela)
+{
     QCryptographicHash h(QCryptographicHash::Sha256);
-    if (!h.addData(&f))
-        return std::nullopt;
+    auto linha = [&h](const db::DataSet& ds) {
+        for (int i = 0; i < ds.fieldCount(); ++i) {
+            const db::Variant v = ds.field(i).value();
+            QByteArray t = ds.field(i).name().toUtf8() + '=';
+            if (v.isEmptyOrNull())
+                t += 'N';
+            else if (v.isString())
+                t += 'S' + v.toText().toUtf8();
+            else if (v.type() == db::VarType::Bytes)
+                t += 'B' + v.toBytes();
+            else
+                t += 'F' + QByteArray::number(v.toDouble(), 'g', 17);
+            h.addData(QByteArray::number(t.size()) + ':' + t);
+        }
+        h.addData(QByteArrayView("\n"));
+    };
+    db::ClientDataSet& mestre = janela.Dados.cds_Relatorio;
+    db::ClientDataSet& item = janela.Dados.cds_RelatorioItem;
+    for (mestre.first(); !mestre.eof(); mestre.next()) {
+        linha(mestre);
+        for (item.first(); !item.eof(); item.next())
+            linha(item);
+        h.addData(QByteArrayView("--\n"));
+    }
+    mestre.first();
     return QString::fromLatin1(h.result().toHex());
 }
 
@@ -215,15 +299,37 @@ int executaArquivo(const Argumentos& args, QTextStream& out, QTextStream& err)
                      QStringLiteral("R10_%1_%2.pdf").arg(textoLinha(linha), dataDe(data).toString(Qt::ISODate))});
         }
 
-        const QDir pasta(o.pasta);
-        if (!QDir().mkpath(pasta.absolutePath())) {
-            err << "r10 arquivo: não foi possível criar a pasta " << pasta.absolutePath() << "\n";
-            return 1;
+        if (itens.empty()) {
+            out << "Nenhuma abertura de câmara de " << dataDe(o.de).toString(QStringLiteral("dd/MM/yyyy")) << " a "
+                << dataDe(o.ate).toString(QStringLiteral("dd/MM/yyyy")) << ": nada a arquivar\n";
+            return NadaAImprimir;
         }
-        const QString caminhoManifesto = pasta.filePath(kManifesto);
-        std::map<QString, LinhaManifesto> manifesto = leManifesto(caminhoManifesto);
 
-        int feitos = 0, pulados = 0, vazios = 0;
+        if (!QDir().mkpath(QFileInfo(o.pasta).absoluteFilePath())) {
+            err << "r10 arquivo: não foi possível criar a pasta " << QFileInfo(o.pasta).absoluteFilePath() << "\n";
+            return Falhou;
+        }
+        // The folder as given (its own links followed once); names inside it are never followed.
+        const QDir pasta(io::resolvedPath(o.pasta));
+        const io::FolderLock trava(pasta.absolutePath(), [&] {
+            err << "r10 arquivo: aguardando outra execução que grava em " << pasta.absolutePath() << "\n";
+            err.flush();
+        });
+        if (const int restos = io::removeAbandonedTemporaries(pasta.absolutePath()); restos > 0)
+            err << "r10 arquivo: " << restos << " arquivo(s) temporário(s) de execuções interrompidas removido(s)\n";
+
+        // The manifest is what the folder holds; an old one that says otherwise is replaced.
+        const QString caminhoManifesto = pasta.filePath(kManifesto);
+        ConteudoPasta conteudo = lePasta(pasta.absolutePath());
+        std::map<QString, LinhaManifesto>& manifesto = conteudo.validos;
+        const std::optional<QByteArray> manifestoAntigo = leArquivoComum(caminhoManifesto);
+        if (manifestoAntigo != textoManifesto(manifesto)) {
+            if (QFileInfo(caminhoManifesto).exists() || QFileInfo(caminhoManifesto).isSymLink())
+                err << "r10 arquivo: o manifesto não correspondia aos arquivos da pasta; refeito a partir deles\n";
+            io::writeWholeFile(caminhoManifesto, textoManifesto(manifesto), io::Links::Replace);
+        }
+
+        int feitos = 0, refeitos = 0, pulados = 0, vazios = 0;
         std::vector<std::pair<QString, QString>> falhas;
         Progresso progresso(err, static_cast<int>(itens.size()));
         report::QtTextMeasurer medidor;
@@ -234,47 +340,61 @@ int executaArquivo(const Argumentos& args, QTextStream& out, QTextStream& err)
             bool falhou = false;
             progresso.comeca(static_cast<int>(i), it.nome);
             try {
+                sessao.mensagens().clear();
+                if (!sessao.escolheLinha(it.linha))
+                    throw std::runtime_error("a linha de produção não está na lista da janela");
+                sessao.defineFiltros(it.data, FiltrosRelatorio{});
                 const auto registrado = manifesto.find(it.nome);
-                if (!o.refazer && registrado != manifesto.end() &&
-                    sha256DoArquivo(caminho) == registrado->second.sha256) {
+                if (!sessao.consulta()) {
+                    ++vazios;
+                    situacao = QStringLiteral("nada a imprimir");
+                } else if (const QString dados = impressaoDigital(sessao.janela());
+                           !o.refazer && registrado != manifesto.end() && registrado->second.dados == dados) {
                     ++pulados;
                     situacao = QStringLiteral("já arquivado");
                 } else {
-                    sessao.mensagens().clear();
-                    if (!sessao.escolheLinha(it.linha))
-                        throw std::runtime_error("a linha de produção não está na lista da janela");
-                    sessao.defineFiltros(it.data, FiltrosRelatorio{});
-                    if (!sessao.consulta()) {
-                        ++vazios;
-                        situacao = QStringLiteral("nada a imprimir");
-                    } else {
-                        TF_RMapaRegistroPHV6& janela = sessao.janela();
-                        db::ClientDataSet& mestre = janela.Dados.cds_Relatorio;
-                        int meias = 0;
-                        for (mestre.first(); !mestre.eof(); mestre.next())
-                            meias += janela.Dados.cds_RelatorioItem.recordCount();
-                        report::ProductionOptions opcoes;
-                        opcoes.printDateTime = dataDosDados(mestre, it.data);
-                        const auto documento = report::Production(janela.ppRelatorio, medidor, opcoes).run();
-                        if (!sessao.mensagens().messages().empty())
-                            throw std::runtime_error(sessao.mensagens().messages().front().text.toStdString());
-                        // The plant's wall clock of the data, written without a zone.
-                        const QDateTime dataDoc = db::dateTimeFromDayCount(opcoes.printDateTime);
-                        const QString descricaoLinha = janela.DBLookupComboBoxLinha->currentText();
-                        const report::ArchivalPdfInfo info{
-                            QStringLiteral("R10 - Registro de pH em Meias Carcaças"),
-                            QStringLiteral("Linha %1 - %2; data do abate %3")
-                                .arg(textoLinha(it.linha), descricaoLinha,
-                                     dataDe(it.data).toString(QStringLiteral("dd/MM/yyyy"))),
-                            dataDoc};
-                        const QByteArray pdf = report::archivalPdf(*documento, info);
-                        io::writeWholeFile(caminho, pdf);
-                        manifesto[it.nome] = {textoLinha(it.linha), dataDe(it.data).toString(Qt::ISODate),
-                                              documento->pageCount(), meias, sha256(pdf)};
-                        io::writeWholeFile(caminhoManifesto, textoManifesto(manifesto));
-                        ++feitos;
-                        situacao = QStringLiteral("gravado (%1 páginas)").arg(documento->pageCount());
-                    }
+                    TF_RMapaRegistroPHV6& janela = sessao.janela();
+                    db::ClientDataSet& mestre = janela.Dados.cds_Relatorio;
+                    int meias = 0;
+                    for (mestre.first(); !mestre.eof(); mestre.next())
+                        meias += janela.Dados.cds_RelatorioItem.recordCount();
+                    report::ProductionOptions opcoes;
+                    opcoes.printDateTime = dataDosDados(mestre, it.data);
+                    const auto documento = report::Production(janela.ppRelatorio, medidor, opcoes).run();
+                    if (!sessao.mensagens().messages().empty())
+                        throw std::runtime_error(sessao.mensagens().messages().front().text.toStdString());
+                    // The plant's wall clock of the data, written without a zone.
+                    const QDateTime dataDoc = db::dateTimeFromDayCount(opcoes.printDateTime);
+                    const QString descricaoLinha = janela.DBLookupComboBoxLinha->currentText();
+                    LinhaManifesto linha{textoLinha(it.linha),
+                                         dataDe(it.data).toString(Qt::ISODate),
+                                         documento->pageCount(),
+                                         meias,
+                                         dados,
+                                         {}};
+                    const report::ArchivalPdfInfo info{QStringLiteral("R10 - Registro de pH em Meias Carcaças"),
+                                                       QStringLiteral("Linha %1 - %2; data do abate %3")
+                                                           .arg(textoLinha(it.linha), descricaoLinha,
+                                                                dataDe(it.data).toString(QStringLiteral("dd/MM/yyyy"))),
+                                                       dataDoc, palavrasChave(linha)};
+                    const QByteArray pdf = report::archivalPdf(*documento, info);
+                    io::writeWholeFile(caminho, pdf, io::Links::Replace);
+                    linha.sha256 = sha256(pdf);
+                    if (o.refazer)
+                        situacao = QStringLiteral("refeito");
+                    else if (registrado != manifesto.end())
+                        situacao = QStringLiteral("refeito: os dados mudaram desde o arquivamento");
+                    else if (conteudo.invalidos.contains(it.nome))
+                        situacao =
+                            QStringLiteral("refeito: o arquivo da pasta estava alterado ou não era deste programa");
+                    else
+                        situacao = QStringLiteral("gravado");
+                    refeitos += registrado != manifesto.end() && !o.refazer ? 1 : 0;
+                    situacao += QStringLiteral(" (%1 páginas)").arg(documento->pageCount());
+                    conteudo.invalidos.removeAll(it.nome);
+                    manifesto[it.nome] = linha;
+                    io::writeWholeFile(caminhoManifesto, textoManifesto(manifesto), io::Links::Replace);
+                    ++feitos;
                 }
             } catch (const db::DatabaseError& e) {
                 falhas.emplace_back(it.nome, e.message());
@@ -291,8 +411,12 @@ int executaArquivo(const Argumentos& args, QTextStream& out, QTextStream& err)
         out << "Arquivo em " << pasta.absolutePath() << ": " << itens.size() << " linha(s)/data(s); " << feitos
             << " gravado(s), " << pulados << " já arquivado(s), " << vazios << " sem nada a imprimir, " << falhas.size()
             << " com falha\n";
+        if (refeitos > 0)
+            out << "  " << refeitos << " refeito(s) porque os dados mudaram desde o arquivamento\n";
         for (const auto& [nome, motivo] : falhas)
             out << "  falhou " << nome << ": " << motivo << "\n";
+        for (const QString& nome : conteudo.invalidos)
+            out << "  fora do manifesto: " << nome << " (alterado, um link ou não gravado por este programa)\n";
         if (!falhas.empty())
             return Falhou;
         return feitos + pulados == 0 ? NadaAImprimir : Feito; // nothing in the period
@@ -322,7 +446,9 @@ Comando comandoArquivo()
         QStringLiteral(
             "Arquiva o R10 - Registro de pH em Meias Carcaças de cada linha de produção e de cada data de\n"
             "abate do período que tem aberturas de câmara: um PDF/A por linha e data, R10_<linha>_<aaaa-mm-dd>.pdf,\n"
-            "e o manifesto manifesto.csv (arquivo, linha, data, páginas, meias carcaças, SHA-256)."),
+            "e o manifesto manifesto.csv (arquivo, linha, data, páginas, meias carcaças, impressão digital dos\n"
+            "dados, SHA-256), refeito a cada execução a partir dos arquivos da pasta. Uma execução de cada vez\n"
+            "por pasta: a segunda espera a primeira terminar."),
         junta({
             {
                 {{QStringLiteral("de")}, QStringLiteral("dd/mm/aaaa"), QStringLiteral("primeiro dia do período")},
@@ -342,7 +468,8 @@ Comando comandoArquivo()
                  {QStringLiteral("linhas"), QStringLiteral("line")}},
                 {{QStringLiteral("refazer")},
                  {},
-                 QStringLiteral("refaz todos os arquivos (padrão: pula os já arquivados e inalterados)")},
+                 QStringLiteral("refaz todos os arquivos (padrão: pula os já arquivados, íntegros e cujos\n"
+                                "dados não mudaram; um dia cujos dados mudaram é refeito e a saída diz isso)")},
             },
         }),
         {},

@@ -122,11 +122,12 @@ std::vector<double> datasComAbertura(db::Connection& conexao, double linha, doub
 {
     db::Query q(&conexao);
     q.setSql({QStringLiteral("SELECT DISTINCT TRUNC(DATA_ABATE) DATA_ABATE FROM TAVRO_PEC.HISTORICO_ABERTURA_CAMARA"),
-              QStringLiteral(" WHERE ID_LINHA_PRODUCAO = :LINHA AND DATA_ABATE >= :DE AND DATA_ABATE < :ATE"),
+              QStringLiteral(" WHERE ID_LINHA_PRODUCAO = :LINHA AND DATA_ABATE >= :DE AND DATA_ABATE <= :ATE"),
               QStringLiteral(" ORDER BY 1")});
     q.paramByName(QStringLiteral("LINHA")).setAsFloat(linha);
     q.paramByName(QStringLiteral("DE")).setAsDate(std::floor(de));
-    q.paramByName(QStringLiteral("ATE")).setAsDate(std::floor(ate) + 1);
+    // the last second of the last day: the day after 31/12/9999 is no date
+    q.paramByName(QStringLiteral("ATE")).setAsDate(std::floor(ate) + 86399.0 / 86400.0);
     q.open();
     std::vector<double> datas;
     for (; !q.eof(); q.next())

@@ -29,6 +29,8 @@ packages=(
   clang-format
   tzdata locales faketime
   dpkg-dev file help2man   # the Debian package: Depends from the libraries, the man page
+  libreoffice-calc-nogui   # the CSV read back as a pt-BR spreadsheet reads it
+  libpdfbox2-java libactivation-java libjaxb-api-java default-jre-headless   # PDF/A-1b validation
 )
 
 # Locales the tests run under: the plants' pt_BR, and locales whose short date is not dd/mm/yyyy

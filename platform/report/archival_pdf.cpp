@@ -9,6 +9,7 @@
 #include <QPdfWriter>
 #include <QTimeZone>
 
+#include <optional>
 #include <stdexcept>
 
 namespace report {
@@ -53,8 +54,10 @@ QByteArray xmpPacket(const ArchivalPdfInfo& info, const QString& creator, const 
              " xmp:CreatorTool=\"%1\" xmp:CreateDate=\"%2\" xmp:ModifyDate=\"%2\" xmp:MetadataDate=\"%2\"/>\n")
              .arg(xmlEscaped(creator), date);
     x += QStringLiteral(
-             "    <rdf:Description xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\" rdf:about=\"\" pdf:Producer=\"%1\"/>\n")
-             .arg(xmlEscaped(producer));
+             "    <rdf:Description xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\" rdf:about=\"\" pdf:Producer=\"%1\"%2/>\n")
+             .arg(xmlEscaped(producer), info.keywords.isEmpty()
+                                            ? QString()
+                                            : QStringLiteral(" pdf:Keywords=\"%1\"").arg(xmlEscaped(info.keywords)));
     x += QStringLiteral("    <rdf:Description xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\" rdf:about=\"\""
                         " pdfaid:part=\"1\" pdfaid:conformance=\"B\"/>\n"
                         "  </rdf:RDF>\n"
@@ -143,7 +146,65 @@ void replaceValue(QByteArray& pdf, const QByteArray& open, const QByteArray& clo
     moveOffsets(pdf, start, value.size() - (end - start));
 }
 
+// Where the trailer's document id stands, and the same text with the id blanked.
+struct DocumentId {
+    qsizetype offset = 0;
+    qsizetype hexLength = 0;
+    QByteArray current, blank;
+    QByteArray withId(const QByteArray& id) const { return kIdOpen + id + "> <" + id + "> ]"; }
+    static inline const QByteArray kIdOpen = "/ID [ <";
+};
+
+std::optional<DocumentId> documentId(const QByteArray& pdf)
+{
+    DocumentId d;
+    d.offset = pdf.lastIndexOf(DocumentId::kIdOpen);
+    if (d.offset < 0)
+        return std::nullopt;
+    const qsizetype hexStart = d.offset + DocumentId::kIdOpen.size();
+    d.hexLength = pdf.indexOf('>', hexStart) - hexStart;
+    if (d.hexLength <= 0 || d.hexLength > 64)
+        return std::nullopt;
+    d.blank = d.withId(QByteArray(d.hexLength, '0'));
+    d.current = pdf.mid(d.offset, d.blank.size());
+    if (d.current.mid(DocumentId::kIdOpen.size() + d.hexLength, 3) != "> <" || !d.current.endsWith("> ]"))
+        return std::nullopt;
+    return d;
+}
+
+// The id a file gets: the MD5 of its bytes with the id blanked, as hex of the id's length.
+QByteArray digestOf(QByteArray pdf, const DocumentId& d)
+{
+    pdf.replace(d.offset, d.blank.size(), d.blank);
+    return QCryptographicHash::hash(pdf, QCryptographicHash::Md5)
+        .toHex()
+        .left(d.hexLength)
+        .rightJustified(d.hexLength, '0');
+}
+
 } // namespace
+
+bool archiveIntact(const QByteArray& pdf)
+{
+    const std::optional<DocumentId> d = documentId(pdf);
+    return d && d->current == d->withId(digestOf(pdf, *d)) && pdf.trimmed().endsWith("%%EOF");
+}
+
+QString archiveKeywords(const QByteArray& pdf)
+{
+    const QByteArray open = " pdf:Keywords=\"";
+    const qsizetype packet = pdf.indexOf("<x:xmpmeta");
+    const qsizetype a = packet < 0 ? -1 : pdf.indexOf(open, packet);
+    const qsizetype end = a < 0 ? -1 : pdf.indexOf('"', a + open.size());
+    if (end < 0 || end - a > 4096)
+        return {};
+    QString t = QString::fromUtf8(pdf.mid(a + open.size(), end - a - open.size()));
+    t.replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+        .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+        .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+        .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    return t;
+}
 
 QByteArray archivalPdf(const Document& doc, const ArchivalPdfInfo& info)
 {
@@ -187,24 +248,16 @@ QByteArray archivalPdf(const Document& doc, const ArchivalPdfInfo& info)
 
     // The document id: a digest of the file with the id blanked, instead of a random one. Both
     // halves are the same, as for a file never updated.
-    const QByteArray idOpen = "/ID [ <";
-    const qsizetype at = pdf.lastIndexOf(idOpen);
-    const QString idExpected = QStringLiteral("\"/ID [ <hex> <hex> ]\" com as duas metades do mesmo tamanho");
-    if (at < 0)
-        throw std::runtime_error(
-            QStringLiteral("PDF do Qt sem /ID: esperado %1, não encontrado").arg(idExpected).toStdString());
-    const qsizetype hexLength = pdf.indexOf('>', at + idOpen.size()) - (at + idOpen.size());
-    if (hexLength <= 0)
-        surprise(QStringLiteral("/ID"), idExpected, pdf, at);
-    const QByteArray zeros(hexLength, '0');
-    const QByteArray blank = idOpen + zeros + "> <" + zeros + "> ]";
-    const QByteArray current = pdf.mid(at, blank.size());
-    if (current.mid(idOpen.size() + hexLength, 3) != "> <" || !current.endsWith("> ]"))
-        surprise(QStringLiteral("/ID"), idExpected, pdf, at);
-    pdf.replace(at, blank.size(), blank);
-    const QByteArray id =
-        QCryptographicHash::hash(pdf, QCryptographicHash::Md5).toHex().left(hexLength).rightJustified(hexLength, '0');
-    pdf.replace(at, blank.size(), idOpen + id + "> <" + id + "> ]");
+    const std::optional<DocumentId> at = documentId(pdf);
+    if (!at) {
+        const QString idExpected = QStringLiteral("\"/ID [ <hex> <hex> ]\" com as duas metades do mesmo tamanho");
+        const qsizetype found = pdf.lastIndexOf(DocumentId::kIdOpen);
+        if (found < 0)
+            throw std::runtime_error(
+                QStringLiteral("PDF do Qt sem /ID: esperado %1, não encontrado").arg(idExpected).toStdString());
+        surprise(QStringLiteral("/ID"), idExpected, pdf, found);
+    }
+    pdf.replace(at->offset, at->blank.size(), at->withId(digestOf(pdf, *at)));
     return pdf;
 }
 

@@ -21,7 +21,16 @@ struct ArchivalPdfInfo {
     // as they are, without a time zone (PDF and XMP allow a date whose zone is not known), so
     // the same data give the same bytes in every zone. Must lie in years 1000..9999.
     QDateTime date;
+    QString keywords; // written as the metadata's pdf:Keywords (plain text, read back by archiveKeywords)
 };
+
+// Whether `pdf` is an archival PDF exactly as archivalPdf wrote it: its document id is the digest
+// of its own bytes, so any changed, cut or added byte shows.
+bool archiveIntact(const QByteArray& pdf);
+
+// The pdf:Keywords of an archival PDF written by archivalPdf (its metadata is stored
+// uncompressed, as PDF/A asks); empty when there are none.
+QString archiveKeywords(const QByteArray& pdf);
 
 // The whole document as PDF/A-1b bytes. Equal documents and info give equal bytes.
 // Throws std::runtime_error when the PDF cannot be produced.

@@ -7,6 +7,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <functional>
+#include <map>
 
 using namespace host_teste;
 
@@ -16,6 +21,13 @@ QByteArray conteudo(const QString& caminho)
 {
     QFile f(caminho);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void io_escreve(const QString& caminho, const QByteArray& bytes)
+{
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << caminho.toStdString();
+    f.write(bytes);
 }
 
 QStringList manifesto(const QString& pasta)
@@ -59,13 +71,14 @@ TEST_F(Arquivo, ArchivesEveryLineAndDateWithManifestAndPdfA)
 
     const QStringList m = manifesto(pasta);
     ASSERT_EQ(m.size(), pdfs.size() + 1);
-    EXPECT_EQ(m[0], QStringLiteral("arquivo;linha;data;paginas;meias_carcacas;sha256"));
+    EXPECT_EQ(m[0], QStringLiteral("arquivo;linha;data;paginas;meias_carcacas;dados;sha256"));
     for (qsizetype i = 1; i < m.size(); ++i) {
         const QStringList c = m[i].split(u';');
-        ASSERT_EQ(c.size(), 6) << m[i].toStdString();
+        ASSERT_EQ(c.size(), 7) << m[i].toStdString();
+        EXPECT_EQ(c[5].size(), 64); // the data's fingerprint
         const QString caminho = QDir(pasta).filePath(c[0]);
         EXPECT_EQ(c[0], QStringLiteral("R10_%1_%2.pdf").arg(c[1], c[2]));
-        EXPECT_EQ(c[5],
+        EXPECT_EQ(c[6],
                   QString::fromLatin1(QCryptographicHash::hash(conteudo(caminho), QCryptographicHash::Sha256).toHex()));
         EXPECT_GT(c[4].toInt(), 0);
         const QString info = ferramenta(QStringLiteral("pdfinfo"), {caminho});
@@ -181,6 +194,38 @@ TEST_F(Arquivo, AKilledRunLeavesOnlyWholeFilesAndTheRerunCompletes)
               arquivos.filter(QRegularExpression(QStringLiteral("^R10_.*\\.pdf$"))).size() + 1);
 }
 
+// A fresh archive through a real PDF/A-1b validator: Apache PDFBox Preflight, where Debian's
+// libpdfbox2-java (with libactivation-java, libjaxb-api-java and a Java runtime) is installed.
+// The file's dates carry no zone (the plant's wall clock); PDFBox reads the Info date in the
+// Java zone and the XMP date in UTC, so it runs in UTC, where it reads both alike.
+TEST_F(Arquivo, AFreshArchivePassesPdfBoxPreflight)
+{
+    const QString java = QStandardPaths::findExecutable(QStringLiteral("java"));
+    QStringList classes;
+    for (const char* jar :
+         {"preflight", "pdfbox2", "fontbox2", "xmpbox", "commons-logging", "javax.activation", "jaxb-api"})
+        classes << QStringLiteral("/usr/share/java/%1.jar").arg(QString::fromLatin1(jar));
+    if (java.isEmpty() ||
+        !std::all_of(classes.begin(), classes.end(), [](const QString& j) { return QFileInfo::exists(j); }))
+        GTEST_SKIP() << "java ou os jars de libpdfbox2-java, libactivation-java e libjaxb-api-java ausentes";
+
+    Execucao e;
+    const QStringList pdfs = arquiva(pasta, {QStringLiteral("--linhas"), QStringLiteral("11")}, &e)
+                                 .filter(QRegularExpression(QStringLiteral("^R10_.*\\.pdf$")));
+    ASSERT_EQ(e.codigo, 0) << e.erros.toStdString();
+    ASSERT_FALSE(pdfs.isEmpty());
+    for (const QString& pdf : pdfs) {
+        int codigo = -1;
+        const QString veredito =
+            ferramenta(java,
+                       {QStringLiteral("-Duser.timezone=UTC"), QStringLiteral("-cp"), classes.join(u':'),
+                        QStringLiteral("org.apache.pdfbox.preflight.Validator_A1b"), QDir(pasta).filePath(pdf)},
+                       &codigo);
+        EXPECT_EQ(codigo, 0) << pdf.toStdString() << ": " << veredito.toStdString();
+        EXPECT_TRUE(veredito.contains(QStringLiteral("is a valid PDF/A-1b file"))) << veredito.toStdString();
+    }
+}
+
 TEST(ArquivoArgumentos, BadArgumentsAreRefusedWithExitCode2)
 {
     const QString db = PlantaDemo::instancia().banco();
@@ -217,3 +262,122 @@ TEST(ArquivoArgumentos, BadArgumentsAreRefusedWithExitCode2)
 }
 
 } // namespace
+
+// A hostile or stale folder and changed data, one row each: what the run must do.
+TEST(ArquivoPasta, LocksFollowsNoLinkRebuildsTheManifestAndRemakesChangedDays)
+{
+    QTemporaryDir dir;
+    const QString banco = dir.filePath(QStringLiteral("planta.db"));
+    ASSERT_TRUE(QFile::copy(PlantaDemo::instancia().banco(), banco));
+    const QString pasta = dir.filePath(QStringLiteral("arquivo"));
+    const QString fora = dir.filePath(QStringLiteral("fora.txt"));
+    auto roda = [&](const QStringList& extra, const QString& de = QStringLiteral("13/12/2026"),
+                    const QString& ate = QStringLiteral("14/12/2026")) {
+        return r10(QStringList{QStringLiteral("arquivo"), QStringLiteral("--db"), banco, QStringLiteral("--de"), de,
+                               QStringLiteral("--ate"), ate, QStringLiteral("--pasta"), pasta} +
+                   extra);
+    };
+    auto pdfs = [&] { return QDir(pasta).entryList({QStringLiteral("R10_*.pdf")}, QDir::Files | QDir::System); };
+
+    // Two runs at once on one folder, different lines: both complete, the manifest lists all.
+    {
+        QProcess a, b;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        for (auto [p, linha] : {std::pair{&a, "11"}, std::pair{&b, "21"}}) {
+            p->setProcessEnvironment(env);
+            p->start(QStringLiteral(R10_PROGRAMA),
+                     {QStringLiteral("arquivo"), QStringLiteral("--db"), banco, QStringLiteral("--de"),
+                      QStringLiteral("13/12/2026"), QStringLiteral("--ate"), QStringLiteral("14/12/2026"),
+                      QStringLiteral("--pasta"), pasta, QStringLiteral("--linhas"), QString::fromLatin1(linha)});
+        }
+        ASSERT_TRUE(a.waitForFinished(300000) && b.waitForFinished(300000));
+        EXPECT_EQ(a.exitCode(), 0) << a.readAllStandardError().toStdString();
+        EXPECT_EQ(b.exitCode(), 0) << b.readAllStandardError().toStdString();
+        ASSERT_GE(pdfs().size(), 2);
+        EXPECT_EQ(manifesto(pasta).size(), pdfs().size() + 1) << manifesto(pasta).join(u'\n').toStdString();
+    }
+    const QStringList todos = pdfs();
+    const QString vitima = todos.front();
+    std::map<QString, QByteArray> antes;
+    for (const QString& f : todos)
+        antes[f] = conteudo(QDir(pasta).filePath(f));
+
+    struct Caso {
+        const char* nome;
+        std::function<void()> prepara;
+        const char* saida; // in the summary or the messages
+        int refeitos;      // files made again
+        bool comoAntes;    // the planted file's day holds the bytes first archived
+    };
+    const Caso casos[] = {
+        {"a link at the manifest's name",
+         [&] {
+             QFile::remove(QDir(pasta).filePath(QStringLiteral("manifesto.csv")));
+             QFile::link(fora, QDir(pasta).filePath(QStringLiteral("manifesto.csv")));
+         },
+         "refeito a partir deles", 0, true},
+        {"a link at an archive file's name",
+         [&] {
+             QFile::remove(QDir(pasta).filePath(vitima));
+             QFile::link(fora, QDir(pasta).filePath(vitima));
+         },
+         "não era deste programa", 1, true},
+        {"manifest rows edited or naming files outside the folder",
+         [&] {
+             QStringList m = manifesto(pasta);
+             m[1] = m[1].section(u';', 0, 3) + QStringLiteral(";99999;") + m[1].section(u';', 5);
+             m << QStringLiteral("../../x;11;2026-12-14;1;1;%1;%1").arg(QString(64, u'a'));
+             io_escreve(QDir(pasta).filePath(QStringLiteral("manifesto.csv")), (m.join(u'\n') + u'\n').toUtf8());
+         },
+         "refeito a partir deles", 0, true},
+        {"temporary files of a killed run",
+         [&] { io_escreve(QDir(pasta).filePath(QStringLiteral(".%1.999999-0123456789abcdef.tmp").arg(vitima)), "x"); },
+         "temporário(s) de execuções interrompidas removido(s)", 0, true},
+        {"a pH corrected in the database",
+         [&] {
+             int codigo = -1;
+             ferramenta(QStringLiteral("sqlite3"),
+                        {banco, QStringLiteral("UPDATE TAVRO_PEC__HISTORICO_ABERTURA_CAMARA_ITEM SET VALOR_PH = 5.55 "
+                                               "WHERE ID_HISTORICO_ABERTURA_CAMARA_ITEM = (SELECT MIN(I.ID_HISTORICO_"
+                                               "ABERTURA_CAMARA_ITEM) FROM TAVRO_PEC__HISTORICO_ABERTURA_CAMARA_ITEM I "
+                                               "JOIN TAVRO_PEC__HISTORICO_ABERTURA_CAMARA H ON H.ID_HISTORICO_ABERTURA_"
+                                               "CAMARA = I.ID_HISTORICO_ABERTURA_CAMARA WHERE H.DATA_ABATE >= "
+                                               "'2026-12-14' AND I.VALOR_PH <> 5.55)")},
+                        &codigo);
+             ASSERT_EQ(codigo, 0);
+         },
+         "refeito(s) porque os dados mudaram", 1, false},
+    };
+    io_escreve(fora, "fora");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        c.prepara();
+        const Execucao e = roda({});
+        EXPECT_EQ(e.codigo, 0) << e.erros.toStdString();
+        EXPECT_TRUE((e.saida + e.erros).contains(QString::fromUtf8(c.saida)))
+            << e.saida.toStdString() << e.erros.toStdString();
+        EXPECT_TRUE(e.saida.contains(QStringLiteral(" %1 gravado(s)").arg(c.refeitos))) << e.saida.toStdString();
+        EXPECT_EQ(conteudo(fora), "fora"); // nothing written through a link
+        const QStringList m = manifesto(pasta);
+        EXPECT_EQ(m.size(), todos.size() + 1) << m.join(u'\n').toStdString();
+        for (const QString& f : todos) {
+            EXPECT_FALSE(QFileInfo(QDir(pasta).filePath(f)).isSymLink());
+            const QStringList linha = m.filter(f + u';');
+            ASSERT_EQ(linha.size(), 1) << f.toStdString();
+            EXPECT_EQ(
+                linha[0].section(u';', 6),
+                QString::fromLatin1(
+                    QCryptographicHash::hash(conteudo(QDir(pasta).filePath(f)), QCryptographicHash::Sha256).toHex()));
+        }
+        EXPECT_TRUE(QDir(pasta).entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden).isEmpty());
+        if (c.comoAntes) {
+            EXPECT_EQ(conteudo(QDir(pasta).filePath(vitima)), antes[vitima]);
+        }
+    }
+
+    // A period up to the last representable day, and a period with nothing: exit 3.
+    EXPECT_EQ(roda({}, QStringLiteral("13/12/2026"), QStringLiteral("31/12/9999")).codigo, 0);
+    const Execucao nada = roda({}, QStringLiteral("01/01/2020"), QStringLiteral("02/01/2020"));
+    EXPECT_EQ(nada.codigo, 3) << nada.erros.toStdString();
+}
