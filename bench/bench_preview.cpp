@@ -1,6 +1,7 @@
 // The preview window over a big pH register (about 500 pages, held in memory, real fonts):
-// time from showing the window to its first page painted (production included), time of one
-// page change and of one zoom change painted, and the peak memory of the process.
+// time from showing the window to its first page painted (production of that page included),
+// beside the same for a short register (6 pages); time of one page change and of one zoom change
+// painted, and the peak memory of the process.
 //   build/bench/bench_preview
 #include "tests/reports/ph_register/layout_fixture.h"
 
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -43,6 +45,12 @@ Dia& registro500()
     return *d;
 }
 
+Dia& registro6()
+{
+    static std::unique_ptr<Dia> d = diaDe(1, 210);
+    return *d;
+}
+
 double picoMemoriaMb()
 {
     rusage uso{};
@@ -61,7 +69,49 @@ void mostra(TCF_Preview7& p, report::Report& r)
     p.ppViewer1->viewport()->repaint();
 }
 
-void BM_PrimeiraPagina(benchmark::State& state)
+// From showing the window to its first page painted; the window is then closed, which stops
+// the production of the rest.
+void primeiraPagina(benchmark::State& state, Dia& d)
+{
+    int paginas = 0;
+    for (auto _ : state) {
+        TCF_Preview7 p;
+        p.ppViewer1->setReport(&d.layout->ppRelatorio);
+        p.resize(1280, 900);
+        QElapsedTimer relogio;
+        double segundos = -1;
+        QObject::connect(p.ppViewer1, &report::PageViewer::pageChanged, &p, [&](int) {
+            if (segundos >= 0)
+                return;
+            p.ppViewer1->viewport()->repaint();
+            segundos = relogio.nsecsElapsed() / 1e9;
+            p.close();
+        });
+        relogio.start();
+        p.show();
+        while (segundos < 0)
+            QApplication::processEvents();
+        while (p.ppViewer1->busy() || p.isVisible())
+            QApplication::processEvents();
+        state.SetIterationTime(segundos);
+    }
+    {
+        TCF_Preview7 p;
+        mostra(p, d.layout->ppRelatorio);
+        paginas = p.ppViewer1->pageCount();
+    }
+    state.counters["pages"] = paginas;
+    state.counters["peak_MB"] = picoMemoriaMb();
+}
+
+void BM_PrimeiraPagina(benchmark::State& state) { primeiraPagina(state, registro500()); }
+BENCHMARK(BM_PrimeiraPagina)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+void BM_PrimeiraPaginaCurta(benchmark::State& state) { primeiraPagina(state, registro6()); }
+BENCHMARK(BM_PrimeiraPaginaCurta)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// The whole register produced in the preview, page 1 on screen at the end.
+void BM_TodasAsPaginas(benchmark::State& state)
 {
     Dia& d = registro500();
     int paginas = 0;
@@ -73,7 +123,7 @@ void BM_PrimeiraPagina(benchmark::State& state)
     state.counters["pages"] = paginas;
     state.counters["peak_MB"] = picoMemoriaMb();
 }
-BENCHMARK(BM_PrimeiraPagina)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TodasAsPaginas)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One page change painted: the pages visited jump across the register.
 void BM_TrocaDePagina(benchmark::State& state)

@@ -1,9 +1,11 @@
 #pragma once
 // TCF_Preview7: the library's print-preview window. Execute binds a report to the page viewer
 // and shows the window modally, maximised; the report is produced for the screen the first
-// time the page field takes the focus (as the window opens), once per showing. A toolbar closes,
-// prints, moves between pages, takes a page number and chooses the zoom; the status line follows
-// the engine's progress; a pop-up menu carries the shortcuts (Ctrl+P, Ctrl+G, Ctrl+Z, Esc).
+// time the page field takes the focus (as the window opens), once per showing. Page 1 is shown
+// as soon as it is finished and the window keeps answering while the rest is produced; closing
+// it stops production. A toolbar closes, prints, moves between pages, takes a page number and
+// chooses the zoom; the status line follows the engine's progress, then the page in view; a
+// pop-up menu carries the shortcuts (Ctrl+P, Ctrl+G, Ctrl+Z, Esc).
 //
 // Errors while producing or printing close the window and leave Execute to the caller, which
 // releases the window.

@@ -4,6 +4,7 @@
 #include "renderer.h"
 
 #include <QCoreApplication>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -36,35 +37,104 @@ void PageViewer::setStatus(const QString& s)
     emit statusChanged(s);
 }
 
-void PageViewer::produce()
+namespace {
+
+// Thrown from production's progress hooks when the viewer is told to stop.
+struct Cancelled { };
+
+} // namespace
+
+void PageViewer::ensureMeasurer()
 {
-    if (!m_report || m_busy)
-        return;
     if (!m_measurer) {
         if (!m_ownMeasurer)
             m_ownMeasurer = std::make_unique<QtTextMeasurer>();
         m_measurer = m_ownMeasurer.get();
     }
-    m_busy = true;
+}
+
+void PageViewer::produce()
+{
+    if (!m_report || m_busy)
+        return;
+    ensureMeasurer();
+    m_busy = m_producing = true;
+    m_cancel = false;
+    m_knownCount = 0;
+    m_finished = 0;
     m_doc.reset();
     m_page = 0;
+    m_cachePage = 0;
     ProductionOptions o = m_options;
     o.status = [this](const QString& s) {
-        setStatus(s);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (m_finished == 0) // once a page is shown the status line names it
+            setStatus(s);
+        QCoreApplication::processEvents();
+        if (m_cancel)
+            throw Cancelled{};
+    };
+    o.pageFinished = [this](const Document& doc, int finished) {
+        // The document grows as production goes on; the pages before `finished` stay as they are
+        // until the end, when the page-count texts are written.
+        m_doc = std::shared_ptr<const Document>(std::shared_ptr<const Document>(), &doc);
+        m_knownCount = m_report->secondPass() ? m_report->pageCount() : 0;
+        m_finished = finished;
+        if (m_page == 0)
+            gotoPage(1);
+        else
+            pageStatus();
+        emit pagesFinished(finished);
+        QCoreApplication::processEvents();
+        if (m_cancel)
+            throw Cancelled{};
+    };
+    auto stopped = [this] {
+        m_busy = m_producing = false;
+        m_doc.reset();
+        m_page = 0;
+        m_cachePage = 0;
+        m_cache = QImage();
+        setStatus(QString());
+        updateScrollBars();
+        viewport()->update();
     };
     std::shared_ptr<Document> doc;
     try {
         doc = Production(*m_report, *m_measurer, o).run();
+    } catch (const Cancelled&) {
+        stopped();
+        return;
     } catch (...) {
-        m_busy = false;
-        setStatus(QString());
-        updateScrollBars();
-        viewport()->update();
+        stopped();
         throw;
     }
-    m_busy = false;
-    setDocument(doc);
+    m_busy = m_producing = false;
+    // The page in view stays; it is drawn again with its page-count texts written.
+    const int page = m_page;
+    m_doc = std::move(doc);
+    m_cachePage = 0;
+    m_page = 0;
+    if (pageCount() == 0) {
+        updateScrollBars();
+        viewport()->update();
+        return;
+    }
+    if (page > 0) {
+        m_page = std::min(page, pageCount());
+        updateScrollBars();
+        viewport()->update();
+        pageStatus();
+        if (m_page != page)
+            emit pageChanged(m_page);
+    } else {
+        gotoPage(1);
+    }
+}
+
+void PageViewer::cancel()
+{
+    if (m_producing)
+        m_cancel = true;
 }
 
 void PageViewer::setDocument(std::shared_ptr<const Document> doc)
@@ -102,7 +172,12 @@ void PageViewer::gotoPage(int page)
 
 void PageViewer::pageStatus()
 {
-    if (!m_busy && m_page > 0)
+    if (m_page <= 0)
+        return;
+    if (m_producing)
+        setStatus(m_knownCount > 0 ? QStringLiteral("Página %1 de %2").arg(m_page).arg(m_knownCount)
+                                   : QStringLiteral("Página %1 de …").arg(m_page));
+    else if (!m_busy)
         setStatus(QStringLiteral("Página %1 de %2").arg(m_page).arg(pageCount()));
 }
 
@@ -286,15 +361,19 @@ void PageViewer::keyPressEvent(QKeyEvent* e)
         QAbstractScrollArea::keyPressEvent(e);
 }
 
+void PageViewer::hideEvent(QHideEvent* e)
+{
+    QAbstractScrollArea::hideEvent(e);
+    // Closed (not minimised): nobody is left to see the pages.
+    if (!e->spontaneous())
+        cancel();
+}
+
 bool PageViewer::print()
 {
     if (m_busy || !m_report)
         return false;
-    if (!m_measurer) {
-        if (!m_ownMeasurer)
-            m_ownMeasurer = std::make_unique<QtTextMeasurer>();
-        m_measurer = m_ownMeasurer.get();
-    }
+    ensureMeasurer();
     m_busy = true;
     struct Done {
         PageViewer* v;

@@ -1,7 +1,7 @@
 #pragma once
-// The page viewer of the preview window: shows the pages of a produced report, moves between
-// them, zooms (page width, whole page, a percentage), scrolls, reports its status (progress
-// while producing or printing) and prints the report through the print dialog.
+// The page viewer of the preview window: shows the pages of a report as they are produced,
+// moves between them, zooms (page width, whole page, a percentage), scrolls, reports its status
+// (progress while producing or printing) and prints the report through the print dialog.
 
 #include "page_model.h"
 #include "print_job.h"
@@ -30,9 +30,13 @@ public:
     void setMeasurer(TextMeasurer* measurer) { m_measurer = measurer; }
     void setProductionOptions(const ProductionOptions& o) { m_options = o; }
 
-    // Produces the report for the screen and shows page 1. Errors of production (events, data
-    // sets) reach the caller; the viewer then shows no pages.
+    // Produces the report for the screen. Page 1 is shown as soon as it is finished and later
+    // pages can be visited as they come, with the page count shown as "…" until it is known;
+    // the widget keeps handling input meanwhile. Errors of production (events, data sets) reach
+    // the caller; the viewer then shows no pages. cancel() (also hiding the viewer's window)
+    // stops production at the next page: produce() then returns with no pages.
     void produce();
+    void cancel();
     // Shows pages produced elsewhere.
     void setDocument(std::shared_ptr<const Document> doc);
     std::shared_ptr<const Document> document() const { return m_doc; }
@@ -45,7 +49,10 @@ public:
     void lastPage();
     void gotoPage(int page);
     int absolutePageNo() const { return m_page; }
-    int pageCount() const { return m_doc ? m_doc->pageCount() : 0; }
+    // Pages that can be shown: while producing, those finished so far.
+    int pageCount() const { return m_producing ? m_finished : (m_doc ? m_doc->pageCount() : 0); }
+    // The page count is known (production has ended, or the report learnt it in a first pass).
+    bool pageCountKnown() const { return !m_producing || m_knownCount > 0; }
 
     // Zoom. zoomPercentage() is the percentage in effect (also for the fitted settings).
     void setZoomSetting(ZoomSetting z);
@@ -87,6 +94,8 @@ public:
 
 signals:
     void pageChanged(int page);
+    // While producing: a page is finished and can be visited.
+    void pagesFinished(int count);
     void statusChanged(const QString& text);
     void zoomChanged();
 
@@ -94,6 +103,7 @@ protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
     void keyPressEvent(QKeyEvent*) override;
+    void hideEvent(QHideEvent*) override;
 
 private:
     void setStatus(const QString& s);
@@ -101,6 +111,7 @@ private:
     QSize pageSizePx() const;
     void updateScrollBars();
     void pageStatus();
+    void ensureMeasurer();
 
     Report* m_report = nullptr;
     TextMeasurer* m_measurer = nullptr;
@@ -111,6 +122,10 @@ private:
     ZoomSetting m_zoomSetting = ZoomSetting::PageWidth;
     int m_percent = 100;
     bool m_busy = false;
+    bool m_producing = false;
+    bool m_cancel = false;
+    int m_finished = 0;   // while producing: pages finished so far
+    int m_knownCount = 0; // while producing: the count learnt in a first pass, 0 until then
     QString m_status;
     // the current page (or the part of it around the view) drawn at the current zoom and the
     // screen's pixel ratio; m_cacheRect is that part in page pixels

@@ -72,6 +72,22 @@ bool printReport(Report& report, TextMeasurer& measurer, const ProductionOptions
     ProductionOptions o = options;
     if (job.status)
         o.status = job.status;
+    if (job.pageCount > 0) {
+        // The count is known (from the preview): the range is checked first, and each page goes
+        // to the printer as soon as it is made.
+        if (from > job.pageCount) {
+            if (job.status)
+                job.status(QStringLiteral("Nenhuma página a imprimir"));
+            return false;
+        }
+        PrintSink sink(printer, from, to, [&](int page, int known) {
+            if (job.status)
+                job.status(
+                    QStringLiteral("Imprimindo página %1 de %2").arg(page).arg(known > 0 ? known : job.pageCount));
+        });
+        Production(report, measurer, o).run(sink);
+        return sink.pagesPrinted() > 0;
+    }
     auto doc = Production(report, measurer, o).run();
     if (from > doc->pageCount()) {
         if (job.status)

@@ -16,9 +16,11 @@ QString pageVariableText(SystemVariableKind kind, int pageNo, int pageCount)
     case SystemVariableKind::PageNumber:
         return QString::number(pageNo);
     case SystemVariableKind::PageCount:
-        return QString::number(pageCount);
+        return pageCount > 0 ? QString::number(pageCount) : QStringLiteral("…");
     case SystemVariableKind::PageNOfM:
-        return QStringLiteral("Page %1 of %2").arg(pageNo).arg(pageCount);
+        return QStringLiteral("Page %1 of %2")
+            .arg(pageNo)
+            .arg(pageCount > 0 ? QString::number(pageCount) : QStringLiteral("…"));
     default:
         return {};
     }
@@ -126,6 +128,8 @@ void Production::Impl::runPass()
             }
         });
     finishPage();
+    if (keepPages && outputPass)
+        pageFinished();
     if (!keepPages) {
         if (!doc->pages.empty())
             deliver(std::move(doc->pages.back()));
@@ -194,9 +198,11 @@ std::shared_ptr<Document> Production::run()
     d.keepPages = true;
     d.sink = nullptr;
     begin();
-    if (d.report.passes >= 2) {
+    d.outputPass = d.report.passes < 2;
+    if (!d.outputPass) {
         d.runPass();
         endFirstPass(d.doc->pageCount());
+        d.outputPass = true;
     }
     d.runPass();
     d.doc->title = d.report.page.documentTitle; // the events may have set it during the run

@@ -21,6 +21,10 @@ struct ProductionOptions {
     double printDateTime = 0;                           // day count of the run; 0: now
     const db::FormatSettings* formatSettings = nullptr; // null: the process-wide settings
     std::function<void(const QString&)> status;         // progress messages
+    // Buffered run, output pass: called each time a page is finished with the document so far,
+    // whose first `finished` pages are complete. Their page-count texts read "…" until the
+    // count is known (a one-pass run learns it at the end, when every page is written again).
+    std::function<void(const Document& doc, int finished)> pageFinished;
 };
 
 class Production {
@@ -51,7 +55,8 @@ private:
     std::unique_ptr<Impl> m;
 };
 
-// The text the engine writes for a page-number system variable.
+// The text the engine writes for a page-number system variable; a count of 0 or less is not
+// known yet and reads "…".
 QString pageVariableText(SystemVariableKind kind, int pageNo, int pageCount);
 
 } // namespace report

@@ -96,7 +96,8 @@ struct Production::Impl {
     // sink the pass only counts them. Buffered: every page stays in doc.
     bool keepPages = true;
     PageSink* sink = nullptr;
-    int finalPageCount = 0; // written into page-number texts of streamed pages
+    int finalPageCount = 0;  // written into page-number texts of streamed pages
+    bool outputPass = false; // buffered: the pass whose pages the run returns
     int pagesInPass = 0;
 
     // pagination state
@@ -154,6 +155,7 @@ struct Production::Impl {
     void startPage();
     void finishPage();
     void deliver(Page&& pg);
+    void pageFinished(); // buffered output pass: the last page is finished
     void closeSegments();
     void emitStretchers(const OpenBand& ob, double bottom, bool last);
     void placeSlab(const Slab& s, double off);

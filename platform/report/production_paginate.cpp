@@ -183,6 +183,8 @@ void Production::Impl::startPage()
     if (!keepPages && !doc->pages.empty()) {
         deliver(std::move(doc->pages.back()));
         doc->pages.clear();
+    } else if (keepPages && outputPass && !doc->pages.empty()) {
+        pageFinished();
     }
     Page pg;
     pg.number = ++pagesInPass;
@@ -252,6 +254,19 @@ void Production::Impl::deliver(Page&& pg)
         if (p.variable >= 0)
             p.text = pageVariableText(static_cast<SystemVariableKind>(p.variable), pg.number, finalPageCount);
     sink->page(pg);
+}
+
+// A finished page of a buffered output pass: page numbers written as far as they are known,
+// then shown to the caller's hook with the pages so far.
+void Production::Impl::pageFinished()
+{
+    if (!options.pageFinished)
+        return;
+    Page& pg = doc->pages.back();
+    for (Primitive& p : pg.primitives)
+        if (p.variable >= 0)
+            p.text = pageVariableText(static_cast<SystemVariableKind>(p.variable), pg.number, knownPageCount);
+    options.pageFinished(*doc, doc->pageCount());
 }
 
 // The stretching elements of bands that hold sub-reports, for the part on this page.

@@ -297,6 +297,46 @@ TEST_F(Preview7, EscAndSairClose)
     EXPECT_EQ(runs, 2); // each showing produces once
 }
 
+// Page 1 is on the screen while the rest is produced, the count unknown; Esc or Sair then
+// closes the window and stops production, and Execute returns with no error.
+TEST_F(Preview7, ShowsPageOneWhileProducingAndClosingStopsIt)
+{
+    for (int way = 0; way < 2; ++way) {
+        SCOPED_TRACE(way);
+        QString status, campo;
+        int last = 0;
+        runs = 0;
+        ui::ModalAnswerer answer([&](QWidget& w) {
+            auto& p = dynamic_cast<TCF_Preview7&>(w);
+            QObject::connect(p.ppViewer1, &report::PageViewer::pagesFinished, &p, [&](int n) {
+                last = n;
+                if (n != 1)
+                    return;
+                status = p.L_Status->text();
+                campo = p.NumEdit1->text();
+                if (way == 0)
+                    key(p, Qt::Key_Escape);
+                else
+                    QTest::mouseClick(p.B_Sair, Qt::LeftButton);
+            });
+            p.show();
+            p.activateWindow();
+            while (!p.Executed() || p.ppViewer1->busy())
+                QApplication::processEvents();
+            EXPECT_FALSE(p.isVisible());
+            EXPECT_EQ(p.ppViewer1->pageCount(), 0);
+            return 0;
+        });
+        TCF_Preview7 window;
+        EXPECT_NO_THROW(window.Execute(&r));
+        EXPECT_EQ(status, u"Página 1 de …"_qs);
+        EXPECT_EQ(campo, u"1"_qs);
+        EXPECT_EQ(last, 1); // stopped at the next page
+        EXPECT_EQ(runs, 1);
+    }
+    EXPECT_TRUE(boxes.messages().empty());
+}
+
 // Esc on the open zoom list closes the list only; the window stays with its pages, and the next
 // Esc, with the list closed, closes the window.
 TEST_F(Preview7, EscOnTheOpenZoomListClosesOnlyTheList)

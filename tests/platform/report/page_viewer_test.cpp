@@ -64,13 +64,74 @@ TEST_F(ViewerFixture, ProducesOnceWithProgressAndShowsPageOne)
     QStringList texts;
     for (const auto& s : status)
         texts << s[0].toString();
-    EXPECT_TRUE(texts.contains("Gerando página 1"));
-    EXPECT_TRUE(texts.contains("Gerando página 3"));
+    // progress until page 1 is there, then the page with its count unknown, then known
+    EXPECT_EQ(texts.mid(0, 2), (QStringList{"Gerando página 1", "Página 1 de …"}));
     EXPECT_EQ(viewer.statusText(), "Página 1 de 3");
     // moving between pages does not produce again
     viewer.lastPage();
     viewer.firstPage();
     EXPECT_EQ(runs, 1);
+}
+
+// Pages are shown while the rest is produced: page 1 painted at once, the finished pages
+// visited, the count unknown until the end; the page in view stays when production ends.
+TEST_F(ViewerFixture, ShowsPagesAsTheyAreFinished)
+{
+    struct Seen {
+        int finished, count, page;
+        QString status;
+        bool busy;
+        bool operator==(const Seen&) const = default;
+    };
+    std::vector<Seen> seen;
+    QColor centre;
+    QObject::connect(&viewer, &PageViewer::pagesFinished, &viewer, [&](int n) {
+        if (n == 1)
+            centre = viewer.viewport()->grab().toImage().pixelColor(viewer.viewport()->rect().center());
+        if (n == 2)
+            viewer.lastPage();
+        seen.push_back({n, viewer.pageCount(), viewer.absolutePageNo(), viewer.statusText(), viewer.busy()});
+    });
+    viewer.produce();
+    const std::vector<Seen> expected{
+        {1, 1, 1, "Página 1 de …", true}, {2, 2, 2, "Página 2 de …", true}, {3, 3, 2, "Página 2 de …", true}};
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(centre, viewer.palette().color(QPalette::Base)); // page 1 on the screen
+    EXPECT_FALSE(viewer.busy());
+    EXPECT_EQ(viewer.pageCount(), 3);
+    EXPECT_EQ(viewer.absolutePageNo(), 2);
+    EXPECT_EQ(viewer.statusText(), "Página 2 de 3");
+}
+
+// Told to stop (or its window closed) while producing, the viewer stops at the next page with
+// no error and no pages; it can produce again.
+TEST_F(ViewerFixture, StopsProducingWhenToldOrHidden)
+{
+    for (bool hide : {false, true}) {
+        SCOPED_TRACE(hide);
+        viewer.show();
+        int last = 0;
+        const auto c = QObject::connect(&viewer, &PageViewer::pagesFinished, &viewer, [&](int n) {
+            last = n;
+            if (n == 1) {
+                if (hide)
+                    viewer.hide();
+                else
+                    viewer.cancel();
+            }
+        });
+        const int before = runs;
+        EXPECT_NO_THROW(viewer.produce());
+        QObject::disconnect(c);
+        EXPECT_EQ(runs, before + 1);
+        EXPECT_EQ(last, 1);
+        EXPECT_FALSE(viewer.busy());
+        EXPECT_EQ(viewer.pageCount(), 0);
+        EXPECT_EQ(viewer.absolutePageNo(), 0);
+        viewer.show();
+        viewer.produce();
+        EXPECT_EQ(viewer.pageCount(), 3);
+    }
 }
 
 TEST_F(ViewerFixture, NavigationClampsAndSignalsEveryChange)
@@ -223,6 +284,19 @@ TEST_F(ViewerFixture, PrintsAgainThroughTheDialog)
     const int before = runs;
     EXPECT_FALSE(viewer.print());
     EXPECT_EQ(runs, before);
+
+    // a range past the pages shown: nothing produced, no file
+    viewer.printDialog = [&](QPrinter& printer, int, int) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath("past.pdf"));
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(4, 5);
+        return true;
+    };
+    EXPECT_FALSE(viewer.print());
+    EXPECT_EQ(runs, before);
+    EXPECT_FALSE(QFile::exists(dir.filePath("past.pdf")));
+    EXPECT_EQ(viewer.statusText(), "Página 2 de 3");
 }
 
 // A failure of the report's own logic reaches the caller; the viewer is left usable.

@@ -429,6 +429,44 @@ TEST(Production, StreamedPagesAreTheBufferedOnes)
     }
 }
 
+// A buffered run shows each page of its output pass as it is finished: in order, one more each
+// time, earlier pages left as they were; the page count reads "…" until known (one pass) or is
+// the known count (two passes). The pages returned are those of a run without the hook.
+TEST(Production, BufferedRunShowsEachPageAsItIsFinished)
+{
+    for (int passes : {1, 2}) {
+        SCOPED_TRACE(passes);
+        auto ds = numbers(150);
+        Pipeline pipe(ds.get());
+        Report r;
+        pageFrame(r);
+        r.passes = passes;
+        r.pipeline = &pipe;
+        r.detail().height = 5;
+        r.detail().add<DBText>("n", 0, 0, 20, 4).fieldName = "N";
+        const QString buffered = dumpDocument(*produce(r));
+
+        FixedMetricMeasurer m;
+        ProductionOptions o;
+        o.printDateTime = 46006.5;
+        std::vector<int> finished;
+        QStringList shown; // each page as it was first shown
+        o.pageFinished = [&](const Document& doc, int n) {
+            finished.push_back(n);
+            ASSERT_GE(doc.pageCount(), n);
+            for (int i = 0; i + 1 < n; ++i)
+                EXPECT_EQ(dumpPage(doc.pages[size_t(i)]), shown[i]) << "page " << i + 1 << " changed";
+            shown << dumpPage(doc.pages[size_t(n - 1)]);
+        };
+        auto doc = Production(r, m, o).run();
+        EXPECT_EQ(dumpDocument(*doc).toStdString(), buffered.toStdString());
+        EXPECT_EQ(finished, (std::vector<int>{1, 2, 3, 4}));
+        ASSERT_EQ(shown.size(), 4);
+        const QString expected = passes == 1 ? QStringLiteral("\"Page 2 of …\"") : QStringLiteral("\"Page 2 of 4\"");
+        EXPECT_TRUE(shown[1].contains(expected)) << shown[1].toStdString();
+    }
+}
+
 // A wrapped cell makes its row taller (and a frame in a region grows with it), keeping the room
 // its design leaves below the text (1 mm here); the next row starts below.
 TEST(Production, WrappedCellStretchesItsRow)
