@@ -96,6 +96,8 @@ struct Production::Impl {
     // sink the pass only counts them. Buffered: every page stays in doc.
     bool keepPages = true;
     PageSink* sink = nullptr;
+    // A streaming pass without a sink only counts pages: it places every band but emits nothing.
+    bool counting() const { return !keepPages && !sink; }
     int finalPageCount = 0;  // written into page-number texts of streamed pages
     bool outputPass = false; // buffered: the pass whose pages the run returns
     int pagesInPass = 0;

@@ -35,7 +35,7 @@ void Production::Impl::setY(double v)
 
 void Production::Impl::emitPrims(const std::vector<Primitive>& prims, double x, double top, double clipBottom)
 {
-    if (dry)
+    if (dry || counting())
         return;
     const double clipRight = rightEdge();
     const double clipTop = report.page.marginTop;
@@ -80,7 +80,7 @@ void Production::Impl::emitPrims(const std::vector<Primitive>& prims, double x, 
 void Production::Impl::emitSlab(const Slab& s, double x, double top, double bottomLimit)
 {
     emitPrims(s.prims, x, top, bottomLimit);
-    if (dry || s.height <= 0 || s.prims.empty())
+    if (dry || counting() || s.height <= 0 || s.prims.empty())
         return;
     double l = s.prims.front().rect.left(), r = s.prims.front().rect.right();
     for (const Primitive& p : s.prims) {
