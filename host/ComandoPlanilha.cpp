@@ -8,15 +8,16 @@
 
 #include "data/RotinasServidor.h"
 #include "platform/io/atomic_file.h"
+#include "platform/io/output_guard.h"
 #include "platform/db/date_time.h"
 #include "platform/db/db_error.h"
 #include "platform/db/format_settings.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <cmath>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -31,7 +32,7 @@ Celula dataHora(const db::Field& f) { return f.isNull() ? Celula{} : Celula::deD
 // The three sheets from the window's data sets, after its run's query steps. Every chamber
 // opening goes under IN-list key 8 as the printed form records it, so the grand totals count
 // the same openings.
-std::vector<Folha> folhasDoRegistro(TF_RMapaRegistroPHV6& j, db::Connection& conexao)
+std::vector<Folha> folhasDoRegistro(TF_RMapaRegistroPHV6& j, db::Connection& conexao, const QStringList& descricao)
 {
     Folha itens{QStringLiteral("Meias carcaças"),
                 {QStringLiteral("Câmara"), QStringLiteral("Abertura"), QStringLiteral("Lote"),
@@ -75,6 +76,7 @@ std::vector<Folha> folhasDoRegistro(TF_RMapaRegistroPHV6& j, db::Connection& con
         d.CDS_Total.close();
     }
     mestre.first();
+    itens.descricao = totais.descricao = geral.descricao = descricao;
 
     d.abrirTotalGeral(filtros);
     db::ClientDataSet& tg = d.CDS_TotalGeral;
@@ -89,6 +91,27 @@ std::vector<Folha> folhasDoRegistro(TF_RMapaRegistroPHV6& j, db::Connection& con
     geral.linhas.push_back(
         {Celula::deTexto(QStringLiteral("Total")), Celula{}, total ? *total : Celula::deNumero(0, 0)});
     return {itens, totais, geral};
+}
+
+// What the rows are: the form, the line, the slaughter date and every filter, as the first row.
+QStringList descricaoDoFiltro(SessaoRelatorio& sessao, const FiltrosRelatorio& filtros, double data)
+{
+    const double linha = sessao.linha();
+    QString nomeLinha = QString::number(linha, 'g', 15);
+    for (const auto& [id, descricao] : sessao.linhas())
+        if (id == linha)
+            nomeLinha = QString::number(linha, 'g', 15) + QStringLiteral(" - ") + descricao;
+    const QStringList situacoes = {QStringLiteral("Conforme"), QStringLiteral("Não Conforme"), QStringLiteral("Todas")};
+    auto lista = [](const QStringList& l) {
+        return l.isEmpty() ? QStringLiteral("<Todas>") : l.join(QStringLiteral(", "));
+    };
+    return {QStringLiteral("R10 - Registro de pH em Meias Carcaças"),
+            QStringLiteral("Linha: %1").arg(nomeLinha),
+            QStringLiteral("Data do abate: %1").arg(db::dateFromDayCount(data).toString(QStringLiteral("dd/MM/yyyy"))),
+            QStringLiteral("Situação: %1").arg(situacoes.value(filtros.situacao)),
+            QStringLiteral("Destinos: %1").arg(lista(filtros.destinos)),
+            QStringLiteral("Lotes: %1").arg(lista(filtros.lotes)),
+            QStringLiteral("Câmaras: %1").arg(lista(filtros.camaras))};
 }
 
 int executaPlanilha(const Argumentos& args, QTextStream& out, QTextStream& err)
@@ -115,37 +138,42 @@ int executaPlanilha(const Argumentos& args, QTextStream& out, QTextStream& err)
             err << "r10 planilha: Nenhum Mapeamento Encontrado Nesta Data!\n";
             return NadaAImprimir;
         }
-        const std::vector<Folha> folhas = folhasDoRegistro(janela, sessao.conexao());
         const QString saida = QFileInfo(saidaDada).absoluteFilePath();
         const QString base = saida.left(saida.size() - 4);
-        const QString banco = QFileInfo(sessao.banco()).canonicalFilePath();
-        for (const QString& nome :
-             {saida, base + QStringLiteral("-totais-camaras.csv"), base + QStringLiteral("-total-geral.csv")}) {
-            if (!banco.isEmpty() && QFileInfo(nome).canonicalFilePath() == banco) {
-                err << "r10 planilha: a saída " << nome << " é o próprio banco de dados; escolha outro arquivo\n";
-                return 2;
+        const bool xlsx = QFileInfo(saida).suffix().toLower() == u"xlsx";
+        const QStringList destinos = xlsx ? QStringList{saida}
+                                          : QStringList{saida, base + QStringLiteral("-totais-camaras.csv"),
+                                                        base + QStringLiteral("-total-geral.csv")};
+        for (const QString& nome : destinos) {
+            if (const QString entrada = io::protectedInputAt(nome); !entrada.isEmpty()) {
+                err << "r10 planilha: a saída " << nome << " é " << entrada << "; escolha outro arquivo\n";
+                return ArgumentosInvalidos;
             }
         }
-        if (QFileInfo(saida).suffix().toLower() == u"xlsx") {
-            // libxlsxwriter writes the file by name: into a private folder, then moved in whole.
-            QTemporaryDir temporaria;
-            if (!temporaria.isValid())
-                throw std::runtime_error("Não foi possível criar uma pasta temporária");
-            const QString tmp = temporaria.filePath(QStringLiteral("planilha.xlsx"));
-            gravaXlsx(folhas, tmp, janela.windowTitle(), *data);
-            QFile f(tmp);
-            if (!f.open(QIODevice::ReadOnly))
-                throw std::runtime_error("Não foi possível ler a planilha gerada");
-            io::writeWholeFile(saida, f.readAll());
+        const std::vector<Folha> folhas =
+            folhasDoRegistro(janela, sessao.conexao(), descricaoDoFiltro(sessao, o.filtros, *data));
+        if (xlsx) {
+            // libxlsxwriter writes the file by name: the atomic file's temporary file beside the
+            // target, which a later writer clears if this process dies
+            io::AtomicFile arquivo(saida);
+            arquivo.create();
+            gravaXlsx(folhas, arquivo.tempPath(), janela.windowTitle(), *data);
+            arquivo.commit();
             out << "Planilha gravada em " << saida;
         } else {
-            io::writeWholeFile(saida, textoCsv(folhas[0]));
-            io::writeWholeFile(base + QStringLiteral("-totais-camaras.csv"), textoCsv(folhas[1]));
-            io::writeWholeFile(base + QStringLiteral("-total-geral.csv"), textoCsv(folhas[2]));
+            std::vector<std::unique_ptr<io::AtomicFile>> arquivos;
+            std::vector<io::AtomicFile*> juntos;
+            for (size_t i = 0; i < folhas.size(); ++i) {
+                auto& a = arquivos.emplace_back(std::make_unique<io::AtomicFile>(destinos[qsizetype(i)]));
+                a->create();
+                a->write(textoCsv(folhas[i]));
+                juntos.push_back(a.get());
+            }
+            io::AtomicFile::commitTogether(juntos);
             out << "CSV gravado em " << saida << " (e -totais-camaras.csv, -total-geral.csv)";
         }
         out << " (" << folhas[0].linhas.size() << " meias carcaças)\n";
-        return 0;
+        return Feito;
     } catch (const ErroArgumento& e) {
         err << "r10 planilha: " << QString::fromUtf8(e.what()) << "\n";
         return 2;
@@ -175,7 +203,8 @@ Comando comandoPlanilha()
               QStringLiteral("ARQUIVO"),
               QStringLiteral(".xlsx: uma pasta de trabalho com as três folhas, números e datas como tais;\n"
                              ".csv: UTF-8, separador ';': ARQUIVO.csv com as meias carcaças,\n"
-                             "ARQUIVO-totais-camaras.csv e ARQUIVO-total-geral.csv ao lado"),
+                             "ARQUIVO-totais-camaras.csv e ARQUIVO-total-geral.csv ao lado, gravados\n"
+                             "juntos (os três ou nenhum)"),
               {QStringLiteral("output")},
               Completa::Arquivo}},
             grupoBanco(),
@@ -184,5 +213,8 @@ Comando comandoPlanilha()
         }),
         {},
         {QStringLiteral("r10 planilha -o R10.xlsx --banco planta.db --linha 11 --data 14/12/2026")},
+        QStringLiteral("A primeira linha de cada folha e de cada arquivo diz o formulário, a linha, a data e os\n"
+                       "filtros. No CSV, um texto que uma planilha tomaria por fórmula vem depois de um apóstrofo,\n"
+                       "e um código ou identificação que ela leria como número vem como a fórmula =\"…\" do texto."),
     };
 }

@@ -4,6 +4,9 @@
 
 #include <xlsxwriter.h>
 
+#include <QRegularExpression>
+
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <locale.h>
@@ -41,6 +44,38 @@ struct FechaLivro {
     void operator()(lxw_workbook* w) const { workbook_close(w); }
 };
 
+constexpr int kMaxCelula = 32767; // characters an XLSX cell holds
+
+// A number as the file shows it; a value that is no number (±inf, NaN) as a visible text.
+QString textoNumero(double v, int casas)
+{
+    if (!std::isfinite(v))
+        return QStringLiteral("(valor inválido)");
+    return (casas >= 0 ? QString::number(v, 'f', casas) : QString::number(v, 'g', 15)).replace(u'.', u',');
+}
+
+// A text a cell can hold: control characters other than tab and line breaks as U+FFFD, a
+// literal "_xHHHH_" escaped so the reader does not decode it, and a text too long cut with a mark.
+QString textoXlsx(const QString& t)
+{
+    QString r;
+    r.reserve(t.size());
+    for (QChar c : t)
+        r += (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == QChar(0xFFFE) || c == QChar(0xFFFF)
+                 ? QChar(0xFFFD)
+                 : c;
+    static const QRegularExpression escapado(QStringLiteral("_(x[0-9A-Fa-f]{4}_)"));
+    r.replace(escapado, QStringLiteral("_x005F_\\1"));
+    if (r.size() > kMaxCelula) {
+        const QString marca = QStringLiteral(" … [texto cortado: %1 caracteres]").arg(t.size());
+        QString cabe = r.left(kMaxCelula - marca.size());
+        if (!cabe.isEmpty() && cabe.back().isHighSurrogate())
+            cabe.chop(1);
+        r = cabe + marca;
+    }
+    return r;
+}
+
 // A day count as dd/mm/aaaa, with the time when it has one.
 QString textoDataHora(double dia)
 {
@@ -49,7 +84,13 @@ QString textoDataHora(double dia)
                                     : dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
 }
 
-QString textoNumero(double v) { return QString::number(v, 'g', 15).replace(u'.', u','); }
+// Whether a Brazilian spreadsheet would read the text as a number, a date, a time or a
+// percentage instead of text: digits with separators and signs only.
+bool pareceNumero(const QString& t)
+{
+    static const QRegularExpression numero(QStringLiteral("^[\\s]*[-+(]?[0-9.,]*[0-9][0-9.,/:\\s%eE()-]*$"));
+    return numero.match(t).hasMatch();
+}
 
 QString campoCsv(const QString& s)
 {
@@ -73,8 +114,14 @@ void gravaXlsx(const std::vector<Folha>& folhas, const QString& caminho, const Q
     {
         std::unique_ptr<lxw_workbook, FechaLivro> guarda(livro);
         QByteArray tituloUtf8 = titulo.toUtf8();
+        QByteArray assunto =
+            folhas.empty() ? QByteArray() : folhas.front().descricao.join(QStringLiteral("; ")).toUtf8();
+        QByteArray programa = QByteArrayLiteral("R10 - r10 planilha");
         lxw_doc_properties propriedades{};
         propriedades.title = tituloUtf8.data();
+        propriedades.subject = assunto.data();
+        propriedades.author = programa.data();
+        propriedades.comments = programa.data();
         if (criado > 0)
             propriedades.created =
                 static_cast<time_t>(std::llround((criado - 25569.0) * 86400.0)); // day count to Unix time
@@ -97,14 +144,25 @@ void gravaXlsx(const std::vector<Folha>& folhas, const QString& caminho, const Q
             lxw_worksheet* folha = workbook_add_worksheet(livro, nome.constData());
             if (!folha)
                 throw std::runtime_error(QStringLiteral("Nome de folha inválido: %1").arg(f.nome).toStdString());
-            for (int c = 0; c < f.cabecalho.size(); ++c) {
-                worksheet_write_string(folha, 0, static_cast<lxw_col_t>(c), f.cabecalho[c].toUtf8().constData(),
-                                       negrito);
-                worksheet_set_column(folha, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), 14, nullptr);
-            }
-            worksheet_freeze_panes(folha, 1, 0);
+            std::vector<double> larguras(static_cast<size_t>(f.cabecalho.size()), 6);
+            auto mede = [&](size_t c, qsizetype caracteres) {
+                if (c < larguras.size())
+                    larguras[c] = std::max(larguras[c], std::min(60.0, double(caracteres) * 1.1 + 2));
+            };
+            auto escreveTexto = [&](lxw_row_t l, lxw_col_t c, const QString& t, lxw_format* formato) {
+                const QString cabe = textoXlsx(t);
+                worksheet_write_string(folha, l, c, cabe.toUtf8().constData(), formato);
+                return cabe.size();
+            };
+            // the first row says what the rows are; the heading with its filters below it
+            for (int c = 0; c < f.descricao.size(); ++c)
+                escreveTexto(0, static_cast<lxw_col_t>(c), f.descricao[c], negrito);
+            const lxw_row_t primeira = f.descricao.isEmpty() ? 1 : 2;
+            for (int c = 0; c < f.cabecalho.size(); ++c)
+                mede(size_t(c), escreveTexto(primeira - 1, static_cast<lxw_col_t>(c), f.cabecalho[c], negrito) + 2);
+            worksheet_freeze_panes(folha, primeira, 0);
             for (size_t l = 0; l < f.linhas.size(); ++l) {
-                const auto linha = static_cast<lxw_row_t>(l + 1);
+                const auto linha = static_cast<lxw_row_t>(l + primeira);
                 for (size_t c = 0; c < f.linhas[l].size(); ++c) {
                     const Celula& cel = f.linhas[l][c];
                     const auto col = static_cast<lxw_col_t>(c);
@@ -113,21 +171,29 @@ void gravaXlsx(const std::vector<Folha>& folhas, const QString& caminho, const Q
                         break;
                     case Celula::Tipo::Texto:
                         if (!cel.texto.isEmpty())
-                            worksheet_write_string(folha, linha, col, cel.texto.toUtf8().constData(), nullptr);
+                            mede(c, escreveTexto(linha, col, cel.texto, nullptr));
                         break;
                     case Celula::Tipo::Numero:
+                        if (!std::isfinite(cel.numero)) {
+                            mede(c, escreveTexto(linha, col, textoNumero(cel.numero, -1), nullptr));
+                            break;
+                        }
                         worksheet_write_number(folha, linha, col, cel.numero,
                                                cel.casas >= 0 && cel.casas < 4 ? casas[cel.casas] : nullptr);
+                        mede(c, textoNumero(cel.numero, cel.casas).size());
                         break;
                     case Celula::Tipo::DataHora:
                         worksheet_write_number(folha, linha, col, cel.numero,
                                                cel.numero == std::floor(cel.numero) ? data : dataHora);
+                        mede(c, cel.numero == std::floor(cel.numero) ? 10 : 16);
                         break;
                     }
                 }
             }
-            if (!f.linhas.empty() && !f.cabecalho.isEmpty())
-                worksheet_autofilter(folha, 0, 0, static_cast<lxw_row_t>(f.linhas.size()),
+            for (size_t c = 0; c < larguras.size(); ++c)
+                worksheet_set_column(folha, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), larguras[c], nullptr);
+            if (!f.cabecalho.isEmpty())
+                worksheet_autofilter(folha, primeira - 1, 0, static_cast<lxw_row_t>(f.linhas.size() + primeira - 1),
                                      static_cast<lxw_col_t>(f.cabecalho.size() - 1));
         }
         guarda.release();
@@ -139,12 +205,32 @@ void gravaXlsx(const std::vector<Folha>& folhas, const QString& caminho, const Q
                                      .toStdString());
 }
 
+QString celulaCsv(const QString& texto)
+{
+    QString t = texto;
+    t.replace(QChar(0), QChar(0xFFFD));
+    if (t.isEmpty())
+        return t;
+    const QChar c = t.front();
+    if (c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r')
+        return u'\'' + t;
+    if (pareceNumero(t))
+        return QStringLiteral("=\"") + t + u'"';
+    return t;
+}
+
 QByteArray textoCsv(const Folha& folha)
 {
     QString t;
     QStringList campos;
+    if (!folha.descricao.isEmpty()) {
+        for (const QString& c : folha.descricao)
+            campos << campoCsv(celulaCsv(c));
+        t += campos.join(u';') + QStringLiteral("\r\n");
+        campos.clear();
+    }
     for (const QString& c : folha.cabecalho)
-        campos << campoCsv(c);
+        campos << campoCsv(celulaCsv(c));
     t += campos.join(u';') + QStringLiteral("\r\n");
     for (const auto& linha : folha.linhas) {
         campos.clear();
@@ -153,11 +239,14 @@ QByteArray textoCsv(const Folha& folha)
             case Celula::Tipo::Vazia:
                 campos << QString();
                 break;
-            case Celula::Tipo::Texto:
-                campos << campoCsv(c.texto);
+            case Celula::Tipo::Texto: {
+                // ="…" stays unquoted: only digits and separators, and a quoted formula is text
+                const QString v = celulaCsv(c.texto);
+                campos << (v.startsWith(QStringLiteral("=\"")) ? v : campoCsv(v));
                 break;
+            }
             case Celula::Tipo::Numero:
-                campos << textoNumero(c.numero);
+                campos << textoNumero(c.numero, c.casas); // a number stays a number
                 break;
             case Celula::Tipo::DataHora:
                 campos << textoDataHora(c.numero);

@@ -26,11 +26,22 @@ struct Folha {
     QString nome; // at most 31 characters, none of []:*?/\ .
     QStringList cabecalho;
     std::vector<std::vector<Celula>> linhas;
+    QStringList descricao; // what the rows are (form, line, date, filters): the first row of the file
 };
 
 // Writes the sheets as an XLSX file at `caminho` (the file is written by name). `titulo` and
-// `criado` (a day count; 0: now) go into the document's properties. Throws std::runtime_error.
+// `criado` (a day count; 0: now) go into the document's properties. Each sheet holds its
+// description in the first row, the column heading with filters in the second, the rows below,
+// columns as wide as their content. A text longer than a cell holds (32.767 characters) is cut
+// with a visible mark; control characters a cell cannot hold show as U+FFFD. Throws
+// std::runtime_error.
 void gravaXlsx(const std::vector<Folha>& folhas, const QString& caminho, const QString& titulo, double criado);
 
-// One sheet as CSV text.
+// One sheet as CSV text. A text that a spreadsheet would take for a formula (starting with
+// = + - @, a tab or a carriage return) is written after an apostrophe; a text that a Brazilian
+// spreadsheet would read as a number or a date (an identification "076161", a reason list
+// "3,12") is written as the formula ="…" of that text, so it reads back as the same text.
 QByteArray textoCsv(const Folha& folha);
+
+// The text of one CSV cell as textoCsv writes it (without the field quoting).
+QString celulaCsv(const QString& texto);

@@ -174,7 +174,7 @@ TEST(Grafico, DemoDayHasOnePagePerOpeningPlusTheDayAndAgreesWithTheRegister)
     QFile f(csv);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QStringList linhas =
-        QString::fromUtf8(f.readAll().mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).mid(1);
+        QString::fromUtf8(f.readAll().mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).mid(2);
     QSet<QString> aberturas;
     int semPh = 0;
     for (const QString& l : linhas) {

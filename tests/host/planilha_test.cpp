@@ -3,12 +3,18 @@
 // the CSV form holds the same rows as Brazilian spreadsheet programs read them.
 #include "host_fixture.h"
 
+#include "host/Planilha.h"
+
 #include <QFile>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QXmlStreamReader>
 
 #include <zlib.h>
 
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <map>
 
 using namespace host_teste;
@@ -64,6 +70,7 @@ struct CelulaLida {
     QString valor;
     bool texto = false;
     QString formato; // number format of the cell's style
+    bool formula = false;
 };
 using FolhaLida = std::vector<std::vector<CelulaLida>>;
 
@@ -124,15 +131,20 @@ std::vector<FolhaLida> leXlsx(const QString& caminho)
             } else if (x.isStartElement() && x.name() == u"c") {
                 CelulaLida c;
                 const int col = coluna(x.attributes().value(QLatin1String("r")).toString());
-                c.texto = x.attributes().value(QLatin1String("t")) == QLatin1String("s");
+                // a shared string, or the text a formula gave
+                const auto tipo = x.attributes().value(QLatin1String("t"));
+                c.texto = tipo == QLatin1String("s") || tipo == QLatin1String("str");
+                const bool compartilhado = tipo == QLatin1String("s");
                 const int s = x.attributes().value(QLatin1String("s")).toInt();
                 c.formato = s < int(estilos.size()) ? estilos[s] : QString();
                 while (!(x.isEndElement() && x.name() == u"c") && !x.atEnd()) {
                     x.readNext();
                     if (x.isStartElement() && x.name() == u"v")
                         c.valor = x.readElementText();
+                    else if (x.isStartElement() && x.name() == u"f")
+                        c.formula = true;
                 }
-                if (c.texto)
+                if (compartilhado)
                     c.valor = compartilhados.value(c.valor.toInt());
                 folha.back().resize(std::max<size_t>(folha.back().size(), col + 1));
                 folha.back()[col] = c;
@@ -170,11 +182,19 @@ TEST_F(Planilha, XlsxRowsAndTotalsEqualThePdfOfTheSameDay)
     const FolhaLida& camaras = folhas[1];
     const FolhaLida& geral = folhas[2];
     ASSERT_GT(itens.size(), 10u);
-    EXPECT_EQ(itens[0][0].valor, QStringLiteral("Câmara"));
-    EXPECT_EQ(itens[0][7].valor, QStringLiteral("pH"));
+    // what the rows are, then the heading
+    for (const FolhaLida* f : {&itens, &camaras, &geral}) {
+        ASSERT_GE((*f)[0].size(), 7u);
+        EXPECT_EQ((*f)[0][0].valor, QStringLiteral("R10 - Registro de pH em Meias Carcaças"));
+        EXPECT_TRUE((*f)[0][1].valor.startsWith(QStringLiteral("Linha: "))) << (*f)[0][1].valor.toStdString();
+        EXPECT_EQ((*f)[0][2].valor, QStringLiteral("Data do abate: 14/12/2026"));
+        EXPECT_EQ((*f)[0][3].valor, QStringLiteral("Situação: Todas"));
+    }
+    EXPECT_EQ(itens[1][0].valor, QStringLiteral("Câmara"));
+    EXPECT_EQ(itens[1][7].valor, QStringLiteral("pH"));
 
     // Every half carcass: typed cells, and its identification and pH on the printed form.
-    for (size_t r = 1; r < itens.size(); ++r) {
+    for (size_t r = 2; r < itens.size(); ++r) {
         const auto& l = itens[r];
         ASSERT_GE(l.size(), 8u);
         EXPECT_FALSE(l[1].texto);
@@ -193,17 +213,17 @@ TEST_F(Planilha, XlsxRowsAndTotalsEqualThePdfOfTheSameDay)
     // Chamber totals add up to the grand total, which counts every half-carcass row, and each
     // grand-total status prints on the form with its quantity.
     double somaCamaras = 0;
-    for (size_t r = 1; r < camaras.size(); ++r) {
+    for (size_t r = 2; r < camaras.size(); ++r) {
         EXPECT_FALSE(camaras[r][4].texto);
         somaCamaras += camaras[r][4].valor.toDouble();
     }
-    ASSERT_GE(geral.size(), 3u);
+    ASSERT_GE(geral.size(), 4u);
     EXPECT_EQ(geral.back()[0].valor, QStringLiteral("Total"));
     const double total = geral.back()[2].valor.toDouble();
-    EXPECT_EQ(total, double(itens.size() - 1));
+    EXPECT_EQ(total, double(itens.size() - 2));
     EXPECT_EQ(somaCamaras, total);
     double somaGeral = 0;
-    for (size_t r = 1; r + 1 < geral.size(); ++r) {
+    for (size_t r = 2; r + 1 < geral.size(); ++r) {
         const QString status = geral[r][1].valor, quantidade = geral[r][2].valor;
         somaGeral += quantidade.toDouble();
         const QRegularExpression linha(QRegularExpression::escape(status.left(30)) +
@@ -238,7 +258,15 @@ TEST_F(Planilha, CsvHoldsTheSameRowsWithSemicolonsAndDecimalCommas)
             const QStringList campos = linhas[r].split(u';');
             for (size_t c = 0; c < folhas[n][r].size() && c < size_t(campos.size()); ++c) {
                 const CelulaLida& x = folhas[n][r][c];
-                if (x.texto || x.valor.isEmpty())
+                if (x.texto) {
+                    // a text reads as that text: as is, after the formula guard, or as ="text"
+                    const QString c2 = campos[c];
+                    EXPECT_TRUE(c2 == x.valor || c2 == QStringLiteral("=\"%1\"").arg(x.valor) ||
+                                c2 == u'\'' + x.valor || c2.startsWith(u'"'))
+                        << c2.toStdString() << " / " << x.valor.toStdString();
+                    continue;
+                }
+                if (x.valor.isEmpty())
                     continue;
                 if (x.formato.startsWith(QStringLiteral("dd/mm/yyyy")))
                     EXPECT_TRUE(campos[c].contains(QRegularExpression(QStringLiteral("^\\d\\d/12/2026"))));
@@ -251,7 +279,7 @@ TEST_F(Planilha, CsvHoldsTheSameRowsWithSemicolonsAndDecimalCommas)
     QFile f(csv);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(f.readAll())
-                    .contains(QRegularExpression(QStringLiteral(";[4-7],\\d+;")))); // pH with a decimal comma
+                    .contains(QRegularExpression(QStringLiteral(";[4-7],\\d\\d;")))); // pH with two decimals
 }
 
 TEST(PlanilhaArgumentos, BadArgumentsAreRefusedWithExitCode2)
@@ -297,3 +325,182 @@ TEST(PlanilhaArgumentos, BadArgumentsAreRefusedWithExitCode2)
 }
 
 } // namespace
+
+namespace {
+
+// soffice converting CSV files with the import a Brazilian user gets (';', '"', UTF-8, pt-BR
+// language 1046) into XLSX beside them; empty when it is not installed.
+QString converteComLibreOffice(const QStringList& csvs, const QString& pasta)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        return QStringLiteral("soffice não instalado (pacote libreoffice-calc-nogui)");
+    int codigo = -1;
+    ferramenta(soffice,
+               QStringList{QStringLiteral("-env:UserInstallation=file://%1/perfil").arg(pasta),
+                           QStringLiteral("--headless"), QStringLiteral("--infilter=CSV:59,34,76,1,,1046,false,true"),
+                           QStringLiteral("--convert-to"), QStringLiteral("xlsx"), QStringLiteral("--outdir"), pasta} +
+                   csvs,
+               &codigo);
+    EXPECT_EQ(codigo, 0);
+    return {};
+}
+
+} // namespace
+
+// A CSV cell a spreadsheet would take for a formula keeps an apostrophe in front; one it would
+// take for a number, a date, a time or a percentage is written as the formula ="text", which
+// a pt-BR LibreOffice reads back as that very text (a leading apostrophe stays in the cell and
+// quotes alone do not stop the number). Each row: the text, the CSV cell, what the reader shows.
+TEST(PlanilhaCsv, FormulasNeutralisedAndCodesReadBackAsTheSameTextInAPtBrSpreadsheet)
+{
+    struct Caso {
+        QString texto, escrito, lido;
+        bool formula; // the reader keeps a formula (="…") in the cell
+    };
+    const QString hiperlink = QStringLiteral("=HYPERLINK(\"http://exemplo.invalid\";\"ver\")");
+    const Caso casos[] = {
+        {hiperlink, u'\'' + hiperlink, u'\'' + hiperlink, false},
+        {QStringLiteral("=cmd|' /C calc'!A0"), QStringLiteral("'=cmd|' /C calc'!A0"),
+         QStringLiteral("'=cmd|' /C calc'!A0"), false},
+        {QStringLiteral("+5521999999999"), QStringLiteral("'+5521999999999"), QStringLiteral("'+5521999999999"), false},
+        {QStringLiteral("-2+3"), QStringLiteral("'-2+3"), QStringLiteral("'-2+3"), false},
+        {QStringLiteral("@SUM(1;2)"), QStringLiteral("'@SUM(1;2)"), QStringLiteral("'@SUM(1;2)"), false},
+        {QStringLiteral("\t=1+1"), QStringLiteral("'\t=1+1"), QStringLiteral("'\t=1+1"), false},
+        {QStringLiteral("\r=1+1"), QStringLiteral("'\r=1+1"), QString(), false}, // a line break: not compared
+        {QStringLiteral("3,12"), QStringLiteral("=\"3,12\""), QStringLiteral("3,12"), true},
+        {QStringLiteral("076161"), QStringLiteral("=\"076161\""), QStringLiteral("076161"), true},
+        {QStringLiteral("105350025905011"), QStringLiteral("=\"105350025905011\""), QStringLiteral("105350025905011"),
+         true},
+        {QStringLiteral("14/12"), QStringLiteral("=\"14/12\""), QStringLiteral("14/12"), true},
+        {QStringLiteral("12:30"), QStringLiteral("=\"12:30\""), QStringLiteral("12:30"), true},
+        {QStringLiteral("50%"), QStringLiteral("=\"50%\""), QStringLiteral("50%"), true},
+        {QStringLiteral("CÂMARA 01"), QStringLiteral("CÂMARA 01"), QStringLiteral("CÂMARA 01"), false},
+        {QStringLiteral("UE, CH"), QStringLiteral("UE, CH"), QStringLiteral("UE, CH"), false},
+    };
+    Folha folha;
+    folha.nome = QStringLiteral("Casos");
+    folha.cabecalho = {QStringLiteral("texto"), QStringLiteral("pH")};
+    for (const Caso& c : casos) {
+        EXPECT_EQ(celulaCsv(c.texto), c.escrito) << c.texto.toStdString();
+        folha.linhas.push_back({Celula::deTexto(c.texto), Celula::deNumero(5.6, 2)});
+    }
+    const QString csv = QString::fromUtf8(textoCsv(folha));
+    EXPECT_TRUE(csv.contains(QStringLiteral(";5,60\r\n"))) << csv.toStdString(); // pH with two decimals
+
+    // The same rows through LibreOffice with the pt-BR import, and a whole demo day beside them
+    // against the program's own XLSX of that day.
+    QTemporaryDir dir;
+    const QString casosCsv = dir.filePath(QStringLiteral("casos.csv")),
+                  diaCsv = dir.filePath(QStringLiteral("dia.csv"));
+    {
+        QFile f(casosCsv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(textoCsv(folha));
+    }
+    const QStringList dia = {QStringLiteral("planilha"), QStringLiteral("--db"),       PlantaDemo::instancia().banco(),
+                             QStringLiteral("--date"),   QStringLiteral("14/12/2026"), QStringLiteral("-o")};
+    ASSERT_EQ(r10(dia + QStringList{diaCsv}).codigo, 0);
+    ASSERT_EQ(r10(dia + QStringList{dir.filePath(QStringLiteral("programa.xlsx"))}).codigo, 0);
+    if (const QString falta = converteComLibreOffice({casosCsv, diaCsv}, dir.path()); !falta.isEmpty())
+        GTEST_SKIP() << falta.toStdString();
+
+    const std::vector<FolhaLida> lidos = leXlsx(casosCsv.chopped(3) + QStringLiteral("xlsx"));
+    ASSERT_EQ(lidos.size(), 1u);
+    ASSERT_EQ(lidos[0].size(), std::size(casos) + 1);
+    for (size_t i = 0; i < std::size(casos); ++i) {
+        const Caso& c = casos[i];
+        if (c.lido.isEmpty())
+            continue;
+        SCOPED_TRACE(c.texto.toStdString());
+        const std::vector<CelulaLida>& linha = lidos[0][i + 1];
+        ASSERT_GE(linha.size(), 2u);
+        EXPECT_TRUE(linha[0].texto);
+        EXPECT_EQ(linha[0].valor, c.lido);
+        EXPECT_EQ(linha[0].formula, c.formula);
+        EXPECT_FALSE(linha[1].texto);
+        EXPECT_EQ(linha[1].valor.toDouble(), 5.6);
+    }
+
+    // Every cell of the demo day: a text reads back as the same text, a number or a date as the
+    // same value.
+    const FolhaLida original = leXlsx(dir.filePath(QStringLiteral("programa.xlsx")))[0];
+    const FolhaLida lido = leXlsx(dir.filePath(QStringLiteral("dia.xlsx")))[0];
+    ASSERT_EQ(lido.size(), original.size());
+    for (size_t r = 0; r < original.size(); ++r) {
+        for (size_t c = 0; c < original[r].size(); ++c) {
+            const CelulaLida& o = original[r][c];
+            if (o.valor.isEmpty())
+                continue;
+            ASSERT_LT(c, lido[r].size()) << "linha " << r;
+            const CelulaLida& l = lido[r][c];
+            EXPECT_EQ(l.texto, o.texto) << r << ";" << c << " " << o.valor.toStdString();
+            if (o.texto) {
+                EXPECT_EQ(l.valor, o.valor) << r << ";" << c;
+            } else {
+                EXPECT_NEAR(l.valor.toDouble(), o.valor.toDouble(), 1e-6) << r << ";" << c;
+            }
+        }
+    }
+}
+
+// What an XLSX cell cannot hold as given, one row each: what the sheet holds instead.
+TEST(PlanilhaXlsx, CellsBeyondTheFormatsLimitsShowAMark)
+{
+    struct Caso {
+        const char* nome;
+        Celula celula;
+        std::function<void(const CelulaLida&)> confere;
+    };
+    const QString longo(40000, u'x');
+    const Caso casos[] = {
+        {"a text longer than a cell holds is cut with a mark", Celula::deTexto(longo),
+         [](const CelulaLida& c) {
+             EXPECT_EQ(c.valor.size(), 32767);
+             EXPECT_TRUE(c.valor.endsWith(QStringLiteral("[texto cortado: 40000 caracteres]")));
+         }},
+        {"a NUL byte does not cut the text",
+         Celula::deTexto(QStringLiteral("antes") + QChar(0) + QStringLiteral("depois")),
+         [](const CelulaLida& c) { EXPECT_EQ(c.valor, QStringLiteral("antes\uFFFDdepois")); }},
+        {"a literal _xHHHH_ is escaped so readers do not decode it", Celula::deTexto(QStringLiteral("_x0041_")),
+         [](const CelulaLida& c) { EXPECT_EQ(c.valor, QStringLiteral("_x005F_x0041_")); }},
+        {"an infinite pH is a visible text", Celula::deNumero(std::numeric_limits<double>::infinity(), 2),
+         [](const CelulaLida& c) {
+             EXPECT_TRUE(c.texto);
+             EXPECT_EQ(c.valor, QStringLiteral("(valor inválido)"));
+         }},
+        {"a pH is a number of two decimals", Celula::deNumero(5.6, 2),
+         [](const CelulaLida& c) {
+             EXPECT_FALSE(c.texto);
+             EXPECT_EQ(c.valor.toDouble(), 5.6);
+             EXPECT_EQ(c.formato, QStringLiteral("0.00"));
+         }},
+    };
+    Folha folha;
+    folha.nome = QStringLiteral("Casos");
+    folha.descricao = {QStringLiteral("R10 - Registro de pH em Meias Carcaças"), QStringLiteral("Linha: 11")};
+    folha.cabecalho = {QStringLiteral("valor"), QStringLiteral("Situação da meia carcaça")};
+    for (const Caso& c : casos)
+        folha.linhas.push_back({c.celula, Celula::deTexto(QStringLiteral("CONFORME PARA TODOS OS DESTINOS"))});
+    QTemporaryDir dir;
+    const QString xlsx = dir.filePath(QStringLiteral("casos.xlsx"));
+    gravaXlsx({folha}, xlsx, QStringLiteral("R10"), 0);
+    const std::vector<FolhaLida> lidas = leXlsx(xlsx);
+    ASSERT_EQ(lidas.size(), 1u);
+    ASSERT_EQ(lidas[0].size(), std::size(casos) + 2); // the description, the heading, the rows
+    EXPECT_EQ(lidas[0][0][1].valor, QStringLiteral("Linha: 11"));
+    for (size_t i = 0; i < std::size(casos); ++i) {
+        SCOPED_TRACE(casos[i].nome);
+        casos[i].confere(lidas[0][i + 2][0]);
+    }
+
+    // The second column is as wide as its texts, not a fixed width that cuts them.
+    QFile f(xlsx);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray folhaXml = leZip(f.readAll())[QStringLiteral("xl/worksheets/sheet1.xml")];
+    const QRegularExpressionMatch largura =
+        QRegularExpression(QStringLiteral("<col min=\"2\" max=\"2\" width=\"([0-9.]+)\""))
+            .match(QString::fromUtf8(folhaXml));
+    ASSERT_TRUE(largura.hasMatch()) << folhaXml.left(600).toStdString();
+    EXPECT_GE(largura.captured(1).toDouble(), 31.0);
+}
