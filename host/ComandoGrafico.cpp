@@ -9,11 +9,13 @@
 #include "platform/db/date_time.h"
 #include "platform/db/db_error.h"
 #include "platform/db/format_settings.h"
+#include "platform/io/output_guard.h"
 #include "platform/report/renderer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <map>
@@ -57,7 +59,8 @@ std::vector<Abertura> leAberturas(TF_RMapaRegistroPHV6& j)
                     .arg(db::formatDateTime(QStringLiteral("dd/mm/yyyy hh:nn"), abertura.asDateTime(), fs));
         a.cabecalho.maturacao = mestre.fieldByName(QStringLiteral("DESC_MATURACA")).asString();
         for (item.first(); !item.eof(); item.next())
-            a.meias.push_back({valor(item.fieldByName(QStringLiteral("VALOR_PH"))), a.maturado});
+            a.meias.push_back({valor(item.fieldByName(QStringLiteral("VALOR_PH"))), a.maturado,
+                               item.fieldByName(QStringLiteral("STATUS")).asString()});
         d.abrirLegenda();
         db::ClientDataSet& legenda = d.CDS_Legenda;
         for (legenda.first(); !legenda.eof(); legenda.next())
@@ -112,6 +115,14 @@ int executaGrafico(const Argumentos& args, QTextStream& out, QTextStream& err)
         for (const auto& [id, descricao] : sessao.linhas())
             if (id == linha)
                 nomeLinha = descricao;
+        const QString saida = QFileInfo(saidaDada).absoluteFilePath();
+        for (const QString& nome :
+             {saida, png.isEmpty() ? QString() : QDir(png).filePath(QStringLiteral("grafico-1.png"))}) {
+            if (const QString entrada = nome.isEmpty() ? QString() : io::protectedInputAt(nome); !entrada.isEmpty()) {
+                err << "r10 grafico: a saída " << nome << " é " << entrada << "; escolha outro arquivo\n";
+                return ArgumentosInvalidos;
+            }
+        }
         const std::optional<double> data = o.data ? o.data : ultimoAbate(sessao.conexao(), linha);
         sessao.defineFiltros(data.value_or(0), o.filtros);
         const std::vector<Abertura> aberturas =
@@ -152,7 +163,6 @@ int executaGrafico(const Argumentos& args, QTextStream& out, QTextStream& err)
             adiciona(a);
 
         // The PDF appears whole at its path or not at all.
-        const QString saida = QFileInfo(saidaDada).absoluteFilePath();
         report::writePdf(doc, saida);
         if (aberturas.empty())
             err << "r10 grafico: Nenhum Mapeamento Encontrado Nesta Data! (a página do dia diz isso)\n";
@@ -160,6 +170,14 @@ int executaGrafico(const Argumentos& args, QTextStream& out, QTextStream& err)
             << " aberturas de câmara; " << dia.meias.size() << " meias carcaças)\n";
         if (!png.isEmpty()) {
             const QStringList imagens = report::writePngs(doc, png, QStringLiteral("grafico-"), 110);
+            // pages of an earlier run beyond this one's last would pass for this run's
+            static const QRegularExpression pagina(QStringLiteral("^grafico-([0-9]+)\\.png$"));
+            const QDir pasta(png);
+            for (const QString& nome : pasta.entryList({QStringLiteral("grafico-*.png")}, QDir::Files | QDir::System)) {
+                const QRegularExpressionMatch m = pagina.match(nome);
+                if (m.hasMatch() && m.captured(1).toLongLong() > doc.pageCount())
+                    QFile::remove(pasta.filePath(nome));
+            }
             out << imagens.size() << " páginas em PNG em " << QFileInfo(png).absoluteFilePath() << "\n";
         }
         return aberturas.empty() ? NadaAImprimir : Feito;
@@ -189,7 +207,9 @@ Comando comandoGrafico()
             "Desenha a distribuição do pH das meias carcaças do R10 com os filtros do r10 pdf: uma página A4\n"
             "deitada para o dia inteiro e uma para cada abertura de câmara, com o histograma do pH (classes de\n"
             "0,05), os limites de pH aceito de cada destino, quantas meias carcaças cada destino aceita, média,\n"
-            "mediana e a parcela com pH de 6,00 ou mais."),
+            "mediana e a parcela com pH de 6,00 ou mais. Uma meia carcaça conta como aceita por um destino\n"
+            "quando a coluna \"Conforme Para\" do R10 o traz; leituras de pH fora de 3,00 a 9,00 são contadas\n"
+            "e listadas à parte."),
         junta({
             {{{QStringLiteral("o"), QStringLiteral("saida")},
               QStringLiteral("ARQUIVO.pdf"),
@@ -201,7 +221,8 @@ Comando comandoGrafico()
             grupoFiltros(),
             {{{QStringLiteral("png")},
               QStringLiteral("PASTA"),
-              QStringLiteral("grava também uma imagem PNG de cada página nesta pasta"),
+              QStringLiteral("grava também uma imagem PNG de cada página nesta pasta (grafico-N.png; as\n"
+                             "páginas de uma execução anterior que sobrarem são removidas)"),
               {},
               Completa::Pasta}},
         }),

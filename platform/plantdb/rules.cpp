@@ -4,11 +4,17 @@
 
 namespace plantdb {
 
-bool phConforms(const PhRange& r, double ph, bool maturacao)
+PhLimits phLimitsApplied(const PhRange& r, bool maturacao)
 {
     const bool matured = maturacao && (r.minimoMaturado || r.limiteMaturado);
-    const auto& lo = matured ? r.minimoMaturado : r.minimo;
-    const auto& hi = matured ? r.limiteMaturado : r.limite;
+    return matured ? PhLimits{r.minimoMaturado, r.limiteMaturado, true} : PhLimits{r.minimo, r.limite, false};
+}
+
+bool phConforms(const PhRange& r, double ph, bool maturacao)
+{
+    const PhLimits applied = phLimitsApplied(r, maturacao);
+    const auto& lo = applied.minimo;
+    const auto& hi = applied.limite;
     // limits have two decimals: compare in hundredths so 5.80 <= 5.8 holds exactly
     const auto cents = [](double v) { return std::llround(v * 100.0); };
     if (lo && cents(ph) < cents(*lo))

@@ -15,6 +15,14 @@ struct PhRange {
 };
 bool phConforms(const PhRange& range, double ph, bool maturacao);
 
+// The limits that judge a half of an opening with or without maturation, as phConforms applies
+// them: `maturado` tells whether they are the matured ones.
+struct PhLimits {
+    std::optional<double> minimo, limite;
+    bool maturado = false;
+};
+PhLimits phLimitsApplied(const PhRange& range, bool maturacao);
+
 // HORAS: a difference in days as hours and minutes in one number, H.MM (12 h 30 min -> 12.30),
 // which prints as "12:30" once the decimal comma is replaced by a colon.
 // Counts of days beyond this (or not finite) overflow the hours; the function then gives NaN.

@@ -12,10 +12,10 @@ namespace {
 
 long long centesimos(double v) { return std::llround(v * 100.0); }
 
-bool dentro(long long c, const std::optional<double>& minimo, const std::optional<double>& limite)
-{
-    return (!minimo || c >= centesimos(*minimo)) && (!limite || c <= centesimos(*limite));
-}
+bool plausivel(double ph) { return ph >= kPhPlausivelMinimo && ph <= kPhPlausivelMaximo; }
+
+// The code a legend description starts with ("UE - UNIÃO EUROPEIA": "UE").
+QString sigla(const QString& descricao) { return descricao.section(QStringLiteral(" - "), 0, 0).trimmed(); }
 
 } // namespace
 
@@ -31,27 +31,34 @@ Estatisticas calcula(const std::vector<Meia>& meias, const std::vector<Destino>&
 {
     Estatisticas e;
     e.meias = static_cast<int>(meias.size());
-    std::vector<long long> valores;
+    std::vector<long long> valores; // plausible readings in hundredths
     for (const Meia& m : meias) {
-        if (m.ph && std::isfinite(*m.ph))
-            valores.push_back(centesimos(*m.ph));
-        else
+        if (!m.ph || std::isnan(*m.ph))
             ++e.semPh;
+        else if (!plausivel(*m.ph))
+            e.implausiveis.push_back(*m.ph);
+        else
+            valores.push_back(centesimos(*m.ph));
     }
-    e.comPh = static_cast<int>(valores.size());
+    std::sort(e.implausiveis.begin(), e.implausiveis.end());
+    e.plausiveis = static_cast<int>(valores.size());
+    e.comPh = e.plausiveis + static_cast<int>(e.implausiveis.size());
 
+    // Each destination accepts the halves the register's column says it accepts; the share is
+    // taken over every half with pH.
     for (const Destino& d : destinos) {
         AceiteDestino a{d.descricao, d.minimo, d.limite, d.minimoMaturado, d.limiteMaturado};
+        const plantdb::PhRange faixa{d.minimo, d.limite, d.minimoMaturado, d.limiteMaturado};
+        a.aplicadaSem = plantdb::phLimitsApplied(faixa, false);
+        a.aplicadaCom = plantdb::phLimitsApplied(faixa, true);
+        const QString codigo = sigla(d.descricao);
         for (const Meia& m : meias) {
-            if (!m.ph || !std::isfinite(*m.ph))
+            if (!m.ph || std::isnan(*m.ph))
                 continue;
-            const std::optional<double>& minimo = m.maturado ? d.minimoMaturado : d.minimo;
-            const std::optional<double>& limite = m.maturado ? d.limiteMaturado : d.limite;
             (m.maturado ? a.julgaComMaturacao : a.julgaSemMaturacao) = true;
-            if (!minimo && !limite)
-                continue; // no range for this maturation: the half is not judged
             ++a.julgadas;
-            if (dentro(centesimos(*m.ph), minimo, limite))
+            const QStringList aceitos = m.conformePara.split(u',');
+            if (std::any_of(aceitos.begin(), aceitos.end(), [&](const QString& c) { return c.trimmed() == codigo; }))
                 ++a.aceitas;
         }
         a.fracao = a.julgadas ? double(a.aceitas) / a.julgadas : 0.0;
@@ -69,17 +76,15 @@ Estatisticas calcula(const std::vector<Meia>& meias, const std::vector<Destino>&
     e.acimaDe6 = static_cast<int>(std::count_if(valores.begin(), valores.end(), [](long long c) { return c >= 600; }));
     e.fracaoAcimaDe6 = double(e.acimaDe6) / double(n);
 
-    // Bins on the 0,05 grid from the one holding the lowest value to the one holding the
-    // highest; a range too wide for a page (readings far outside 0-14) widens the bins.
-    long long largura = 5;
-    const long long inicio = static_cast<long long>(std::floor(valores.front() / 5.0)) * 5;
-    while ((valores.back() - inicio) / largura + 1 > 300)
-        largura *= 2;
+    // Bins (a, a + 0,05] on the 0,05 grid, from the one holding the lowest reading to the one
+    // holding the highest; plausible readings keep them within 121 bins.
+    constexpr long long largura = 5;
+    const long long inicio = (valores.front() - 1) / largura * largura; // readings are positive
     e.larguraClasse = largura / 100.0;
     e.inicioClasses = inicio / 100.0;
-    e.classes.assign(static_cast<size_t>((valores.back() - inicio) / largura + 1), 0);
+    e.classes.assign(static_cast<size_t>((valores.back() - inicio - 1) / largura + 1), 0);
     for (long long c : valores)
-        ++e.classes[static_cast<size_t>((c - inicio) / largura)];
+        ++e.classes[static_cast<size_t>((c - inicio - 1) / largura)];
     return e;
 }
 
@@ -147,6 +152,30 @@ QString faixa(const std::optional<double>& minimo, const std::optional<double>& 
     return QStringLiteral("sem faixa de pH");
 }
 
+QString faixa(const plantdb::PhLimits& l) { return faixa(l.minimo, l.limite); }
+
+// The limits the register applies to the halves of the destination's row, as the table says them.
+QString faixaAplicada(const AceiteDestino& d)
+{
+    const QString comum = faixa(d.aplicadaSem);
+    const QString m =
+        d.aplicadaCom.maturado ? faixa(d.aplicadaCom) : QStringLiteral("sem faixa própria, usa a comum %1").arg(comum);
+    if (d.julgaSemMaturacao && d.julgaComMaturacao)
+        return comum + QStringLiteral("; M: ") + m;
+    if (d.julgaComMaturacao)
+        return QStringLiteral("M: ") + m;
+    return comum;
+}
+
+// A reading as the page lists it: two decimals, or in powers of ten when it is absurdly large.
+QString leitura(double v)
+{
+    static const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    if (!std::isfinite(v))
+        return v > 0 ? QStringLiteral("+∞") : QStringLiteral("−∞");
+    return std::fabs(v) < 1e6 ? numeroBr(v, 2) : br.toString(v, 'g', 4);
+}
+
 // A limit line to draw: where, which destination, which end, with maturation or not.
 struct Limite {
     double valor;
@@ -202,7 +231,9 @@ report::Page pagina(const Cabecalho& cab, const Estatisticas& e, int numero)
     painel(QStringLiteral("Meias carcaças"), QString::number(e.meias), true);
     painel(QStringLiteral("Com pH medido"), QString::number(e.comPh));
     painel(QStringLiteral("Sem pH (fora do gráfico)"), QString::number(e.semPh));
-    if (e.comPh > 0) {
+    if (!e.implausiveis.empty())
+        painel(QStringLiteral("pH fora de 3 a 9 (fora do gráfico)"), QString::number(e.implausiveis.size()), true);
+    if (e.plausiveis > 0) {
         painel(QStringLiteral("pH mínimo"), numeroBr(e.minimo, 2));
         painel(QStringLiteral("pH máximo"), numeroBr(e.maximo, 2));
         painel(QStringLiteral("Média"), numeroBr(e.media, 2), true);
@@ -223,11 +254,24 @@ report::Page pagina(const Cabecalho& cab, const Estatisticas& e, int numero)
 
     // Plot area.
     const double x0 = 24, x1 = 198, yTopo = 48, yBase = 140;
-    if (e.comPh == 0) {
+    if (!e.implausiveis.empty()) {
+        QStringList lista;
+        for (size_t i = 0; i < e.implausiveis.size() && i < 12; ++i)
+            lista << leitura(e.implausiveis[i]);
+        if (e.implausiveis.size() > 12)
+            lista << QStringLiteral("… e mais %1").arg(e.implausiveis.size() - 12);
+        texto(p, 10, 146.8, 277,
+              QStringLiteral("Leituras de pH implausíveis (fora de 3,00 a 9,00), fora do gráfico e da média: %1")
+                  .arg(lista.join(QStringLiteral("; "))),
+              fonte(7, true));
+    }
+    if (e.plausiveis == 0) {
         retangulo(p, QRectF(x0, yTopo - 12, x1 - x0, yBase - yTopo + 12), QColor(), 0.3);
-        const QString aviso = e.meias == 0
-                                  ? QStringLiteral("Nenhuma meia carcaça para os filtros escolhidos.")
-                                  : QStringLiteral("Nenhuma das %1 meias carcaças tem pH medido.").arg(e.meias);
+        const QString aviso =
+            e.meias == 0 ? QStringLiteral("Nenhuma meia carcaça para os filtros escolhidos.")
+            : e.comPh == 0
+                ? QStringLiteral("Nenhuma das %1 meias carcaças tem pH medido.").arg(e.meias)
+                : QStringLiteral("Nenhuma das %1 meias carcaças tem pH plausível (de 3,00 a 9,00).").arg(e.meias);
         texto(p, x0, (yTopo + yBase) / 2 - 6, x1 - x0, aviso, fonte(13, true), report::HAlign::Center);
         texto(p, x0, (yTopo + yBase) / 2 + 2, x1 - x0, QStringLiteral("Não há histograma de pH a desenhar."), fonte(10),
               report::HAlign::Center);
@@ -237,18 +281,18 @@ report::Page pagina(const Cabecalho& cab, const Estatisticas& e, int numero)
         for (size_t i = 0; i < e.destinos.size(); ++i) {
             const AceiteDestino& d = e.destinos[i];
             const int n = static_cast<int>(i + 1);
-            if (d.julgaSemMaturacao) {
-                if (d.minimo)
-                    limites.push_back({*d.minimo, n, true, false});
-                if (d.limite)
-                    limites.push_back({*d.limite, n, false, false});
-            }
-            if (d.julgaComMaturacao) {
-                if (d.minimoMaturado)
-                    limites.push_back({*d.minimoMaturado, n, true, true});
-                if (d.limiteMaturado)
-                    limites.push_back({*d.limiteMaturado, n, false, true});
-            }
+            // the limits the register applied: the plain ones for halves without maturation and
+            // for matured halves of a destination without a matured range, the matured ones else
+            auto acrescenta = [&](const plantdb::PhLimits& l) {
+                if (l.minimo)
+                    limites.push_back({*l.minimo, n, true, l.maturado});
+                if (l.limite)
+                    limites.push_back({*l.limite, n, false, l.maturado});
+            };
+            if (d.julgaSemMaturacao || (d.julgaComMaturacao && !d.aplicadaCom.maturado))
+                acrescenta(d.aplicadaSem);
+            if (d.julgaComMaturacao && d.aplicadaCom.maturado)
+                acrescenta(d.aplicadaCom);
         }
         const double fimDados = e.inicioClasses + e.larguraClasse * double(e.classes.size());
         double lo = e.inicioClasses, hi = fimDados;
@@ -286,7 +330,7 @@ report::Page pagina(const Cabecalho& cab, const Estatisticas& e, int numero)
             linha(p, x0 - 1.2, yDe(v), x0, yDe(v), 0.2);
             texto(p, x0 - 16, yDe(v) - 1.3, 14, numeroBr(v, 0), fonte(7), report::HAlign::Right);
         }
-        texto(p, 10, yTopo - 10, 60, QStringLiteral("Meias carcaças"), fonte(8, true));
+        texto(p, 10, 30.5, 60, QStringLiteral("Meias carcaças"), fonte(8, true)); // above the tags' rows
         const int grade = static_cast<int>(std::lround((hi - lo) / 0.05));
         int pulo = 1;
         while ((x1 - x0) / (double(grade) / pulo) < 11)
@@ -303,30 +347,57 @@ report::Page pagina(const Cabecalho& cab, const Estatisticas& e, int numero)
                   .arg(numeroBr(e.larguraClasse, 2)),
               fonte(8, true), report::HAlign::Center);
 
-        // Limit lines, each with a tag naming its destination number and end; tags that would
-        // touch move to a lower row.
+        // Limit lines, each with a tag naming its destination number and end; limits at one value
+        // share a tag, tags that would touch move to a lower row, and a tag for which no row is
+        // left is listed under the plot instead of covering another.
         std::sort(limites.begin(), limites.end(), [](const Limite& a, const Limite& b) { return a.valor < b.valor; });
-        std::vector<double> fimFila(4, -1e9);
+        struct Etiqueta {
+            double valor;
+            QStringList partes;
+            bool maturado; // every limit of the tag is matured: dashed line
+        };
+        std::vector<Etiqueta> etiquetas;
         for (const Limite& l : limites) {
             if (l.valor < lo || l.valor > hi)
                 continue;
-            const double x = xDe(l.valor);
-            const QString rotulo =
+            const QString parte =
                 QStringLiteral("%1 %2%3").arg(l.destino).arg(l.minimo ? QStringLiteral("mín") : QStringLiteral("máx"),
                                                              l.maturado ? QStringLiteral(" M") : QString());
-            const double largura = 4.0 + 1.6 * rotulo.size();
-            size_t fila = 0;
-            while (fila + 1 < fimFila.size() && fimFila[fila] > x - largura / 2)
-                ++fila;
-            fimFila[fila] = x + largura / 2 + 0.8;
-            const double yTag = yTopo - 12 + 3.6 * double(fila);
-            if (l.maturado)
-                tracejada(p, x, yTag + 3.2, yBase, 0.45);
-            else
-                linha(p, x, yTag + 3.2, x, yBase, 0.45);
-            retangulo(p, QRectF(x - largura / 2, yTag, largura, 3.2), Qt::white, 0.2);
-            texto(p, x - largura / 2, yTag + 0.2, largura, rotulo, fonte(6.5, true), report::HAlign::Center);
+            if (!etiquetas.empty() && centesimos(etiquetas.back().valor) == centesimos(l.valor)) {
+                if (!etiquetas.back().partes.contains(parte))
+                    etiquetas.back().partes << parte;
+                etiquetas.back().maturado = etiquetas.back().maturado && l.maturado;
+            } else {
+                etiquetas.push_back({l.valor, {parte}, l.maturado});
+            }
         }
+        constexpr int kFilas = 3; // rows from 36 to 46,8 mm: under the axis title, above the bars
+        std::vector<double> fimFila(kFilas, -1e9);
+        QStringList semEtiqueta;
+        for (const Etiqueta& t : etiquetas) {
+            const double x = xDe(t.valor);
+            const QString rotulo = t.partes.join(QStringLiteral(", "));
+            const double largura = 3.0 + 1.45 * double(rotulo.size());
+            const double esquerda = std::clamp(x - largura / 2, x0, x1 - largura);
+            int fila = 0;
+            while (fila < kFilas && fimFila[size_t(fila)] > esquerda)
+                ++fila;
+            if (t.maturado)
+                tracejada(p, x, fila < kFilas ? 36 + 3.6 * fila + 3.2 : yTopo - 2, yBase, 0.45);
+            else
+                linha(p, x, fila < kFilas ? 36 + 3.6 * fila + 3.2 : yTopo - 2, x, yBase, 0.45);
+            if (fila == kFilas) {
+                semEtiqueta << QStringLiteral("%1 em %2").arg(rotulo, numeroBr(t.valor, 2));
+                continue;
+            }
+            fimFila[size_t(fila)] = esquerda + largura + 0.8;
+            const double yTag = 36 + 3.6 * fila;
+            retangulo(p, QRectF(esquerda, yTag, largura, 3.2), Qt::white, 0.2);
+            texto(p, esquerda, yTag + 0.2, largura, rotulo, fonte(6.5, true), report::HAlign::Center);
+        }
+        if (!semEtiqueta.isEmpty())
+            texto(p, px, 128, pw, QStringLiteral("Linhas sem etiqueta: ") + semEtiqueta.join(QStringLiteral("; ")),
+                  fonte(6.5));
     }
 
     // Destinations table across the page.
@@ -364,14 +435,7 @@ report::Page pagina(const Cabecalho& cab, const Estatisticas& e, int numero)
         const report::Font f = fonte(8);
         texto(p, colNum + 1, ty + 0.6, 8, QString::number(i + 1), fonte(8, true));
         texto(p, colDest + 1, ty + 0.6, colFaixa - colDest - 2, d.descricao, f);
-        QString intervalo;
-        if (d.julgaSemMaturacao && d.julgaComMaturacao)
-            intervalo = faixa(d.minimo, d.limite) + QStringLiteral("; M: ") + faixa(d.minimoMaturado, d.limiteMaturado);
-        else if (d.julgaComMaturacao)
-            intervalo = QStringLiteral("M: ") + faixa(d.minimoMaturado, d.limiteMaturado);
-        else
-            intervalo = faixa(d.minimo, d.limite);
-        texto(p, colFaixa + 1, ty + 0.6, colAceitas - colFaixa - 12, intervalo, f);
+        texto(p, colFaixa + 1, ty + 0.6, colAceitas - colFaixa - 12, faixaAplicada(d), fonte(7));
         const bool julgou = d.julgadas > 0;
         texto(p, colAceitas - 10, ty + 0.6, colPct - colAceitas + 9,
               julgou ? QString::number(d.aceitas) : QStringLiteral("—"), f, report::HAlign::Right);
@@ -381,8 +445,9 @@ report::Page pagina(const Cabecalho& cab, const Estatisticas& e, int numero)
     }
     texto(p, 10, 198.5, 277,
           QStringLiteral(
-              "Aceitas: meias carcaças com pH dentro da faixa do destino (com maturação \"M\" para as aberturas com "
-              "maturação). Meias carcaças sem pH não entram no gráfico nem nas contagens por destino."),
+              "Aceitas: meias carcaças cuja coluna \"Conforme Para\" do R10 traz o destino (faixa \"M\" nas aberturas "
+              "com maturação); % sobre as meias carcaças com pH. Classes (a; a + 0,05]: no limite máximo, do lado "
+              "aceito."),
           fonte(7));
     return p;
 }

@@ -3,7 +3,10 @@
 // 0,05, mean, median, share at or above 6,0, halves each destination accepts) and the A4
 // landscape page that draws them with the report engine's page primitives. No database here:
 // r10 grafico reads the halves and the destinations' limits from the register's data sets.
+// A destination accepts a half exactly when the register's "Conforme Para" column of that half
+// names it; the limits shown are those the register's rule applied (plantdb::phLimitsApplied).
 
+#include "platform/plantdb/rules.h"
 #include "platform/report/page_model.h"
 
 #include <QString>
@@ -13,12 +16,18 @@
 
 namespace grafico {
 
-// One half carcass: its measured pH (none when not measured) and whether its chamber opening
-// has maturation (which picks the destination limits that judge it).
+// One half carcass: its measured pH (none when not measured), whether its chamber opening has
+// maturation (which picks the destination limits that judge it) and the register's "Conforme
+// Para" text for it (the destination codes it conforms to, separated by ", ").
 struct Meia {
     std::optional<double> ph;
     bool maturado = false;
+    QString conformePara;
 };
+
+// Readings outside this range are no pH a half can have: counted and listed apart, left out of
+// the histogram, the axis and the mean and median.
+inline constexpr double kPhPlausivelMinimo = 3.0, kPhPlausivelMaximo = 9.0;
 
 // A destination with its accepted pH ranges, as the chamber legend reads them.
 struct Destino {
@@ -30,22 +39,27 @@ struct AceiteDestino {
     QString descricao;
     std::optional<double> minimo, limite;                      // the range without maturation
     std::optional<double> minimoMaturado, limiteMaturado;      // the range with maturation
-    bool julgaSemMaturacao = false, julgaComMaturacao = false; // which ranges judged halves
-    int aceitas = 0;                                           // halves with pH inside the range of their opening
-    int julgadas = 0;  // halves with pH whose opening's range has at least one limit
-    double fracao = 0; // aceitas / julgadas (0 when none judged)
+    bool julgaSemMaturacao = false, julgaComMaturacao = false; // halves of openings without / with maturation seen
+    plantdb::PhLimits aplicadaSem, aplicadaCom;                // the limits the register applies to each kind of half
+    int aceitas = 0;                                           // halves whose "Conforme Para" names this destination
+    int julgadas = 0;                                          // halves with pH (the share's base)
+    double fracao = 0;                                         // aceitas / julgadas (0 without halves with pH)
 };
 
 struct Estatisticas {
-    int meias = 0; // all halves
-    int semPh = 0; // halves without pH, left out of everything below
-    int comPh = 0;
+    int meias = 0;                    // all halves
+    int semPh = 0;                    // halves without pH, left out of everything below
+    int comPh = 0;                    // halves with pH, implausible readings included
+    std::vector<double> implausiveis; // readings outside the plausible range, ascending
+    int plausiveis = 0;               // the halves the histogram, mean, median and share at or above 6,00 count
     double minimo = 0, maximo = 0, media = 0, mediana = 0;
     int acimaDe6 = 0; // halves with pH >= 6,00
     double fracaoAcimaDe6 = 0;
     double inicioClasses = 0; // lower edge of the first bin
     double larguraClasse = 0.05;
-    std::vector<int> classes; // halves per bin [inicio + i*largura, inicio + (i+1)*largura)
+    // halves per bin (inicio + i*largura, inicio + (i+1)*largura]: closed on the right, so a half
+    // at a maximum limit stands left of its line, on the accepted side
+    std::vector<int> classes;
     std::vector<AceiteDestino> destinos;
 };
 

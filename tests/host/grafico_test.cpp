@@ -1,5 +1,6 @@
-// The pH picture: its statistics on hand-made halves (bins, medians, destinations judged by the
-// range of their opening's maturation, halves without pH left out), its pages on the edge cases,
+// The pH picture: its statistics on hand-made halves (bins, medians, destinations accepting what
+// the register's "Conforme Para" column names, halves without pH left out, readings no half can
+// have counted apart), its pages on the edge cases,
 // and r10 grafico on the demo day read back through poppler against the register's CSV rows.
 #include "host_fixture.h"
 
@@ -10,6 +11,7 @@
 #include <QSet>
 
 #include <cmath>
+#include <limits>
 #include <optional>
 
 using namespace host_teste;
@@ -40,37 +42,43 @@ TEST(GraficoEstatisticas, HandMadeHalves)
     const Destino soMaturado{QStringLiteral("RU - Rússia"), std::nullopt, std::nullopt, 5.40, 5.60};
     const std::vector<CasoEstatistica> casos = {
         {"par de valores, uma sem pH, limites nas bordas",
-         {{5.50}, {5.52}, {5.57}, {5.80}, {semPh}, {6.00}, {6.04}},
+         {{5.50, false, QStringLiteral("UE")},
+          {5.52, false, QStringLiteral("UE")},
+          {5.57, false, QStringLiteral("UE, CH")},
+          {5.80, false, QStringLiteral("UE, CH")},
+          {semPh},
+          {6.00, false, QStringLiteral("CH")},
+          {6.04, false, QStringLiteral("CH")}},
          {faixa, soMinimo, soMaturado},
          1,
          6,
-         5.50,
-         {2, 1, 0, 0, 0, 0, 1, 0, 0, 0, 2},
+         5.45,
+         {1, 1, 1, 0, 0, 0, 1, 0, 0, 0, 1, 1},
          (5.50 + 5.52 + 5.57 + 5.80 + 6.00 + 6.04) / 6,
          (5.57 + 5.80) / 2,
          2,
          {4, 4, 0},
-         {6, 6, 0},
+         {6, 6, 6},
          "5,685"},
-        {"ímpar, com maturação: faixas maturadas julgam",
-         {{5.70, true}, {5.62, true}, {5.96, true}, {semPh, true}},
+        {"ímpar, com maturação",
+         {{5.70, true, QStringLiteral("UE")}, {5.62, true}, {5.96, true}, {semPh, true}},
          {faixa, soMaturado},
          1,
          3,
          5.60,
-         {1, 0, 1, 0, 0, 0, 0, 1},
+         {1, 1, 0, 0, 0, 0, 0, 1},
          (5.62 + 5.70 + 5.96) / 3,
          5.70,
          0,
          {1, 0},
          {3, 3},
          "5,70"},
-        {"dia misto: cada meia pela faixa da sua abertura",
-         {{5.70, false}, {5.70, true}, {5.60, true}},
+        {"dia misto",
+         {{5.70, false, QStringLiteral("UE")}, {5.70, true, QStringLiteral("UE")}, {5.60, true}},
          {faixa},
          0,
          3,
-         5.60,
+         5.55,
          {1, 0, 2},
          (5.60 + 5.70 + 5.70) / 3,
          5.70,
@@ -78,7 +86,19 @@ TEST(GraficoEstatisticas, HandMadeHalves)
          {2},
          {3},
          "5,70"},
-        {"uma meia só", {{5.73}}, {faixa}, 0, 1, 5.70, {1}, 5.73, 5.73, 0, {1}, {1}, "5,73"},
+        {"uma meia só",
+         {{5.73, false, QStringLiteral("UE")}},
+         {faixa},
+         0,
+         1,
+         5.70,
+         {1},
+         5.73,
+         5.73,
+         0,
+         {1},
+         {1},
+         "5,73"},
         {"todas sem pH", {{semPh}, {semPh}}, {faixa}, 2, 0, 0, {}, 0, 0, 0, {0}, {0}},
         {"nenhuma meia", {}, {}, 0, 0, 0, {}, 0, 0, 0, {}, {}},
         {"valor guardado com resto binário cai na classe certa",
@@ -86,7 +106,7 @@ TEST(GraficoEstatisticas, HandMadeHalves)
          {},
          0,
          3,
-         5.55,
+         5.50,
          {2, 0, 0, 0, 0, 0, 0, 0, 0, 1},
          (5.55 + 5.55 + 6.00) / 3,
          5.55,
@@ -143,6 +163,107 @@ TEST(GraficoEstatisticas, BrazilianNumbers)
     EXPECT_EQ(grafico::percentualBr(2.0 / 6.0), QStringLiteral("33,3%"));
 }
 
+// Which halves a destination accepts is the register's column (not a range of the chart's own),
+// the share's base is the halves with pH, readings no half can have are listed apart, and a half
+// exactly at a maximum limit stands in the bin that ends at it.
+TEST(GraficoEstatisticas, AcceptanceImplausibleReadingsAndBinsAtALimit)
+{
+    const std::vector<Destino> destinos = {
+        {QStringLiteral("UE - UNIÃO EUROPEIA"), 5.50, 5.80, std::nullopt, std::nullopt},
+        {QStringLiteral("CH - CHILE"), std::nullopt, 6.00, 5.40, 5.90},
+    };
+    struct Aceite {
+        int aceitas, julgadas;
+    };
+    struct Caso {
+        const char* nome;
+        std::vector<Meia> meias;
+        Aceite ue, ch;
+        int semPh, plausiveis;
+        std::vector<double> implausiveis;
+        double inicioClasses;
+        std::vector<int> classes;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Caso casos[] = {
+        // A matured half the register accepts for UE though UE has no matured range (the
+        // register's rule falls back to the plain one): the chart counts what the column says.
+        {"matured halves judged by the register's column",
+         {{5.70, true, QStringLiteral("UE, CH")}, {5.95, true, QString()}, {5.80, false, QStringLiteral("UE")}},
+         {2, 3},
+         {1, 3},
+         0,
+         3,
+         {},
+         5.65,
+         {1, 0, 1, 0, 0, 1}},
+        // The share's base is the halves with pH: a half without pH counts in neither part.
+        {"halves without pH are outside the share",
+         {{std::nullopt, false, QString()}, {5.60, false, QStringLiteral("UE")}, {6.10, false, QString()}},
+         {1, 2},
+         {0, 2},
+         1,
+         2,
+         {},
+         5.55,
+         {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
+        // Absurd readings: counted and listed apart, no bin for them, the axis of the plausible.
+        {"readings no half can have",
+         {{1e5, false, QString()},
+          {5.50, false, QStringLiteral("UE")},
+          {1e308, false, QString()},
+          {2.99, false, QString()},
+          {inf, false, QString()}},
+         {1, 5},
+         {0, 5},
+         0,
+         1,
+         {2.99, 1e5, 1e308, inf},
+         5.45,
+         {1}},
+        // A half exactly at a maximum limit stands in the bin that ends at it, on the accepted
+        // side of its line; the next hundredth starts the next bin.
+        {"a half at a maximum limit",
+         {{5.80, false, QStringLiteral("UE")}, {5.81, false, QString()}, {6.00, false, QStringLiteral("CH")}},
+         {1, 3},
+         {1, 3},
+         0,
+         3,
+         {},
+         5.75,
+         {1, 1, 0, 0, 1}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const grafico::Estatisticas e = grafico::calcula(c.meias, destinos);
+        ASSERT_EQ(e.destinos.size(), 2u);
+        EXPECT_EQ(e.destinos[0].aceitas, c.ue.aceitas);
+        EXPECT_EQ(e.destinos[0].julgadas, c.ue.julgadas);
+        EXPECT_EQ(e.destinos[1].aceitas, c.ch.aceitas);
+        EXPECT_EQ(e.destinos[1].julgadas, c.ch.julgadas);
+        EXPECT_DOUBLE_EQ(e.destinos[0].fracao, double(c.ue.aceitas) / c.ue.julgadas);
+        EXPECT_EQ(e.semPh, c.semPh);
+        EXPECT_EQ(e.plausiveis, c.plausiveis);
+        EXPECT_EQ(e.comPh, c.plausiveis + int(c.implausiveis.size()));
+        EXPECT_EQ(e.implausiveis, c.implausiveis);
+        EXPECT_NEAR(e.inicioClasses, c.inicioClasses, 1e-9);
+        EXPECT_EQ(e.classes, c.classes);
+    }
+}
+
+// The limits the table shows come from the register's rule: a matured half of a destination
+// without a matured range is judged by the plain one, and the table says so.
+TEST(GraficoEstatisticas, MaturedHalvesOfADestinationWithoutMaturedRangeUseThePlainOne)
+{
+    const std::vector<Destino> destinos = {{QStringLiteral("UE - UNIÃO EUROPEIA"), 5.50, 5.80, {}, {}}};
+    const grafico::Estatisticas e = grafico::calcula({{5.70, true, QStringLiteral("UE")}}, destinos);
+    ASSERT_EQ(e.destinos.size(), 1u);
+    EXPECT_FALSE(e.destinos[0].aplicadaCom.maturado);
+    EXPECT_EQ(e.destinos[0].aplicadaCom.limite, std::optional<double>(5.80));
+    EXPECT_TRUE(e.destinos[0].julgaComMaturacao);
+    EXPECT_FALSE(e.destinos[0].julgaSemMaturacao);
+}
+
 QString textoPdf(const QString& pdf, int pagina = 0)
 {
     QStringList args{QStringLiteral("-layout")};
@@ -193,13 +314,31 @@ TEST(Grafico, DemoDayHasOnePagePerOpeningPlusTheDayAndAgreesWithTheRegister)
         EXPECT_TRUE(dia.contains(QString::fromUtf8(rotulo))) << rotulo;
     auto numero = [](const QString& texto, const QString& rotulo) {
         const QRegularExpressionMatch m =
-            QRegularExpression(QRegularExpression::escape(rotulo) + QStringLiteral("\\s+(\\d+)")).match(texto);
+            QRegularExpression(QRegularExpression::escape(rotulo) + QStringLiteral("[ \\t]+(\\d+)")).match(texto);
         return m.hasMatch() ? m.captured(1).toInt() : -1;
     };
     EXPECT_EQ(numero(dia, QStringLiteral("Meias carcaças")), linhas.size());
     EXPECT_EQ(numero(dia, QStringLiteral("Sem pH (fora do gráfico)")), semPh);
     EXPECT_TRUE(dia.contains(QRegularExpression(QStringLiteral("Mediana\\s+[4-7],\\d\\d"))))
         << dia.toStdString(); // decimal comma
+
+    // Each destination accepts on the chart exactly the halves whose "Conforme Para" column in the
+    // register names it, matured openings included (the demo day's opening has maturation).
+    EXPECT_TRUE(dia.contains(QStringLiteral("MATURAÇÃO")) &&
+                (!dia.contains(QStringLiteral("SEM MATURAÇÃO")) || dia.contains(QStringLiteral("COM E SEM"))))
+        << dia.toStdString();
+    const QRegularExpression destino(QStringLiteral("^\\s*\\d+\\s+(\\S+) - .*\\s(\\d+)\\s+[0-9,]+%\\s*$"),
+                                     QRegularExpression::MultilineOption);
+    int destinos = 0;
+    for (auto m = destino.globalMatch(dia); m.hasNext();) {
+        const QRegularExpressionMatch d = m.next();
+        int noRegistro = 0;
+        for (const QString& l : linhas)
+            noRegistro += l.split(u';').value(8).split(QStringLiteral(", ")).contains(d.captured(1)) ? 1 : 0;
+        EXPECT_EQ(d.captured(2).toInt(), noRegistro) << d.captured(1).toStdString();
+        ++destinos;
+    }
+    EXPECT_GE(destinos, 2) << dia.toStdString();
 
     // The opening pages add up to the day.
     int soma = 0;
