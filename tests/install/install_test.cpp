@@ -47,6 +47,15 @@ Saida roda(const QString& programa, const QStringList& args, const QString& past
     return s;
 }
 
+// For the tools whose output is read here: their untranslated messages (under pt_BR readelf
+// writes "soname da biblioteca").
+QProcessEnvironment ambienteC()
+{
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    return e;
+}
+
 // Whether a private mount namespace can hide the build tree (root in a container, or user
 // namespaces allowed).
 bool podeOcultar()
@@ -123,7 +132,7 @@ std::set<QString> arquivosEsperados()
 // The PDF's page count and text (poppler's tools).
 int paginas(const QString& pdf)
 {
-    const Saida info = roda(QStringLiteral("pdfinfo"), {pdf});
+    const Saida info = roda(QStringLiteral("pdfinfo"), {pdf}, {}, ambienteC());
     const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info.out);
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
@@ -195,13 +204,14 @@ TEST_F(Instalacao, ArquivosDaArvoreSemCaminhoDoBuild)
         const QString arquivo = f == std::string("r10")
                                     ? s_prefixo + u'/' + caminho(R10_DIR_BIN, "r10")
                                     : s_prefixo + u'/' + caminho(R10_DIR_PLUGIN, "libr10_registro_ph.so");
-        const Saida d = roda(QStringLiteral("readelf"), {QStringLiteral("-d"), arquivo});
+        const Saida d = roda(QStringLiteral("readelf"), {QStringLiteral("-d"), arquivo}, {}, ambienteC());
         ASSERT_EQ(d.code, 0) << qPrintable(d.err);
         EXPECT_FALSE(d.out.contains(QStringLiteral("RPATH")) || d.out.contains(QStringLiteral("RUNPATH")))
             << qPrintable(d.out);
     }
     const Saida so = roda(QStringLiteral("readelf"),
-                          {QStringLiteral("-d"), s_prefixo + u'/' + caminho(R10_DIR_PLUGIN, "libr10_registro_ph.so")});
+                          {QStringLiteral("-d"), s_prefixo + u'/' + caminho(R10_DIR_PLUGIN, "libr10_registro_ph.so")},
+                          {}, ambienteC());
     EXPECT_TRUE(so.out.contains(QStringLiteral("Library soname: [libr10_registro_ph.so]"))) << qPrintable(so.out);
 
     // The moved program tells its version; the manual page and the completion are r10's.
