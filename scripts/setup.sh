@@ -25,6 +25,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-liberation fontconfig poppler-utils
   libxlsxwriter-dev zlib1g-dev qpdf python3-openpyxl
+  python3-reportlab python3-reportlab-accel   # bench/reportlab_registro.py, a benchmark beside r10's own PDF
   qt6-translations-l10n xvfb xauth xdotool openbox x11-utils
   clang-format
   tzdata locales faketime
