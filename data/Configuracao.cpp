@@ -1,3 +1,6 @@
+// Loading the library's settings: the defaults (the embedded demo database), then the INI file
+// named by the environment, then the environment variables, each overriding the one before.
+// The keys and variables the plant database also reads are taken from its own constants.
 #include "data/Configuracao.h"
 
 #include "data/Instalacao.h"

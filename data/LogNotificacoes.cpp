@@ -1,3 +1,5 @@
+// The daily notification log: the file's folder beside the host program, its name per day, and
+// the append of one message in Windows-1252 with CR LF line ends, with the encoder it needs.
 #include "data/LogNotificacoes.h"
 
 #include "platform/db/format_settings.h"

@@ -1,3 +1,5 @@
+// Decoding the company logo: the optional 8-byte prefix is stripped, the BMP header is checked
+// field by field against the bytes present, and only then does Qt decode the image.
 #include "data/LogotipoBmp.h"
 
 #include <QBuffer>

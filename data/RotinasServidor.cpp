@@ -1,3 +1,6 @@
+// The server routines of the library: the company logo and the server's clock read from the
+// main connection, and the IN-list table's delete and insert, whose value column is chosen by
+// the kind of the value given.
 #include "data/RotinasServidor.h"
 
 #include "data/LogotipoBmp.h"

@@ -1,3 +1,6 @@
+// The data module: the main connection set up from the library's settings, the type-mapping
+// rules and the session set-up every new session receives (role, national-language settings,
+// company), with the role password kept out of every error message that might quote it.
 #include "data/U_Global_Library.h"
 
 #include "data/CodigoEmpresa.h"

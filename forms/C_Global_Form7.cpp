@@ -1,3 +1,6 @@
+// The base window of the report windows: construction of the window and its white tool strip,
+// the key preview that turns Enter into Tab (and into a column move in a data grid), and the
+// field flags derived windows set on their data sets.
 #include "C_Global_Form7.h"
 
 #include "platform/db/data_set.h"

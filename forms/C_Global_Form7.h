@@ -69,7 +69,7 @@ private:
     bool FCentred = false;
 };
 
-// Creates a window and runs its creation step, as the platform does when a window is created.
+// Creates a window and runs its creation step, as the original runtime does when a window is created.
 // A window with an owner is also destroyed with its owner.
 template <class Form, class... Args> std::unique_ptr<Form> CreateForm(Args&&... args)
 {

@@ -1,3 +1,5 @@
+// The base of the report filter windows: its three command buttons and menu, the printer
+// dialog, the guard that keeps a command from running twice at once, and Preview.
 #include "C_Print_Form7.h"
 
 #include "PreviewWindow.h"

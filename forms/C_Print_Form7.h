@@ -29,7 +29,7 @@ public:
     explicit TCF_Print_Form7(QWidget* Owner = nullptr);
     ~TCF_Print_Form7() override;
 
-    // The platform's printer dialog, page-range choice enabled; made on first use. A report given
+    // The original runtime's printer dialog, page-range choice enabled; made on first use. A report given
     // then readies its printer for that report (the job's name, the PDF file proposed), as the
     // preview's printing does.
     QPrintDialog* PrintDialog1(const report::Report* Report = nullptr);

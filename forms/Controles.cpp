@@ -1,3 +1,6 @@
+// The report windows' controls that Qt lacks: the data-bound lookup list, the date edit that
+// may be left empty (dates read as the library reads them), the radio group with an item index
+// and the memo that reports leaving it.
 #include "Controles.h"
 
 #include "platform/db/date_time.h"

@@ -16,7 +16,7 @@
 
 class QButtonGroup;
 
-// A list of one data set's rows (ListField shown, KeyField the value), as the platform's lookup
+// A list of one data set's rows (ListField shown, KeyField the value), as the original runtime's lookup
 // combo box: setting the key moves the data set to that row; choosing a row does the same.
 class TDBLookupComboBox : public QComboBox {
     Q_OBJECT
@@ -32,7 +32,7 @@ public:
     // has leaves the list without selection.
     void SetKeyValue(const db::Variant& key);
 
-    // The list closed (by a choice or not): the platform's close-up event.
+    // The list closed (by a choice or not): the original runtime's close-up event.
     std::function<void()> OnCloseUp;
 
     void showPopup() override;
@@ -100,7 +100,7 @@ private:
     QButtonGroup* FGroup;
 };
 
-// A multi-line memo that reports the focus leaving it (the platform's exit event) and passes
+// A multi-line memo that reports the focus leaving it (the original runtime's exit event) and passes
 // key presses to a handler before the text takes them.
 class TMemo : public QPlainTextEdit {
     Q_OBJECT

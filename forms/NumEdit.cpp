@@ -1,3 +1,6 @@
+// TNumEdit: the number box. Reading and formatting the number with the library's separators,
+// the filter on typed characters, the drawing of the unfocused box and the range check on
+// leaving it.
 #include "NumEdit.h"
 
 #include "platform/db/format_settings.h"
@@ -25,7 +28,7 @@ constexpr QChar kCut(0x18);
 
 bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
-// The character a key press types, as the platform's key-press event gives it: printable text,
+// The character a key press types, as the original runtime's key-press event gives it: printable text,
 // Backspace, and Ctrl with a letter as its control character. Null for keys that type nothing
 // (caret movement, Delete, function keys) and for Enter, Esc and Tab, which belong to the window.
 QChar TypedChar(const QKeyEvent* e)

@@ -40,7 +40,7 @@ public:
     TNotifyEvent OnEnter;
     TNotifyEvent OnExit;
     TNotifyEvent OnOutOfRange;
-    // Every key pressed in the box, before the box handles it (the platform's key-down event).
+    // Every key pressed in the box, before the box handles it (the original runtime's key-down event).
     TKeyEvent OnKeyDown;
 
     // The system beep of refused keys and of a value out of range; tests replace it.

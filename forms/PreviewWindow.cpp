@@ -1,3 +1,4 @@
+// The factory of the preview window: TCF_Preview7 by default, replaceable by tests.
 #include "PreviewWindow.h"
 
 #include "U_Preview7.h"

@@ -1,3 +1,6 @@
+// TCF_Preview7: the preview window's tool bar, page and zoom groups and pop-up menu, its
+// geometry, producing the report when the page field first takes the focus, and the handlers
+// that move the viewer between pages, zoom and print.
 #include "U_Preview7.h"
 
 #include "platform/ui/modal.h"

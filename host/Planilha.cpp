@@ -1,3 +1,6 @@
+// Writing the spreadsheet model: XLSX through libxlsxwriter (with the C numeric locale held
+// for the building thread while the workbook is built) and the text of a sheet as CSV in the
+// Brazilian form.
 #include "Planilha.h"
 
 #include "platform/db/date_time.h"

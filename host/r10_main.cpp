@@ -1,7 +1,8 @@
-// r10: the command line of the R10 report library. The commands are listed in Comandos.cpp,
-// each with its option table; this program finds the command, parses its arguments, answers
-// --help and --version before any Qt application exists, prepares what Qt needs to run quietly
-// without a display, and runs the command.
+// r10: the command line of the R10 report library. Comandos.cpp lists the commands; each
+// command's own file declares its options and runs it. This program finds the command named
+// first, parses the rest against its options (LinhaComando.cpp), answers --help and --version
+// before any Qt application exists, prepares what Qt needs to run without a display, and runs
+// the command, every failure ending as a message and an exit code.
 #include "LinhaComando.h"
 
 #include "platform/report/allocator.h"

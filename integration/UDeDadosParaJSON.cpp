@@ -1,3 +1,5 @@
+// One entry of the EcoTrace field maps, the names of the JSON value kinds, and a count of live
+// entries that lets tests see every map freed.
 #include "integration/UDeDadosParaJSON.h"
 
 #include <atomic>

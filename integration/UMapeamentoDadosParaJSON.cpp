@@ -1,3 +1,5 @@
+// The EcoTrace field maps: the list type they are kept in, the fixed tables of the eight maps,
+// and their building at the library's start-up and freeing at its unload.
 #include "integration/UMapeamentoDadosParaJSON.h"
 
 #include <span>

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-// An ordered list of (key, entry) pairs with the behaviour of the platform's string list under
+// An ordered list of (key, entry) pairs with the behaviour of the original runtime's string list under
 // its default settings: insertion order kept, not sorted, duplicate keys accepted, keys looked
 // up without regard to letter case, entries not owned (the unit's release step frees them).
 class TListaMapeamento {

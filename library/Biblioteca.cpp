@@ -1,3 +1,6 @@
+// The library's lifetime: its state, start-up (field maps, application object, data module,
+// search dialogs), LibExit's ordered teardown, and the helpers behind the exports (connection
+// settings text, the clock check between server and computer).
 #include "library/Biblioteca.h"
 
 #include "data/CodigoEmpresa.h"

@@ -1,6 +1,6 @@
 // The exports: each checks first that it can run (a QApplication, its thread), runs its work in
 // biblioteca:: and keeps every C++ exception on this side of the C boundary. A failure is shown
-// in the platform's error box, as a host's own handler of the user action would show it, and its
+// in the original runtime's error box, as a host's own handler of the user action would show it, and its
 // message, passwords masked, is kept for R10UltimoErro. A call that cannot run only leaves its
 // reason there.
 #include "library/R10RegistroPH.h"

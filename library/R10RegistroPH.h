@@ -9,7 +9,7 @@
  *    Ex_F_RMapaRegistroPHV6 as often as the user opens the report, and LibExit once before
  *    unloading; all calls from that same thread.
  *
- * No C++ exception leaves an export. A call that fails shows the platform's error box with the
+ * No C++ exception leaves an export. A call that fails shows the original runtime's error box with the
  * error's message (as a host's own error handler would) and leaves that message for
  * R10UltimoErro; the library stays usable. A call after LibExit fails the same way. Passwords
  * are masked in every message. A call that cannot run at all (no QApplication in the process,

@@ -1,3 +1,5 @@
+// The single-choice search dialog: opening a statement in its grid, sorting by a column title,
+// and returning the chosen row's column.
 #include "C_PesquisaGlobal7.h"
 #include "PesquisasGlobais.h"
 

@@ -1,3 +1,5 @@
+// The multi-select search dialog: the mark column and its drawing, marking rows, the active
+// filter, and returning the marked rows' values.
 #include "C_PesquisaGlobal7Report.h"
 #include "PesquisasGlobais.h"
 

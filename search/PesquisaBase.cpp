@@ -1,3 +1,5 @@
+// The search dialogs' shared base: the search bar's condition written into the query text, the
+// grid model over the client data set, and the window with its tool strip and menus.
 #include "PesquisaBase.h"
 
 #include "data/U_Global_Library.h"

@@ -1,3 +1,4 @@
+// Creating and destroying the two shared search dialogs.
 #include "PesquisasGlobais.h"
 
 #include "platform/ui/application.h"

@@ -1,3 +1,6 @@
+// ClientDataSet: loading every row from a provider or building an in-memory table, the view of
+// the rows in index order (and within a master's range), navigation, locating, and editing and
+// posting rows in memory.
 #include "client_data_set.h"
 
 #include "db_error.h"

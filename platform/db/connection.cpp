@@ -1,3 +1,6 @@
+// The driver registry and Connection: parameters by name, opening through the named driver,
+// running statements with the statement count, one reconnection after a lost link, fault
+// injection for tests, and secrets masked in the statements it records.
 #include "connection.h"
 
 #include "db_error.h"

@@ -1,3 +1,5 @@
+// The part every data set shares: opening and closing, fields by name and position, and the
+// listeners that follow the data set (notified over a copy, so a listener may remove itself).
 #include "data_set.h"
 
 #include "db_error.h"

@@ -1,3 +1,6 @@
+// Day counts (days since 30 December 1899, the time as the fraction) to and from Qt dates, the
+// date-time format patterns and the parsing of dates in the short date format, and the ISO text
+// the embedded database stores.
 #include "date_time.h"
 
 #include "format_settings.h"
@@ -16,7 +19,7 @@ const QDate kEpoch(1899, 12, 30);
 constexpr qint64 kMsPerDay = 86'400'000;
 
 // Splits a day count into the date and the milliseconds of the day. Negative counts keep the
-// platform's rule: the integral part is the day, the absolute fraction the time.
+// original runtime's rule: the integral part is the day, the absolute fraction the time.
 void split(double dayCount, QDate& date, qint64& ms)
 {
     // A count no calendar reaches (a corrupt value) gives no date rather than an overflow.
@@ -177,7 +180,7 @@ std::optional<double> parseDateTime(const QString& text, const FormatSettings& f
         else {
             year = v;
             if (m.captured(i + 1).size() <= 2)
-                year += year < 50 ? 2000 : 1900; // two-digit years as the platform's century window
+                year += year < 50 ? 2000 : 1900; // two-digit years as the original runtime's century window
         }
     }
     const QDate d(year, month, day);

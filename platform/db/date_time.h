@@ -1,5 +1,5 @@
 #pragma once
-// Date-times as the platform counts them: days since 30 December 1899, time of day as the
+// Date-times as the original runtime counts them: days since 30 December 1899, time of day as the
 // fraction. Conversions to Qt types happen at the edges only.
 
 #include <QDate>
@@ -25,7 +25,7 @@ QDateTime dateTimeFromDayCount(double dayCount);
 
 // Formats with platform-style tokens: d dd ddd dddd m mm mmm mmmm yy yyyy h hh n nn s ss z zzz,
 // "/" and ":" stand for the settings' date and time separators; text in quotes is literal.
-// "mm" directly after an "h"/"hh" token means minutes, as on the platform.
+// "mm" directly after an "h"/"hh" token means minutes, as in the original runtime.
 QString formatDateTime(const QString& format, double dayCount, const FormatSettings& fs);
 
 // Parses text in the settings' short date format, optionally followed by a time

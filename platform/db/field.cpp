@@ -1,3 +1,5 @@
+// Field: the current row's value and its conversions; a value that does not convert raises an
+// error naming the column, the row's position and the row's key.
 #include "field.h"
 
 #include "data_set.h"
@@ -28,7 +30,7 @@ QString localDoValor(const Field& f, const DataSet& ds)
     return onde;
 }
 
-// Conversions of a field's value report where the value is, as the platform's errors do.
+// Conversions of a field's value report where the value is, as the original runtime's errors do.
 template <typename F> auto convert(const Field& f, const DataSet& ds, F fn) -> decltype(fn(f.value()))
 {
     try {

@@ -1,3 +1,5 @@
+// Field types: their names, the value kind each holds, the conversion of a value to a field's
+// type, and the rules that map a driver's column type to a field type.
 #include "field_type.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The formatting settings from a locale, the library's own (dates dd/mm/yyyy whatever the
+// locale) and the process-wide current instance.
 #include "format_settings.h"
 
 namespace db {
@@ -7,7 +9,7 @@ FormatSettings FormatSettings::fromLocale(const QLocale& loc)
     FormatSettings fs;
     fs.decimalSeparator = loc.decimalPoint().isEmpty() ? QChar(u'.') : loc.decimalPoint().at(0);
     fs.thousandSeparator = loc.groupSeparator().isEmpty() ? QChar(u',') : loc.groupSeparator().at(0);
-    // Qt's short format uses M for months and m for minutes; the platform's tokens use m and n.
+    // Qt's short format uses M for months and m for minutes; the original runtime's tokens use m and n.
     QString qf = loc.dateFormat(QLocale::ShortFormat);
     QString f;
     for (QChar c : qf) {

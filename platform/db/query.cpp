@@ -1,3 +1,5 @@
+// Query: finding named parameters outside literals, identifiers and comments, the parameters'
+// values and types, and opening or executing the statement through the connection.
 #include "query.h"
 
 #include "db_error.h"

@@ -1,3 +1,5 @@
+// Variant: construction of each kind, conversions to numbers, text and dates as the original
+// runtime converts them, and comparison across kinds.
 #include "variant.h"
 
 #include "date_time.h"
@@ -106,7 +108,7 @@ double Variant::toDouble() const
     case VarType::Date:
         return std::get<double>(m_value);
     case VarType::Boolean:
-        return std::get<bool>(m_value) ? -1.0 : 0.0; // the platform's True is -1
+        return std::get<bool>(m_value) ? -1.0 : 0.0; // the original runtime's True is -1
     case VarType::AnsiString:
     case VarType::UString:
     case VarType::OleStr: {
@@ -141,7 +143,7 @@ std::int64_t Variant::toInt64() const
         if (!(d >= -9.2e18 && d <= 9.2e18))
             throw std::invalid_argument("number out of range");
         return static_cast<std::int64_t>(
-            std::llround(d)); // the platform rounds half to even; llround is close enough for whole values
+            std::llround(d)); // the original runtime rounds half to even; llround is close enough for whole values
     }
     }
 }

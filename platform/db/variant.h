@@ -79,7 +79,7 @@ public:
     double toDate() const; // day count
     QByteArray toBytes() const;
 
-    // The value written as the platform writes a variant: numbers in plain form (no group
+    // The value written as the original runtime writes a variant: numbers in plain form (no group
     // separators, shortest exact form, the settings' decimal separator), text unchanged,
     // dates in the short date format (and the time when there is one), Booleans as
     // "True"/"False", null and empty as empty text.

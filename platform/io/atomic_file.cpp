@@ -1,3 +1,6 @@
+// AtomicFile: a temporary file beside the target, every write checked, then flush, sync and
+// rename over the target; the temporaries of killed writers removed, and errors named in
+// Portuguese with the system's reason.
 #include "atomic_file.h"
 
 #include "output_guard.h"

@@ -1,3 +1,6 @@
+// The demo plant generator: a seeded random source, the catalogues (destinations, chambers and
+// the rest), and the rows of the slaughter days (one day and the day before, or a period),
+// inserted into the plant's schema.
 #include "demo_plant.h"
 
 #include "platform/db/role_password.h"

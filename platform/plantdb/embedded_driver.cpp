@@ -1,3 +1,6 @@
+// The embedded plant database's driver: the SQLite driver with the Oracle dialect, the plant's
+// session and routines on every connection, and refused statements reported as the server's
+// errors.
 #include "embedded_driver.h"
 
 #include "session.h"

@@ -1,3 +1,5 @@
+// The server routines' rules the demo generator shares: whether a pH conforms to a range, and
+// a day count as hours and minutes.
 #include "rules.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The plant database's schema: the tables with Oracle types, creating them in a file, the role
+// password's salted hash, and the per-session tables (the IN-list).
 #include "schema.h"
 
 #include <QCryptographicHash>

@@ -1,3 +1,6 @@
+// The plant database's session on one SQLite connection: its state, the authorizer that guards
+// the plant tables until the role is enabled, and the server routines (company, national-
+// language settings, pH rules) as SQLite functions over prepared statements.
 #include "session.h"
 
 #include "schema.h"

@@ -1,3 +1,5 @@
+// The role password of the embedded plant database, from the environment, the settings file or
+// the demo default.
 #include "settings.h"
 
 #include <QSettings>

@@ -1,3 +1,5 @@
+// Archival PDF: writing the PDF/A document through Qt, then replacing the creation date and the
+// document id with values from the data and moving the cross-reference offsets to match.
 #include "archival_pdf.h"
 
 #include "renderer.h"

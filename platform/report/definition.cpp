@@ -1,3 +1,5 @@
+// The report definition's containers: font keys, sub-reports, bands, groups and finding an
+// element by name.
 #include "definition.h"
 
 #include <QHashFunctions>

@@ -1,3 +1,5 @@
+// Display formats: numbers by format sections (digit placeholders, thousands, literal text)
+// and the formatting of a data value by its field's display format.
 #include "format.h"
 
 #include "platform/db/date_time.h"

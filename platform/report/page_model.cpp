@@ -1,3 +1,5 @@
+// The page model's text dump (the form tests and the speed work compare byte for byte) and the
+// consistency check of a produced document.
 #include "page_model.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The page viewer: producing the report for the screen, the page and zoom state, painting the
+// page scaled from the renderer's resolution, scrolling and printing.
 #include "page_viewer.h"
 
 #include "print_job.h"

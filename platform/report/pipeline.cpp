@@ -1,3 +1,4 @@
+// Pipeline: walking the rows of its data set and reading the current row's fields.
 #include "pipeline.h"
 
 #include "platform/db/db_error.h"

@@ -1,3 +1,5 @@
+// Printing: the print dialog, the PDF file name proposed when printing to a file, the printer's
+// page set-up from the report, and a production run sent to the printer.
 #include "print_job.h"
 
 #include "renderer.h"

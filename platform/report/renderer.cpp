@@ -1,3 +1,5 @@
+// The renderers: painting one page of the model with QPainter (fonts, alignment, frames, and
+// white fills over empty paper left out), the PDF writer, the printer sink and page images.
 #include "renderer.h"
 
 #include "platform/io/atomic_file.h"

@@ -1,3 +1,6 @@
+// Text measurement: wrapping, eliding and fitting a font size, the fixed-metric measurer, and
+// the Qt measurer on a 1200-dpi reference device with the check that Arial resolves to a
+// metric-compatible font.
 #include "text_measurer.h"
 
 #include <QFont>

@@ -1,3 +1,5 @@
+// The library's application object: the windows it owns and destroys newest first, and the
+// look it gives the library's windows while it lives.
 #include "application.h"
 
 #include <QCoreApplication>

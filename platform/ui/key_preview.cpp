@@ -1,3 +1,5 @@
+// KeyPreview: an application-wide event filter that hands a window's key presses to the
+// window's handler before the focused control sees them.
 #include "key_preview.h"
 
 #include "user_action.h"

@@ -1,3 +1,4 @@
+// The message service: Qt's message boxes by default, a recorder for tests.
 #include "message_box.h"
 
 #include "application.h"

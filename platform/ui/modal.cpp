@@ -1,3 +1,5 @@
+// The modal service: Qt's modal loop by default (ended when the window hides), an answerer for
+// tests.
 #include "modal.h"
 
 #include <QDialog>

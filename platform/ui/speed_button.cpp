@@ -1,3 +1,5 @@
+// SpeedButton: a flat button that takes no focus, with its caption colour and its click handler
+// run as a user action.
 #include "speed_button.h"
 
 #include "user_action.h"

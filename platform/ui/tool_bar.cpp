@@ -1,3 +1,5 @@
+// The pixel-exact tool bar, and the pieces the library's windows share around it: the white
+// panel, the bevel line and the lowered line they draw.
 #include "tool_bar.h"
 
 #include <QFrame>

@@ -1,3 +1,5 @@
+// runUserAction: every event handler of the library runs through it; exceptions become an
+// error box with their message (or nothing, for a silent abort) and never reach Qt.
 #include "user_action.h"
 
 #include "message_box.h"

@@ -1,3 +1,4 @@
+// WaitCursor: Qt's override cursor set for the guard's lifetime.
 #include "wait_cursor.h"
 
 #include <QCursor>

@@ -1,3 +1,5 @@
+// The pH chart: computing the statistics of the halves' pH, and drawing the histogram, the
+// figures and the destinations table on one page of the page model.
 #include "GraficoPh.h"
 
 #include <QLocale>

@@ -1,3 +1,5 @@
+// The pH register's data sets: building each query, provider, client data set and data source
+// chain with typed parameters and the master-detail link, and opening them for a run.
 #include "RMapaRegistroPHV6DataSets.h"
 
 #include "RMapaRegistroPHV6Sql.h"

@@ -1,3 +1,5 @@
+// The printed form of the pH register: helpers that place labels and data fields, and the
+// construction of each section of ppRelatorio on the report engine.
 #include "RMapaRegistroPHV6Layout.h"
 
 #include "platform/db/format_settings.h"

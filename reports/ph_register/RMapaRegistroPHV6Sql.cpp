@@ -1,3 +1,5 @@
+// The pH register's statement texts: the fixed statements line by line, the condition blocks
+// several of them share, and the statements composed at run time.
 #include "RMapaRegistroPHV6Sql.h"
 
 #include <QRegularExpression>

@@ -1,3 +1,5 @@
+// The pH register window: its controls, reading the filter lists typed by the user, the search
+// buttons, the run (IN-list, data sets, report) and the report's print-time handlers.
 #include "U_RMapaRegistroPHV6.h"
 
 #include "RMapaRegistroPHV6Sql.h"
@@ -34,7 +36,7 @@ TPesquisaMultipla& pesquisaInstalada()
     return p;
 }
 
-// Blanks and control characters, as the platform's trimming removes them.
+// Blanks and control characters, as the original runtime's trimming removes them.
 bool ehBranco(QChar c) { return c.unicode() <= 32; }
 
 QString aparaBrancos(const QString& s)

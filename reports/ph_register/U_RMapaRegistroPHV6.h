@@ -162,8 +162,8 @@ private:
     qsizetype FResumoAberturas = 0;
 };
 
-// A memo line as a 32-bit integer, as the platform converts text: leading blanks allowed, then an
-// optional sign and decimal digits only. Throws std::invalid_argument with the platform's
+// A memo line as a 32-bit integer, as the original runtime converts text: leading blanks allowed, then an
+// optional sign and decimal digits only. Throws std::invalid_argument with the original runtime's
 // conversion message otherwise.
 int ConverteInteiro(const QString& linha);
 

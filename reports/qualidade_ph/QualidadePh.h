@@ -20,7 +20,7 @@ namespace qualidade {
 struct MeiaPh {
     std::int64_t carcaca = 0;
     int lado = 1;                           // 1 side A, 2 side B
-    int dia = 0;                            // slaughter date, the platform's day count
+    int dia = 0;                            // slaughter date, the original runtime's day count
     double linha = 0;                       // production line
     double camara = 0;                      // chamber id
     double pecuarista = 0, propriedade = 0; // 0: the lot has no purchase order / farm

@@ -1,3 +1,6 @@
+// The Oracle driver over ODPI-C: the process-wide context, sessions, statements with their
+// binds and array fetches, and the driver registered under its name. The rules that need no
+// server live in oracle_mapping.cpp.
 #include "oracle_driver.h"
 
 #include "oracle_mapping.h"

@@ -1,3 +1,6 @@
+// The Oracle driver's server-free rules: finding bind placeholders outside literals and
+// comments, the text sent for a statement, column type descriptions, value conversions in both
+// directions, and ODPI-C errors turned into DatabaseError with secrets masked.
 #include "oracle_mapping.h"
 
 #include <QDate>
@@ -455,7 +458,7 @@ QByteArray numberText(const Variant& v)
 
 dpiTimestamp timestampFromDayCount(double dayCount)
 {
-    // The platform's rule: the integral part is the day, the absolute fraction the time.
+    // The original runtime's rule: the integral part is the day, the absolute fraction the time.
     double whole = std::trunc(dayCount);
     qint64 ms = std::llround(std::fabs(dayCount - whole) * double(kMsPerDay));
     if (ms >= kMsPerDay) {

@@ -1,3 +1,6 @@
+// Oracle's built-in functions as SQLite functions: argument conversion as Oracle does it
+// implicitly (text to number, dates from ISO text or the session's format), the functions
+// themselves, and their registration on a connection.
 #include "platform/db/oracle_dialect/builtins.h"
 
 #include "platform/db/db_error.h"

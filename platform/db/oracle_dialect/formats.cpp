@@ -1,3 +1,5 @@
+// The Decimal number type (exact digits, rounding and truncation), number format models, the
+// canonical text of a number, and date format models for TO_CHAR and TO_DATE.
 #include "platform/db/oracle_dialect/formats.h"
 
 #include <QDate>

@@ -1,3 +1,4 @@
+// The tokenizer of Oracle SQL text, and the "line, column" text errors use for a position.
 #include "platform/db/oracle_dialect/lexer.h"
 
 #include "platform/db/db_error.h"

@@ -1,3 +1,5 @@
+// Wiring of the Oracle dialect into a SQLite driver: the connection hook that installs the
+// built-ins and the session, and the translator set on the driver.
 #include "platform/db/oracle_dialect/oracle_dialect.h"
 
 #include "platform/db/oracle_dialect/builtins.h"

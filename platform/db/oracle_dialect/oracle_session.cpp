@@ -1,3 +1,5 @@
+// Keeping an Oracle session per SQLite connection: a process-wide map from connection to state,
+// and a marker function whose destructor frees the state when SQLite closes the connection.
 #include "platform/db/oracle_dialect/oracle_session.h"
 
 #include "platform/db/oracle_dialect/connection_state.h"

@@ -1,3 +1,5 @@
+// The recursive-descent parser of the Oracle SQL subset: queries with their clauses,
+// expressions by precedence, INSERT, DELETE, SET ROLE and anonymous blocks calling procedures.
 #include "platform/db/oracle_dialect/parser.h"
 
 #include "platform/db/db_error.h"

@@ -1,3 +1,5 @@
+// The process-wide registry of server routines, by qualified name, and the SQLite names the
+// translator gives routines and schema-qualified tables.
 #include "platform/db/oracle_dialect/routines.h"
 
 #include <QHash>

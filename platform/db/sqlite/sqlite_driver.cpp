@@ -1,3 +1,6 @@
+// The SQLite driver: sessions on a database file, statements prepared through the translator,
+// binds and rows in the data-access layer's kinds, column types from the declared types, and
+// SQLite's errors as DatabaseError.
 #include "sqlite_driver.h"
 
 #include "platform/db/date_time.h"

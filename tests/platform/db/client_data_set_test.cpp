@@ -1,3 +1,5 @@
+// Tests of the in-memory data set: master-detail following in index order, a failed fetch,
+// editing, locating and sorting in memory, bad stored values and navigation at the edges.
 #include "platform/db/client_data_set.h"
 #include "platform/db/db_error.h"
 #include "platform/db/query.h"

@@ -1,3 +1,5 @@
+// Tests of the connection: parameters, secrets masked, implicit opening and the statement
+// count, fault injection, reconnection after a lost link, and connection errors.
 #include "platform/db/db_error.h"
 #include "platform/db/query.h"
 #include "temp_database.h"

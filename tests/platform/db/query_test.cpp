@@ -1,3 +1,5 @@
+// Tests of the query: finding parameter names, binding by name, changing the text, unbound
+// parameters, rows affected and field types, and a failure half-way through the rows.
 #include "platform/db/db_error.h"
 #include "platform/db/query.h"
 #include "temp_database.h"

@@ -1,3 +1,5 @@
+// Tests of the SQLite driver: declared types through the plant's mapping rules, the translator
+// and hooks plugging in, and server messages as database errors.
 #include "platform/db/field_type.h"
 #include "platform/db/query.h"
 #include "platform/db/sqlite/sqlite_driver.h"

@@ -1,3 +1,5 @@
+// Tests of variants, day counts and format settings: kinds and their type codes, text as the
+// original runtime writes it, comparisons, and dates in every zone and locale.
 #include "platform/db/date_time.h"
 #include "platform/db/format_settings.h"
 #include "platform/db/variant.h"

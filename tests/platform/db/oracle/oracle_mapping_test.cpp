@@ -187,7 +187,7 @@ TEST(OracleValues, FetchedValuesBecomeTheLayersVariants)
     EXPECT_EQ(fromDpi(date, DPI_NATIVE_TYPE_TIMESTAMP, ts),
               Variant::fromDate(*dayCountFromIsoText(u"2026-12-14 10:30:15"_qs)));
 
-    // day counts both ways, the platform's rule for days before 30/12/1899 included
+    // day counts both ways, the original runtime's rule for days before 30/12/1899 included
     for (const char* iso : {"2026-12-14 10:30:15", "1899-12-30 00:00:00", "1899-12-29 06:00:00", "1500-01-01 23:59:59",
                             "9999-12-31 00:00:00"}) {
         const double dc = *dayCountFromIsoText(QString::fromLatin1(iso));

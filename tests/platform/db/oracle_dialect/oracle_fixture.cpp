@@ -1,3 +1,5 @@
+// The Oracle fixture: a SQLite file with the dialect's built-ins and session, fake server
+// routines, and running Oracle text through the translator with binds.
 #include "oracle_fixture.h"
 
 #include "platform/db/db_error.h"
