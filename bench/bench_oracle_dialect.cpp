@@ -33,7 +33,7 @@ sqlite3* plantDay(int halves)
 {
     sqlite3* db = nullptr;
     sqlite3_open(":memory:", &db);
-    db::oracle::setUpOracleConnection(db, QStringLiteral("tavro"));
+    db::oracle_dialect::setUpOracleConnection(db, QStringLiteral("tavro"));
     exec(
         db,
         QStringLiteral(
@@ -77,7 +77,7 @@ void BM_TranslateCold(benchmark::State& state)
     sqlite3* db = plantDay(2);
     const QString sql = lotes();
     for (auto _ : state)
-        benchmark::DoNotOptimize(db::oracle::translateStatement(db, sql));
+        benchmark::DoNotOptimize(db::oracle_dialect::translateStatement(db, sql));
     sqlite3_close(db);
 }
 BENCHMARK(BM_TranslateCold);
@@ -86,7 +86,7 @@ void BM_TranslateCached(benchmark::State& state)
 {
     sqlite3* db = plantDay(2);
     const QString sql = lotes();
-    db::oracle::OracleTranslator translator;
+    db::oracle_dialect::OracleTranslator translator;
     for (auto _ : state)
         benchmark::DoNotOptimize(translator.translate(db, sql));
     sqlite3_close(db);
@@ -111,7 +111,7 @@ int runAll(sqlite3* db, const QString& sql, const char* const* binds, int nbinds
 void BM_RunLotes(benchmark::State& state)
 {
     sqlite3* db = plantDay(static_cast<int>(state.range(0)));
-    const QString sql = db::oracle::translateStatement(db, lotes()).sql;
+    const QString sql = db::oracle_dialect::translateStatement(db, lotes()).sql;
     const char* const binds[] = {":SITUACAO", ":FILTRARPROCEDENCIA", ":FILTRARLOTE", ":ID_HISTORICO_ABERTURA_CAMARA",
                                  ":ID_CAMARA"};
     for (auto _ : state)
@@ -125,7 +125,7 @@ void BM_ToCharOracle(benchmark::State& state)
 {
     sqlite3* db = plantDay(static_cast<int>(state.range(0)));
     const QString sql =
-        db::oracle::translateStatement(
+        db::oracle_dialect::translateStatement(
             db,
             QStringLiteral(
                 "SELECT TO_CHAR(I.VALOR_PH, 'FM999900D00') || ' pH' FROM TAVRO_PEC.HISTORICO_ABERTURA_CAMARA_ITEM I"))

@@ -10,7 +10,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/query.h"
 #ifdef R10_WITH_ORACLE
-#include "platform/db/oracle/oracle_driver.h"
+#include "platform/db/oracle_driver/oracle_driver.h"
 #endif
 
 #include <QRegularExpression>
@@ -85,7 +85,7 @@ TGlobal_Library::TGlobal_Library(const TConfiguracaoLibrary& configuracao, QObje
 {
     setObjectName(QStringLiteral("Global_Library"));
 #ifdef R10_WITH_ORACLE
-    db::odpi::registerDriver(); // "Ora", for settings that name the plant's Oracle
+    db::oracle_driver::registerDriver(); // "Ora", for settings that name the plant's Oracle
 #endif
 
     SQLconectionThreads.setParams(ParametrosProjetoThreads());

@@ -55,20 +55,20 @@ QByteArray textoBancoEmbutido(const QString& banco, QTextStream& err)
            "\r\nPASSWORD=" + config.Password.toLocal8Bit() + "\r\nDEFAULT COMPANY=1\r\n";
 }
 
-// The loaded library: unloaded when it goes.
-class Biblioteca {
+// The plug-in opened with dlopen: its handle, closed with dlclose when this goes.
+class PluginCarregado {
 public:
-    explicit Biblioteca(const QString& caminho)
+    explicit PluginCarregado(const QString& caminho)
         : m_handle(dlopen(QFile::encodeName(caminho).constData(), RTLD_NOW | RTLD_LOCAL))
     {
     }
-    ~Biblioteca()
+    ~PluginCarregado()
     {
         if (m_handle)
             dlclose(m_handle);
     }
-    Biblioteca(const Biblioteca&) = delete;
-    Biblioteca& operator=(const Biblioteca&) = delete;
+    PluginCarregado(const PluginCarregado&) = delete;
+    PluginCarregado& operator=(const PluginCarregado&) = delete;
 
     bool carregada() const { return m_handle != nullptr; }
     template <typename F> F funcao(const char* nome) const { return reinterpret_cast<F>(dlsym(m_handle, nome)); }
@@ -98,16 +98,16 @@ int executaJanela(const Argumentos& args, QTextStream&, QTextStream& err)
     }
 
     const QString caminho = bibliotecaDada.isEmpty() ? bibliotecaPadrao() : bibliotecaDada;
-    Biblioteca biblioteca(caminho);
-    if (!biblioteca.carregada()) {
+    PluginCarregado plugin(caminho);
+    if (!plugin.carregada()) {
         err << "r10 janela: não foi possível carregar " << caminho << ": " << QString::fromLocal8Bit(dlerror()) << "\n";
         return 1;
     }
-    const auto dbSync = biblioteca.funcao<TDBSyncXE>("DBSyncXE");
-    const auto setEmpresa = biblioteca.funcao<TSetEmpresa>("SetEmpresa");
-    const auto abre = biblioteca.funcao<TEx_F_RMapaRegistroPHV6>("Ex_F_RMapaRegistroPHV6");
-    const auto libExit = biblioteca.funcao<TLibExit>("LibExit");
-    const auto ultimoErro = biblioteca.funcao<TR10UltimoErro>("R10UltimoErro"); // optional
+    const auto dbSync = plugin.funcao<TDBSyncXE>("DBSyncXE");
+    const auto setEmpresa = plugin.funcao<TSetEmpresa>("SetEmpresa");
+    const auto abre = plugin.funcao<TEx_F_RMapaRegistroPHV6>("Ex_F_RMapaRegistroPHV6");
+    const auto libExit = plugin.funcao<TLibExit>("LibExit");
+    const auto ultimoErro = plugin.funcao<TR10UltimoErro>("R10UltimoErro"); // optional
     if (!dbSync || !setEmpresa || !abre || !libExit) {
         err << "r10 janela: " << caminho << " não exporta DBSyncXE, SetEmpresa, Ex_F_RMapaRegistroPHV6 e LibExit\n";
         return 1;

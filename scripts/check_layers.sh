@@ -12,7 +12,7 @@ rules=(
   "platform/db:platform/db"
   "platform/db/sqlite:platform/db"
   "platform/db/oracle_dialect:platform/db"
-  "platform/db/oracle:platform/db/db_error platform/db/driver platform/db/field_type platform/db/variant platform/db/oracle/"
+  "platform/db/oracle_driver:platform/db/db_error platform/db/driver platform/db/field_type platform/db/variant platform/db/oracle_driver/"
   "platform/plantdb:platform/db platform/io platform/plantdb"
   "platform/report:platform/db platform/io platform/report"
   "integration:integration"

@@ -52,7 +52,7 @@ std::shared_ptr<db::sqlite::SqliteDriver> makeEmbeddedDriver()
 {
     registerRoutines();
     auto driver = std::make_shared<db::sqlite::SqliteDriver>(QStringLiteral("SQLite"));
-    auto dialect = db::oracle::registerOracleDialect(*driver);
+    auto dialect = db::oracle_dialect::registerOracleDialect(*driver);
     driver->addConnectionHook([](sqlite3* db, const db::sqlite::SessionInfo& info) { installSession(db, info.user); });
     driver->setTranslator(std::make_shared<PlantTranslator>(dialect));
     return driver;

@@ -270,9 +270,9 @@ template <class F> void guarded(sqlite3_context* ctx, F&& body)
 void fnSetNlsParameters(sqlite3_context* ctx, int, sqlite3_value**)
 {
     Session* s = sessionFromContext(ctx);
-    db::oracle::OracleSession* o = db::oracle::sessionOf(s->db);
+    db::oracle_dialect::OracleSession* o = db::oracle_dialect::sessionOf(s->db);
     if (!o)
-        o = &db::oracle::attachSession(s->db, s->state.user);
+        o = &db::oracle_dialect::attachSession(s->db, s->state.user);
     o->dateFormat = QStringLiteral("DD/MM/YYYY");
     o->decimalChar = u',';
     o->groupChar = u'.';
@@ -594,27 +594,27 @@ using Fn = void (*)(sqlite3_context*, int, sqlite3_value**);
 
 struct RoutineDef {
     const char* name;
-    db::oracle::RoutineKind kind;
+    db::oracle_dialect::RoutineKind kind;
     int minArgs, maxArgs;
     const char* resultType;
     Fn fn;
 };
 
 const RoutineDef kRoutines[] = {
-    {"TAVRO.SET_NLS_PARAMETERS", db::oracle::RoutineKind::Procedure, 0, 0, "", fnSetNlsParameters},
-    {"TAVRO.PKG_TAVRO.SET_EMPRESA", db::oracle::RoutineKind::Procedure, 1, 1, "", fnSetEmpresa},
-    {"TAVRO.PKG_TAVRO.GET_EMPRESA", db::oracle::RoutineKind::Function, 0, 0, "NUMBER", fnGetEmpresa},
-    {"TAVRO.PERMISSAO_EMPRESA", db::oracle::RoutineKind::Function, 1, 1, "NUMBER", fnPermissaoEmpresa},
-    {"TAVRO.DIFERENCA_DATA_HORA", db::oracle::RoutineKind::Function, 2, 2, "NUMBER", fnDiferencaDataHora},
-    {"TAVRO.HORAS", db::oracle::RoutineKind::Function, 1, 1, "NUMBER", fnHoras},
-    {"TAVRO_PEC.PKG_DESTINO_ABATE.CONCATENA_DESTINO", db::oracle::RoutineKind::Function, 1, 2, "VARCHAR2(4000)",
+    {"TAVRO.SET_NLS_PARAMETERS", db::oracle_dialect::RoutineKind::Procedure, 0, 0, "", fnSetNlsParameters},
+    {"TAVRO.PKG_TAVRO.SET_EMPRESA", db::oracle_dialect::RoutineKind::Procedure, 1, 1, "", fnSetEmpresa},
+    {"TAVRO.PKG_TAVRO.GET_EMPRESA", db::oracle_dialect::RoutineKind::Function, 0, 0, "NUMBER", fnGetEmpresa},
+    {"TAVRO.PERMISSAO_EMPRESA", db::oracle_dialect::RoutineKind::Function, 1, 1, "NUMBER", fnPermissaoEmpresa},
+    {"TAVRO.DIFERENCA_DATA_HORA", db::oracle_dialect::RoutineKind::Function, 2, 2, "NUMBER", fnDiferencaDataHora},
+    {"TAVRO.HORAS", db::oracle_dialect::RoutineKind::Function, 1, 1, "NUMBER", fnHoras},
+    {"TAVRO_PEC.PKG_DESTINO_ABATE.CONCATENA_DESTINO", db::oracle_dialect::RoutineKind::Function, 1, 2, "VARCHAR2(4000)",
      fnConcatenaDestino},
-    {"TAVRO_PEC.PKG_HISTORICO_ANOMALIA.CONCATENA_ANOMALIAS_PONTO_CTRL", db::oracle::RoutineKind::Function, 2, 5,
+    {"TAVRO_PEC.PKG_HISTORICO_ANOMALIA.CONCATENA_ANOMALIAS_PONTO_CTRL", db::oracle_dialect::RoutineKind::Function, 2, 5,
      "VARCHAR2(4000)", fnConcatenaAnomalias},
-    {"TAVRO_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA_LOTE", db::oracle::RoutineKind::Function, 1, 1, "VARCHAR2(100)",
+    {"TAVRO_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA_LOTE", db::oracle_dialect::RoutineKind::Function, 1, 1, "VARCHAR2(100)",
      fnNomePecuaristaLote},
-    {"TAVRO_PEC.PKG_LOTE_ABATE.PROPRIEDADE_RURAL_LOTE", db::oracle::RoutineKind::Function, 1, 1, "VARCHAR2(100)",
-     fnPropriedadeRuralLote},
+    {"TAVRO_PEC.PKG_LOTE_ABATE.PROPRIEDADE_RURAL_LOTE", db::oracle_dialect::RoutineKind::Function, 1, 1,
+     "VARCHAR2(100)", fnPropriedadeRuralLote},
 };
 
 void check(sqlite3* db, int rc)
@@ -632,7 +632,7 @@ void registerRoutines()
     static std::once_flag once;
     std::call_once(once, [] {
         for (const RoutineDef& r : kRoutines)
-            db::oracle::RoutineRegistry::add(
+            db::oracle_dialect::RoutineRegistry::add(
                 {QString::fromLatin1(r.name), r.kind, r.minArgs, r.maxArgs, QString::fromLatin1(r.resultType)});
     });
 }
@@ -665,15 +665,15 @@ void installSession(sqlite3* db, const QString& user)
     check(db, sqlite3_set_authorizer(db, authorize, s));
 
     for (const RoutineDef& r : kRoutines) {
-        const QByteArray name = db::oracle::sqliteFunctionName(QString::fromLatin1(r.name)).toUtf8();
+        const QByteArray name = db::oracle_dialect::sqliteFunctionName(QString::fromLatin1(r.name)).toUtf8();
         for (int n = r.minArgs; n <= r.maxArgs; ++n)
             check(db,
                   sqlite3_create_function_v2(db, name.constData(), n, SQLITE_UTF8, s, r.fn, nullptr, nullptr, nullptr));
     }
-    check(db, sqlite3_create_function_v2(db, db::oracle::kSetRoleFunction, 2, SQLITE_UTF8, s, fnSetRole, nullptr,
-                                         nullptr, nullptr));
-    check(db, sqlite3_create_function_v2(db, db::oracle::kSetRoleFunction, 1, SQLITE_UTF8, s, fnSetRole, nullptr,
-                                         nullptr, nullptr));
+    check(db, sqlite3_create_function_v2(db, db::oracle_dialect::kSetRoleFunction, 2, SQLITE_UTF8, s, fnSetRole,
+                                         nullptr, nullptr, nullptr));
+    check(db, sqlite3_create_function_v2(db, db::oracle_dialect::kSetRoleFunction, 1, SQLITE_UTF8, s, fnSetRole,
+                                         nullptr, nullptr, nullptr));
 }
 
 SessionState* sessionStateOf(sqlite3* db)

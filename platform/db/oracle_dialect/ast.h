@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-namespace db::oracle {
+namespace db::oracle_dialect {
 
 // An identifier as Oracle names it: unquoted ones in capitals, quoted ones as written.
 struct Ident {
@@ -136,4 +136,4 @@ struct Statement {
     Where at;
 };
 
-} // namespace db::oracle
+} // namespace db::oracle_dialect

@@ -18,7 +18,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace db::oracle {
+namespace db::oracle_dialect {
 
 namespace {
 
@@ -605,4 +605,4 @@ void registerBuiltins(sqlite3* db)
     }
 }
 
-} // namespace db::oracle
+} // namespace db::oracle_dialect

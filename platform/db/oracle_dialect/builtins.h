@@ -5,10 +5,10 @@
 
 struct sqlite3;
 
-namespace db::oracle {
+namespace db::oracle_dialect {
 
 // Registers every built-in on the connection. The connection's Oracle session (attachSession)
 // supplies USER and the national-language settings; without one, Oracle's defaults apply.
 void registerBuiltins(sqlite3* db);
 
-} // namespace db::oracle
+} // namespace db::oracle_dialect

@@ -15,7 +15,7 @@
 
 struct sqlite3;
 
-namespace db::oracle {
+namespace db::oracle_dialect {
 
 struct CatalogColumn {
     QString name;     // upper case
@@ -42,4 +42,4 @@ ConnectionState& connectionState(sqlite3* db);
 // The state when it exists; null otherwise.
 ConnectionState* findConnectionState(sqlite3* db);
 
-} // namespace db::oracle
+} // namespace db::oracle_dialect

@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-namespace db::oracle {
+namespace db::oracle_dialect {
 
 // ---- Decimal ------------------------------------------------------------------------------
 
@@ -646,4 +646,4 @@ QDateTime parseDate(const QString& text, const QString& format)
     return oracleDate(QDate(year, month, day), QTime(hour, minute, second));
 }
 
-} // namespace db::oracle
+} // namespace db::oracle_dialect

@@ -12,7 +12,7 @@
 #include <optional>
 #include <stdexcept>
 
-namespace db::oracle {
+namespace db::oracle_dialect {
 
 // A conversion failure; its message is Oracle's ("ORA-01481: invalid number format model").
 class ConversionError : public std::runtime_error {
@@ -65,4 +65,4 @@ void checkDateRange(const QDateTime& dt);
 QString formatDate(const QDateTime& dt, const QString& format);
 QDateTime parseDate(const QString& text, const QString& format);
 
-} // namespace db::oracle
+} // namespace db::oracle_dialect

@@ -3,7 +3,7 @@
 
 #include "platform/db/db_error.h"
 
-namespace db::oracle {
+namespace db::oracle_dialect {
 
 QString positionText(int line, int column) { return QStringLiteral("line %1, column %2").arg(line).arg(column); }
 
@@ -165,4 +165,4 @@ std::vector<Token> tokenize(const QString& sql)
     return out;
 }
 
-} // namespace db::oracle
+} // namespace db::oracle_dialect

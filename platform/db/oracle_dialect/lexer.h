@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace db::oracle {
+namespace db::oracle_dialect {
 
 enum class TokenKind {
     Identifier,       // unquoted; `text` upper-cased
@@ -41,4 +41,4 @@ QString positionText(int line, int column);
 // is not Oracle SQL (an unclosed literal or comment, a stray character, "").
 std::vector<Token> tokenize(const QString& sql);
 
-} // namespace db::oracle
+} // namespace db::oracle_dialect

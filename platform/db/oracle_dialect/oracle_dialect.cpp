@@ -6,7 +6,7 @@
 #include "platform/db/oracle_dialect/oracle_session.h"
 #include "platform/db/oracle_dialect/translator.h"
 
-namespace db::oracle {
+namespace db::oracle_dialect {
 
 void setUpOracleConnection(sqlite3* db, const QString& user)
 {
@@ -23,4 +23,4 @@ std::shared_ptr<OracleTranslator> registerOracleDialect(db::sqlite::SqliteDriver
     return translator;
 }
 
-} // namespace db::oracle
+} // namespace db::oracle_dialect

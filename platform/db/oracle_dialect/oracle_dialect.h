@@ -6,7 +6,7 @@
 
 #include <memory>
 
-namespace db::oracle {
+namespace db::oracle_dialect {
 
 class OracleTranslator;
 
@@ -17,4 +17,4 @@ std::shared_ptr<OracleTranslator> registerOracleDialect(db::sqlite::SqliteDriver
 // What the hook does, for a connection opened by other means (tests, tools).
 void setUpOracleConnection(sqlite3* db, const QString& user);
 
-} // namespace db::oracle
+} // namespace db::oracle_dialect

@@ -10,7 +10,7 @@
 #include <map>
 #include <mutex>
 
-namespace db::oracle {
+namespace db::oracle_dialect {
 
 namespace {
 
@@ -84,4 +84,4 @@ OracleSession* sessionOf(sqlite3* db)
     return st ? st->session.get() : nullptr;
 }
 
-} // namespace db::oracle
+} // namespace db::oracle_dialect

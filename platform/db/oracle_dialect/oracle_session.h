@@ -8,7 +8,7 @@
 
 struct sqlite3;
 
-namespace db::oracle {
+namespace db::oracle_dialect {
 
 struct OracleSession {
     QString user;                                     // USER
@@ -24,4 +24,4 @@ OracleSession& attachSession(sqlite3* db, const QString& user);
 // The session of a connection; null when none was attached.
 OracleSession* sessionOf(sqlite3* db);
 
-} // namespace db::oracle
+} // namespace db::oracle_dialect

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace db::oracle {
+namespace db::oracle_dialect {
 
 namespace {
 
@@ -873,4 +873,4 @@ private:
 
 ParsedStatement parseStatement(const QString& sql) { return Parser(sql).run(); }
 
-} // namespace db::oracle
+} // namespace db::oracle_dialect

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-namespace db::oracle {
+namespace db::oracle_dialect {
 
 struct ParsedStatement {
     Statement statement;
@@ -30,4 +30,4 @@ inline constexpr int kMaxInListExpressions = 1000;
 inline constexpr int kMaxNesting = 100;
 inline constexpr int kMaxExpressionDepth = 250;
 
-} // namespace db::oracle
+} // namespace db::oracle_dialect

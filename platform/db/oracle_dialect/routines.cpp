@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <mutex>
 
-namespace db::oracle {
+namespace db::oracle_dialect {
 
 namespace {
 
@@ -61,4 +61,4 @@ QString sqliteTableName(const QString& schema, const QString& table)
     return schema.toUpper() + QStringLiteral("__") + table.toUpper();
 }
 
-} // namespace db::oracle
+} // namespace db::oracle_dialect

@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-namespace db::oracle {
+namespace db::oracle_dialect {
 
 enum class RoutineKind { Function, Procedure };
 
@@ -44,4 +44,4 @@ QString sqliteTableName(const QString& schema, const QString& table);
 // registers it; the translator only routes the statement to it.
 inline constexpr const char* kSetRoleFunction = "ORA_SET_ROLE";
 
-} // namespace db::oracle
+} // namespace db::oracle_dialect

@@ -6,7 +6,7 @@
 
 #include <sqlite3.h>
 
-namespace db::oracle {
+namespace db::oracle_dialect {
 
 Translation Translator::run()
 {
@@ -217,4 +217,4 @@ Translation OracleTranslator::translate(sqlite3* db, const QString& sql)
     return t;
 }
 
-} // namespace db::oracle
+} // namespace db::oracle_dialect

@@ -11,7 +11,7 @@
 
 struct sqlite3;
 
-namespace db::oracle {
+namespace db::oracle_dialect {
 
 // Translates one statement for the connection `db`. Throws db::DatabaseError naming the
 // construct and its position when the text is outside the supported subset or names something
@@ -25,4 +25,4 @@ public:
     db::sqlite::Translation translate(sqlite3* db, const QString& sql) override;
 };
 
-} // namespace db::oracle
+} // namespace db::oracle_dialect

@@ -9,7 +9,7 @@
 
 #include <QRegularExpression>
 
-namespace db::oracle {
+namespace db::oracle_dialect {
 
 SType typeFromDecl(const QString& decl)
 {
@@ -265,4 +265,4 @@ Out Translator::routineCall(const Routine& r, std::vector<Out> args, const Expr&
     return o;
 }
 
-} // namespace db::oracle
+} // namespace db::oracle_dialect

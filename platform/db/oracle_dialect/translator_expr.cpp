@@ -6,7 +6,7 @@
 
 #include <QRegularExpression>
 
-namespace db::oracle {
+namespace db::oracle_dialect {
 
 Out Translator::expr(const Expr& e, Ctx& ctx)
 {
@@ -587,4 +587,4 @@ Out Translator::decode(const Expr& e, std::vector<Out>& args)
     return o;
 }
 
-} // namespace db::oracle
+} // namespace db::oracle_dialect

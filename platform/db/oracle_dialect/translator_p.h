@@ -22,7 +22,7 @@
 #include <set>
 #include <vector>
 
-namespace db::oracle {
+namespace db::oracle_dialect {
 
 using db::sqlite::Translation;
 
@@ -227,4 +227,4 @@ private:
     QSet<QString> m_aliases;
 };
 
-} // namespace db::oracle
+} // namespace db::oracle_dialect

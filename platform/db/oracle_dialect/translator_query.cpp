@@ -6,7 +6,7 @@
 
 #include <QRegularExpression>
 
-namespace db::oracle {
+namespace db::oracle_dialect {
 
 QueryOut Translator::query(const QueryExpr& q, Scope* parent, bool topLevel)
 {
@@ -384,4 +384,4 @@ QString Translator::expressionName(int first, int last) const
     return name.toUpper();
 }
 
-} // namespace db::oracle
+} // namespace db::oracle_dialect

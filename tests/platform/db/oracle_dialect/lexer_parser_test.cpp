@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace db::oracle;
+using namespace db::oracle_dialect;
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include <sqlite3.h>
 
-using namespace db::oracle;
+using namespace db::oracle_dialect;
 using oracle_test::OracleDb;
 
 namespace {

@@ -17,7 +17,7 @@
 
 #include <memory>
 
-using namespace db::oracle;
+using namespace db::oracle_dialect;
 
 namespace oracle_test {
 

@@ -27,7 +27,7 @@ class TranslatorTest : public ::testing::Test {
 protected:
     void SetUp() override { db.loadPlantFixture(); }
 
-    Translation translate(const QString& sql) { return db::oracle::translateStatement(db.handle(), sql); }
+    Translation translate(const QString& sql) { return db::oracle_dialect::translateStatement(db.handle(), sql); }
 
     // The declared type the translation gives each named column.
     std::map<QString, QString> types(const QString& sql)
@@ -91,13 +91,13 @@ TEST_F(TranslatorTest, StarsExpandToTheTablesColumnsInOrder)
 
 TEST_F(TranslatorTest, CacheFollowsTheSchema)
 {
-    db::oracle::OracleTranslator translator;
+    db::oracle_dialect::OracleTranslator translator;
     const QString sql = QStringLiteral("SELECT N.A FROM TAVRO.NOVA N");
     EXPECT_THROW(translator.translate(db.handle(), sql), db::DatabaseError);
     db.exec(QStringLiteral("CREATE TABLE TAVRO__NOVA (A VARCHAR2(3))"));
     const Translation first = translator.translate(db.handle(), sql);
     EXPECT_EQ(first.columnTypes, std::vector<QString>{QStringLiteral("VARCHAR2(3)")});
-    auto& state = db::oracle::connectionState(db.handle());
+    auto& state = db::oracle_dialect::connectionState(db.handle());
     EXPECT_TRUE(state.translations.contains(sql));
     db.exec(QStringLiteral("DROP TABLE TAVRO__NOVA; CREATE TABLE TAVRO__NOVA (A DATE)"));
     EXPECT_EQ(translator.translate(db.handle(), sql).columnTypes, std::vector<QString>{QStringLiteral("DATE")});
@@ -187,7 +187,7 @@ protected:
             fixture.exec(QStringLiteral("VACUUM INTO '%1'").arg(path));
         }
         auto driver = std::make_shared<db::sqlite::SqliteDriver>();
-        db::oracle::registerOracleDialect(*driver);
+        db::oracle_dialect::registerOracleDialect(*driver);
         driver->addConnectionHook([](sqlite3* h, const db::sqlite::SessionInfo&) {
             installFakeRoutines(h);
             // The IN-list table is private to each session.

@@ -10,7 +10,7 @@
 #include <charconv>
 #include <cmath>
 
-namespace db::odpi {
+namespace db::oracle_driver {
 
 namespace {
 
@@ -536,4 +536,4 @@ DatabaseError translateError(const dpiErrorInfo& error, ErrorPlace place, const 
     return DatabaseError(msg, kind, code);
 }
 
-} // namespace db::odpi
+} // namespace db::oracle_driver

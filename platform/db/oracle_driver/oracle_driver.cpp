@@ -14,7 +14,7 @@
 #include <mutex>
 #include <optional>
 
-namespace db::odpi {
+namespace db::oracle_driver {
 
 namespace {
 
@@ -326,4 +326,4 @@ std::shared_ptr<OracleDriver> registerDriver()
     return driver;
 }
 
-} // namespace db::odpi
+} // namespace db::oracle_driver

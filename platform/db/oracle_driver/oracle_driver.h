@@ -15,7 +15,7 @@
 
 #include <memory>
 
-namespace db::odpi {
+namespace db::oracle_driver {
 
 // The name the driver is registered under: the settings' driver name for Oracle.
 inline constexpr const char* kDriverName = "Ora";
@@ -34,4 +34,4 @@ public:
 // call.
 std::shared_ptr<OracleDriver> registerDriver();
 
-} // namespace db::odpi
+} // namespace db::oracle_driver

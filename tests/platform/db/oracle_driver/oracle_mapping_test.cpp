@@ -4,7 +4,7 @@
 
 #include "data/U_Global_Library.h"
 #include "platform/db/date_time.h"
-#include "platform/db/oracle/oracle_mapping.h"
+#include "platform/db/oracle_driver/oracle_mapping.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <limits>
 
 using namespace db;
-using namespace db::odpi;
+using namespace db::oracle_driver;
 
 namespace {
 

@@ -1,7 +1,7 @@
 -- The SQL logic files' plant fixture on a site's Oracle TEST database made with
 -- platform/plantdb/oracle (never on a plant's production database: it empties the plant
 -- tables and replaces the server routines with stand-ins). Run by a DBA in SQL*Plus or SQLcl:
---   @tests/platform/db/oracle/site/fixture.sql
+--   @tests/platform/db/oracle_driver/site/fixture.sql
 -- The suite runs as the schema owner TAVRO (the files expect USER to be TAVRO): give it a
 -- password of your own for the test database, asked for below, and pass it to the suite in
 -- R10_ORACLE_PASSWORD.

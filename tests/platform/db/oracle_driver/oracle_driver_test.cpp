@@ -6,8 +6,8 @@
 
 #include "data/U_Global_Library.h"
 #include "platform/db/connection.h"
-#include "platform/db/oracle/oracle_driver.h"
-#include "platform/db/oracle/oracle_mapping.h"
+#include "platform/db/oracle_driver/oracle_driver.h"
+#include "platform/db/oracle_driver/oracle_mapping.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -36,13 +36,13 @@ void expectMissingClient(const DatabaseError& e)
 class OracleWithoutClient : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(emptyDir.isValid()); }
-    ConnectionParams params() const { return {{QString::fromLatin1(odpi::kClientDirParam), emptyDir.path()}}; }
+    ConnectionParams params() const { return {{QString::fromLatin1(oracle_driver::kClientDirParam), emptyDir.path()}}; }
     QTemporaryDir emptyDir;
 };
 
 TEST_F(OracleWithoutClient, OpeningFailsWithTheOneClearMessageEveryTime)
 {
-    odpi::OracleDriver driver;
+    oracle_driver::OracleDriver driver;
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
             driver.open(u"plantdb.example.com:1521/PLANTA"_qs, u"TAVRO_ADM"_qs, kPassword, params());
@@ -62,8 +62,8 @@ TEST_F(OracleWithoutClient, TheDataModuleFindsTheDriverByTheSettingsNameAndRepor
     config.Password = kPassword;
     config.SenhaRole = u"ROLEPASSWORD29"_qs;
     TGlobal_Library dm(config);
-    EXPECT_EQ(DriverRegistry::find(u"ora"_qs), odpi::registerDriver()); // the data module registered it
-    dm.DBXConnection.setParam(QString::fromLatin1(odpi::kClientDirParam), emptyDir.path());
+    EXPECT_EQ(DriverRegistry::find(u"ora"_qs), oracle_driver::registerDriver()); // the data module registered it
+    dm.DBXConnection.setParam(QString::fromLatin1(oracle_driver::kClientDirParam), emptyDir.path());
     try {
         dm.DBXConnection.open();
         FAIL() << "the main connection opened without a client library";
@@ -76,7 +76,7 @@ TEST_F(OracleWithoutClient, TheDataModuleFindsTheDriverByTheSettingsNameAndRepor
 
 TEST(OracleDriver, AConnectIdentifierIsRequired)
 {
-    odpi::OracleDriver driver;
+    oracle_driver::OracleDriver driver;
     try {
         driver.open(u"  "_qs, u"TAVRO"_qs, kPassword, {});
         FAIL();

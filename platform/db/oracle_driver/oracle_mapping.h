@@ -15,7 +15,7 @@
 
 #include <vector>
 
-namespace db::odpi {
+namespace db::oracle_driver {
 
 // The bind placeholders of a statement (":NAME" or ":1"), each once, spelled as first written
 // and without the colon. Literals, quoted identifiers, comments and PL/SQL's ":=" are skipped.
@@ -96,4 +96,4 @@ inline constexpr const char* kClientDirVariable = "R10_ORACLE_CLIENT_DIR";
 // Connection parameter with the same meaning; it wins over the variable.
 inline constexpr const char* kClientDirParam = "ORACLE_CLIENT_DIR";
 
-} // namespace db::odpi
+} // namespace db::oracle_driver

@@ -13,7 +13,7 @@
 #include "data/Configuracao.h"
 #include "platform/db/connection.h"
 #include "platform/db/date_time.h"
-#include "platform/db/oracle/oracle_driver.h"
+#include "platform/db/oracle_driver/oracle_driver.h"
 #include "tests/platform/db/oracle_dialect/sql_logic_file.h"
 
 #include <QDir>
@@ -87,16 +87,16 @@ TEST_P(SiteSqlLogic, File)
 {
     const std::optional<Site> s = site();
     if (!s)
-        GTEST_SKIP()
-            << "no site Oracle database: set R10_ORACLE_DSN, R10_ORACLE_USER and R10_ORACLE_PASSWORD "
-               "to a test database made with platform/plantdb/oracle and tests/platform/db/oracle/site/fixture.sql";
+        GTEST_SKIP() << "no site Oracle database: set R10_ORACLE_DSN, R10_ORACLE_USER and R10_ORACLE_PASSWORD "
+                        "to a test database made with platform/plantdb/oracle and "
+                        "tests/platform/db/oracle_driver/site/fixture.sql";
 
     const QString rolePassword = TConfiguracaoLibrary::Carrega().SenhaRole;
     static const QRegularExpression placeholder(QStringLiteral("(IDENTIFIED\\s+BY\\s+)segredo\\b"),
                                                 QRegularExpression::CaseInsensitiveOption);
 
     db::Connection c(QStringLiteral("site"));
-    c.setDriver(db::odpi::registerDriver());
+    c.setDriver(db::oracle_driver::registerDriver());
     c.setDatabase(s->dsn);
     c.setUserName(s->user);
     c.setPassword(s->password);
