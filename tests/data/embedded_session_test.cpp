@@ -12,6 +12,8 @@
 #include "platform/plantdb/schema.h"
 #include "platform/plantdb/settings.h"
 
+#include "tests/demo_plant_suite.h"
+
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -24,23 +26,23 @@ namespace {
 
 const char* const kSenhaRole = "EMBEDDEDROLE2026";
 
-class EmbeddedSession : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
+class EmbeddedSession : public teste::DemoPlantSuite<EmbeddedSession> {
+public:
+    static plantdb::DemoOptions demoOptions()
     {
-        s_dir = new QTemporaryDir;
         plantdb::DemoOptions o;
         o.heads = 30;
         o.date = QDate(2026, 12, 14);
         o.seed = 5;
         o.rolePassword = QString::fromLatin1(kSenhaRole);
-        plantdb::buildDemoPlant(s_dir->filePath("plant.db"), o);
-        plantdb::embeddedDriver(); // registers "SQLite"
+        return o;
     }
-    static void TearDownTestSuite()
+
+protected:
+    static void SetUpTestSuite()
     {
-        delete s_dir;
-        s_dir = nullptr;
+        DemoPlantSuite::SetUpTestSuite();
+        plantdb::embeddedDriver(); // registers "SQLite"
     }
 
     void SetUp() override
@@ -53,7 +55,7 @@ protected:
     static TConfiguracaoLibrary configuracao()
     {
         TConfiguracaoLibrary c = TConfiguracaoLibrary::Padrao();
-        c.Database = s_dir->filePath("plant.db");
+        c.Database = demoPlantFile();
         c.UserName = QStringLiteral("R10_OPERADOR"); // not the schema owner: needs the role
         c.SenhaRole = QString::fromLatin1(kSenhaRole);
         return c;
@@ -93,7 +95,7 @@ protected:
     static void gravaLogotipo(int empresa, const QByteArray& conteudo)
     {
         sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(s_dir->filePath("plant.db").toUtf8().constData(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_open(demoPlantFile().toUtf8().constData(), &db), SQLITE_OK);
         sqlite3_stmt* st = nullptr;
         ASSERT_EQ(sqlite3_prepare_v2(db, "UPDATE TAVRO_FIS__EMPRESA SET LOGOTIPO = ? WHERE CODIGO_EMPRESA = ?", -1, &st,
                                      nullptr),
@@ -108,16 +110,13 @@ protected:
     static void defineSenhaRole(const QString& senha)
     {
         sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(s_dir->filePath("plant.db").toUtf8().constData(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_open(demoPlantFile().toUtf8().constData(), &db), SQLITE_OK);
         plantdb::setRolePassword(db, QString::fromLatin1(plantdb::kRoleName), senha, QByteArray("teste"));
         sqlite3_close(db);
     }
 
-    static QTemporaryDir* s_dir;
     std::unique_ptr<TGlobal_Library> dm;
 };
-
-QTemporaryDir* EmbeddedSession::s_dir = nullptr;
 
 } // namespace
 

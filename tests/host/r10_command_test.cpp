@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "tests/demo_plant_suite.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -91,22 +93,18 @@ QStringList entries(const QString& dir)
     return out;
 }
 
-class R10Command : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
+class R10Command : public teste::DemoPlantSuite<R10Command> {
+public:
+    static plantdb::DemoOptions demoOptions()
     {
-        s_dir = new QTemporaryDir;
         plantdb::DemoOptions o;
         o.heads = 40;
         o.date = QDate(2026, 3, 2);
-        plantdb::buildDemoPlant(s_dir->filePath(QStringLiteral("plant.db")), o);
+        return o;
     }
-    static void TearDownTestSuite()
-    {
-        delete s_dir;
-        s_dir = nullptr;
-    }
-    static QString db() { return s_dir->filePath(QStringLiteral("plant.db")); }
+
+protected:
+    static QString db() { return demoPlantFile(); }
 
     QStringList pdf(const QString& output, const QStringList& more = {}) const
     {
@@ -114,9 +112,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    static QTemporaryDir* s_dir;
 };
-QTemporaryDir* R10Command::s_dir = nullptr;
 
 // Write errors and interruptions: the target keeps the previous file, no partial or temporary
 // file and no folder of the failed run is left, and the run exits 1 with the reason.
@@ -237,7 +233,7 @@ TEST_F(R10Command, OutputPathsAreCheckedAndTakenLiterally)
     const QString link = dir.filePath(QStringLiteral("link.db"));
     ASSERT_TRUE(QFile::link(db(), link));
     const QByteArray before = readAll(db());
-    for (const QString& output : {db(), link, s_dir->path() + QStringLiteral("/./plant.db")}) {
+    for (const QString& output : {db(), link, suiteFolder() + QStringLiteral("/./plant.db")}) {
         SCOPED_TRACE(output.toStdString());
         const Saida r = r10(pdf(output));
         EXPECT_EQ(r.code, 2) << qPrintable(r.err);

@@ -21,35 +21,32 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "tests/demo_plant_suite.h"
+
 #include <gtest/gtest.h>
 
 using pesquisa_teste::NaJanela;
 
 namespace {
 
-class Registro : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
+class Registro : public teste::DemoPlantSuite<Registro> {
+public:
+    static plantdb::DemoOptions demoOptions()
     {
-        s_dir = new QTemporaryDir;
         plantdb::DemoOptions o;
         o.heads = 1200;
         o.date = QDate(2026, 12, 14);
         o.seed = 3;
-        plantdb::buildDemoPlant(s_dir->filePath(QStringLiteral("plant.db")), o);
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_dir;
-        s_dir = nullptr;
+        return o;
     }
 
+protected:
     void SetUp() override
     {
         plantdb::embeddedDriver();
         TConfiguracaoLibrary c;
         c.Driver = QStringLiteral("SQLite");
-        c.Database = s_dir->filePath(QStringLiteral("plant.db"));
+        c.Database = demoPlantFile();
         c.UserName = QStringLiteral("R10");
         c.SenhaRole = plantdb::rolePassword();
         lib = std::make_unique<TGlobal_Library>(c);
@@ -115,14 +112,11 @@ protected:
         return out;
     }
 
-    static QTemporaryDir* s_dir;
     std::unique_ptr<TGlobal_Library> lib;
     TGlobal_Library* anterior = nullptr;
     std::unique_ptr<TF_RMapaRegistroPHV6> w;
     ui::MessageRecorder mensagens;
 };
-
-QTemporaryDir* Registro::s_dir = nullptr;
 
 TEST_F(Registro, DestinationsPickedByMouseAndKeysReachTheMemoAndThePrintedFilter)
 {

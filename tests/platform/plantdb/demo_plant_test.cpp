@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 
+#include "tests/demo_plant_suite.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,30 +45,18 @@ DemoOptions options(int heads, std::uint64_t seed)
     return o;
 }
 
-class DemoPlant : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        s_dir = new QTemporaryDir;
-        s_summary = buildDemoPlant(s_dir->filePath("plant.db"), options(600, 7));
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_dir;
-        s_dir = nullptr;
-    }
-    static QString path() { return s_dir->filePath("plant.db"); }
+class DemoPlant : public teste::DemoPlantSuite<DemoPlant> {
+public:
+    static DemoOptions demoOptions() { return options(600, 7); }
 
-    static QTemporaryDir* s_dir;
-    static DemoSummary s_summary;
+protected:
+    static QString path() { return demoPlantFile(); }
 };
-QTemporaryDir* DemoPlant::s_dir = nullptr;
-DemoSummary DemoPlant::s_summary;
 
 TEST_F(DemoPlant, SameSeedSameDatabaseOtherSeedOtherDatabase)
 {
-    const QString again = s_dir->filePath("again.db");
-    const QString other = s_dir->filePath("other.db");
+    const QString again = suiteFile("again.db");
+    const QString other = suiteFile("other.db");
     buildDemoPlant(again, options(600, 7));
     buildDemoPlant(other, options(600, 8));
     const RawDb a(path()), b(again), c(other);
@@ -84,8 +74,8 @@ TEST_F(DemoPlant, HeadsOnTheDayAndTheDayBefore)
               600);
     EXPECT_EQ(db.number("SELECT COUNT(*) FROM TAVRO_PEC__REGISTRO_ABATE WHERE DATA_ABATE = '2026-12-11 00:00:00'"), 60)
         << "the day before a Monday is the Friday before";
-    EXPECT_EQ(s_summary.carcasses, 660);
-    EXPECT_EQ(s_summary.halfCarcasses, 1320);
+    EXPECT_EQ(demoSummary().carcasses, 660);
+    EXPECT_EQ(demoSummary().halfCarcasses, 1320);
     // every carcass has exactly its sides A and B, in one chamber opening of its own line and day
     EXPECT_EQ(
         db.value("SELECT COUNT(*) FROM (SELECT I.ID_REGISTRO_ABATE FROM TAVRO_PEC__HISTORICO_ABERTURA_CAMARA_ITEM I"

@@ -7,6 +7,8 @@
 
 #include <QFile>
 
+#include "tests/demo_plant_suite.h"
+
 #include <gtest/gtest.h>
 
 namespace plantdb::test {
@@ -37,26 +39,20 @@ SqlOptions on(const QString& file, const QString& statement, bool csv = false)
     return o;
 }
 
-class PlantCommands : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
+class PlantCommands : public teste::DemoPlantSuite<PlantCommands> {
+public:
+    static plantdb::DemoOptions demoOptions()
     {
-        s_dir = new QTemporaryDir;
-        DemoOptions o;
+        plantdb::DemoOptions o;
         o.heads = 120;
         o.date = QDate(2026, 12, 14);
         o.seed = 3;
-        buildDemoPlant(s_dir->filePath("plant.db"), o);
+        return o;
     }
-    static void TearDownTestSuite()
-    {
-        delete s_dir;
-        s_dir = nullptr;
-    }
-    static QString db() { return s_dir->filePath("plant.db"); }
-    static QTemporaryDir* s_dir;
+
+protected:
+    static QString db() { return demoPlantFile(); }
 };
-QTemporaryDir* PlantCommands::s_dir = nullptr;
 
 TEST_F(PlantCommands, SqlPrintsAnAlignedTableOrCsv)
 {
@@ -120,11 +116,11 @@ TEST_F(PlantCommands, SqlExplainShowsTheSqliteTextAndRefusesMissingFiles)
     EXPECT_TRUE(r.out.startsWith("-- SQLite:\n")) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains("V\n-\nx\n"));
 
-    const Outcome missing = sql(on(s_dir->filePath("nao-existe.db"), "SELECT 1 FROM DUAL"));
+    const Outcome missing = sql(on(suiteFile("nao-existe.db"), "SELECT 1 FROM DUAL"));
     EXPECT_EQ(missing.code, 1);
-    EXPECT_FALSE(QFile::exists(s_dir->filePath("nao-existe.db"))) << "no empty file is created";
+    EXPECT_FALSE(QFile::exists(suiteFile("nao-existe.db"))) << "no empty file is created";
 
-    QFile other(s_dir->filePath("outro.db"));
+    QFile other(suiteFile("outro.db"));
     ASSERT_TRUE(other.open(QIODevice::WriteOnly));
     other.close();
     const Outcome notPlant = sql(on(other.fileName(), "SELECT 1 FROM DUAL"));

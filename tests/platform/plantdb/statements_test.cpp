@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include "tests/demo_plant_suite.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -36,26 +38,21 @@ QString statement(const char* name)
 using Row = std::map<QString, db::Variant>;
 using Binds = std::vector<std::pair<QString, db::Variant>>;
 
-class PlantReportStatements : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
+class PlantReportStatements : public teste::DemoPlantSuite<PlantReportStatements> {
+public:
+    static plantdb::DemoOptions demoOptions()
     {
-        s_dir = new QTemporaryDir;
-        DemoOptions o;
+        plantdb::DemoOptions o;
         o.heads = 400;
         o.date = QDate(2026, 12, 14);
         o.seed = 11;
-        buildDemoPlant(s_dir->filePath("plant.db"), o);
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_dir;
-        s_dir = nullptr;
+        return o;
     }
 
+protected:
     void SetUp() override
     {
-        m_session = embeddedDriver()->open(s_dir->filePath("plant.db"), QStringLiteral("R10"), {}, {});
+        m_session = embeddedDriver()->open(demoPlantFile(), QStringLiteral("R10"), {}, {});
         // the demo was built with the same role password setting
         run(QStringLiteral("SET ROLE TAVRO_USER IDENTIFIED BY %1").arg(rolePassword()));
         run(QStringLiteral("BEGIN TAVRO.SET_NLS_PARAMETERS; END;"));
@@ -131,10 +128,8 @@ protected:
 
     long long count(const QString& sql) { return rows(sql).at(0).begin()->second.toInt64(); }
 
-    static QTemporaryDir* s_dir;
     std::unique_ptr<db::DriverSession> m_session;
 };
-QTemporaryDir* PlantReportStatements::s_dir = nullptr;
 
 TEST_F(PlantReportStatements, EveryStatementOfARunReturnsRows)
 {

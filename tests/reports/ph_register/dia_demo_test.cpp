@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include "tests/demo_plant_suite.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -33,30 +35,30 @@ QString pdftotext(const QString& pdf)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-class DiaDemo : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
+class DiaDemo : public teste::DemoPlantSuite<DiaDemo> {
+public:
+    static plantdb::DemoOptions demoOptions()
     {
-        s_dir = new QTemporaryDir;
         plantdb::DemoOptions o;
         o.heads = 1500;
         o.date = QDate(2025, 3, 15);
         o.seed = 1;
         o.rolePassword = QString::fromLatin1(kSenhaRole);
-        plantdb::buildDemoPlant(s_dir->filePath(QStringLiteral("plant.db")), o);
-        plantdb::embeddedDriver();
+        return o;
     }
-    static void TearDownTestSuite()
+
+protected:
+    static void SetUpTestSuite()
     {
-        delete s_dir;
-        s_dir = nullptr;
+        DemoPlantSuite::SetUpTestSuite();
+        plantdb::embeddedDriver();
     }
 
     void SetUp() override
     {
         TConfiguracaoLibrary c = TConfiguracaoLibrary::Padrao();
         c.Driver = QStringLiteral("SQLite");
-        c.Database = s_dir->filePath(QStringLiteral("plant.db"));
+        c.Database = demoPlantFile();
         c.SenhaRole = QString::fromLatin1(kSenhaRole);
         lib = std::make_unique<TGlobal_Library>(c);
         Global_Library = lib.get();
@@ -69,12 +71,9 @@ protected:
         Global_Library = nullptr;
     }
 
-    static QTemporaryDir* s_dir;
     std::unique_ptr<TGlobal_Library> lib;
     ui::MessageRecorder mensagens;
 };
-
-QTemporaryDir* DiaDemo::s_dir = nullptr;
 
 TEST_F(DiaDemo, StreamedPagesAreTheBufferedOnesWithinTheStatementBound)
 {
