@@ -22,60 +22,21 @@ namespace {
 
 void runFile(const QString& file)
 {
-    const QString path = QStringLiteral(ORACLE_SQL_TEST_DIR "/") + file;
     OracleDb db;
     db.loadPlantFixture();
-    for (const Block& b : readBlocks(path)) {
-        const QString where = QStringLiteral("%1:%2").arg(file).arg(b.line);
-        SCOPED_TRACE(where.toStdString());
-        const QString text = b.text.join(u'\n');
-        if (b.directive == QLatin1String("sqlite")) {
-            db.exec(text);
-        } else if (b.directive == QLatin1String("statement ok")) {
-            try {
-                db.run(text, b.binds);
-            } catch (const db::DatabaseError& e) {
-                ADD_FAILURE() << e.message().toStdString();
-            }
-        } else if (b.directive.startsWith(QLatin1String("error"))) {
-            const QString want = b.directive.mid(5).trimmed();
-            try {
-                const Result r = db.run(text, b.binds);
-                ADD_FAILURE() << "expected an error holding \"" << want.toStdString() << "\"; got " << r.rows.size()
-                              << " rows from\n"
-                              << r.translation.sql.toStdString();
-            } catch (const db::DatabaseError& e) {
-                EXPECT_TRUE(e.message().contains(want)) << e.message().toStdString();
-            }
-        } else if (b.directive.startsWith(QLatin1String("query"))) {
-            try {
-                const Result r = db.run(text, b.binds);
-                QStringList got;
-                QStringList names;
-                for (const QString& n : r.translation.columnNames)
-                    names << n;
-                got << names.join(u'|');
-                QStringList rows = r.rows;
-                QStringList want = b.expected;
-                if (b.directive.contains(QLatin1String("rowsort"))) {
-                    rows.sort();
-                    if (!want.isEmpty()) {
-                        const QString header = want.takeFirst();
-                        want.sort();
-                        want.prepend(header);
-                    }
-                }
-                got << rows;
-                EXPECT_EQ(want.join(u'\n').toStdString(), got.join(u'\n').toStdString())
-                    << "translation:\n"
-                    << r.translation.sql.toStdString();
-            } catch (const db::DatabaseError& e) {
-                ADD_FAILURE() << e.message().toStdString();
-            }
-        } else {
-            ADD_FAILURE() << "unknown directive " << b.directive.toStdString();
-        }
-    }
+    SqlLogicDatabase embedded;
+    embedded.sqlite = [&](const QString& text) { db.exec(text); };
+    embedded.statement = [&](const QString& text, const std::vector<Bind>& binds) {
+        const Result r = db.run(text, binds);
+        return QStringLiteral("got %1 rows from\n%2").arg(r.rows.size()).arg(r.translation.sql);
+    };
+    embedded.query = [&](const QString& text, const std::vector<Bind>& binds) {
+        const Result r = db.run(text, binds);
+        const QStringList columns(r.translation.columnNames.begin(), r.translation.columnNames.end());
+        return QueryRows{columns, r.rows, QStringLiteral("translation:\n") + r.translation.sql};
+    };
+    embedded.errorMatches = [](const QString& want, const QString& message) { return message.contains(want); };
+    runSqlLogicFile(QStringLiteral(ORACLE_SQL_TEST_DIR "/") + file, file, embedded);
 }
 
 class SqlLogicTest : public ::testing::TestWithParam<std::string> { };
@@ -96,24 +57,8 @@ TEST_P(SqlLogicUnderZone, DateFiles)
     }
 }
 
-std::vector<std::string> testFiles()
-{
-    std::vector<std::string> out;
-    for (const QString& f :
-         QDir(QStringLiteral(ORACLE_SQL_TEST_DIR)).entryList({QStringLiteral("*.test")}, QDir::Files, QDir::Name))
-        out.push_back(f.toStdString());
-    return out;
-}
-
-std::string fileTestName(const ::testing::TestParamInfo<std::string>& info)
-{
-    QString n = QString::fromStdString(info.param);
-    n.chop(5);
-    n.replace(u'-', u'_');
-    return n.toStdString();
-}
-
-INSTANTIATE_TEST_SUITE_P(Files, SqlLogicTest, ::testing::ValuesIn(testFiles()), fileTestName);
+INSTANTIATE_TEST_SUITE_P(Files, SqlLogicTest, ::testing::ValuesIn(sqlLogicFiles(QStringLiteral(ORACLE_SQL_TEST_DIR))),
+                         sqlLogicTestName);
 
 INSTANTIATE_TEST_SUITE_P(Zones, SqlLogicUnderZone, ::testing::ValuesIn(teste::kFusosHorarios),
                          [](const ::testing::TestParamInfo<const char*>& p) {

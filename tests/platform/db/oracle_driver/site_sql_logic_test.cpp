@@ -103,80 +103,44 @@ TEST_P(SiteSqlLogic, File)
     c.setFetchRows(300);
     ASSERT_NO_THROW(c.open()) << "cannot open " << s->dsn.toStdString();
 
-    const QString file = QString::fromStdString(GetParam());
-    for (const Block& b : readBlocks(QStringLiteral(ORACLE_SQL_TEST_DIR "/") + file)) {
-        SCOPED_TRACE(QStringLiteral("%1:%2").arg(file).arg(b.line).toStdString());
-        QString text = b.text.join(u'\n');
-        text.replace(placeholder, QStringLiteral("\\1") + rolePassword);
-        std::vector<db::Binding> binds;
-        for (const Bind& bind : b.binds)
-            binds.push_back({bind.name, bindValue(bind)});
-        try {
-            if (b.directive == QLatin1String("sqlite")) {
-                ADD_FAILURE() << "a raw SQLite block cannot run on Oracle";
-            } else if (b.directive == QLatin1String("statement ok")) {
-                c.run(text, binds);
-            } else if (b.directive.startsWith(QLatin1String("error"))) {
-                const QString want = b.directive.mid(5).trimmed();
-                bool failed = false;
-                try {
-                    c.run(text, binds);
-                } catch (const db::DatabaseError& e) {
-                    failed = true;
-                    if (want.startsWith(QLatin1String("ORA-"))) {
-                        EXPECT_TRUE(e.message().contains(want)) << e.message().toStdString();
-                    }
-                }
-                EXPECT_TRUE(failed) << "expected an error holding \"" << want.toStdString() << "\"";
-            } else if (b.directive.startsWith(QLatin1String("query"))) {
-                auto r = c.run(text, binds);
-                QStringList names, rows;
-                for (const db::ColumnInfo& col : r.statement->columns())
-                    names << col.name;
-                std::vector<db::Variant> row;
-                while (r.statement->fetch(row)) {
-                    QStringList values;
-                    for (const db::Variant& v : row)
-                        values << valueText(v);
-                    rows << values.join(u'|');
-                }
-                QStringList want = b.expected;
-                if (b.directive.contains(QLatin1String("rowsort"))) {
-                    rows.sort();
-                    if (!want.isEmpty()) {
-                        const QString header = want.takeFirst();
-                        want.sort();
-                        want.prepend(header);
-                    }
-                }
-                EXPECT_EQ(want.join(u'\n').toStdString(),
-                          (QStringList{names.join(u'|')} + rows).join(u'\n').toStdString());
-            } else {
-                ADD_FAILURE() << "unknown directive " << b.directive.toStdString();
-            }
-        } catch (const db::DatabaseError& e) {
-            ADD_FAILURE() << e.message().toStdString();
+    // The text as the site runs it: the fixture's role password placeholder replaced.
+    const auto siteText = [&](QString text) { return text.replace(placeholder, QStringLiteral("\\1") + rolePassword); };
+    const auto siteBinds = [](const std::vector<Bind>& binds) {
+        std::vector<db::Binding> out;
+        for (const Bind& bind : binds)
+            out.push_back({bind.name, bindValue(bind)});
+        return out;
+    };
+    SqlLogicDatabase oracle;
+    oracle.sqlite = [](const QString&) { ADD_FAILURE() << "a raw SQLite block cannot run on Oracle"; };
+    oracle.statement = [&](const QString& text, const std::vector<Bind>& binds) {
+        c.run(siteText(text), siteBinds(binds));
+        return QString();
+    };
+    oracle.query = [&](const QString& text, const std::vector<Bind>& binds) {
+        auto r = c.run(siteText(text), siteBinds(binds));
+        QueryRows out;
+        for (const db::ColumnInfo& col : r.statement->columns())
+            out.columns << col.name;
+        std::vector<db::Variant> row;
+        while (r.statement->fetch(row)) {
+            QStringList values;
+            for (const db::Variant& v : row)
+                values << valueText(v);
+            out.rows << values.join(u'|');
         }
-    }
+        return out;
+    };
+    // An error the files give by the embedded database's own message (not an ORA code) accepts
+    // any error from the server.
+    oracle.errorMatches = [](const QString& want, const QString& message) {
+        return !want.startsWith(QLatin1String("ORA-")) || message.contains(want);
+    };
+    const QString file = QString::fromStdString(GetParam());
+    runSqlLogicFile(QStringLiteral(ORACLE_SQL_TEST_DIR "/") + file, file, oracle);
 }
 
-std::vector<std::string> testFiles()
-{
-    std::vector<std::string> out;
-    for (const QString& f :
-         QDir(QStringLiteral(ORACLE_SQL_TEST_DIR)).entryList({QStringLiteral("*.test")}, QDir::Files, QDir::Name))
-        out.push_back(f.toStdString());
-    return out;
-}
-
-std::string fileTestName(const ::testing::TestParamInfo<std::string>& info)
-{
-    QString n = QString::fromStdString(info.param);
-    n.chop(5);
-    n.replace(u'-', u'_');
-    return n.toStdString();
-}
-
-INSTANTIATE_TEST_SUITE_P(Files, SiteSqlLogic, ::testing::ValuesIn(testFiles()), fileTestName);
+INSTANTIATE_TEST_SUITE_P(Files, SiteSqlLogic, ::testing::ValuesIn(sqlLogicFiles(QStringLiteral(ORACLE_SQL_TEST_DIR))),
+                         sqlLogicTestName);
 
 } // namespace
