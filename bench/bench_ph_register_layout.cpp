@@ -2,7 +2,7 @@
 // hundred half carcasses each, with the real fonts. Figures: pages per second for production
 // and for writing the PDF, so the cost per printed row can be compared across day sizes.
 //   build/bench/bench_ph_register_layout
-#include "tests/reports/ph_register/layout_fixture.h"
+#include "dia_registro.h"
 
 #include "platform/report/renderer.h"
 
@@ -15,24 +15,7 @@ namespace {
 
 using namespace layout_test;
 
-// A day of `camaras` chambers, one opening each, `meias` half carcasses per opening.
-std::unique_ptr<Dia> diaDe(int camaras, int meias)
-{
-    auto d = std::make_unique<Dia>();
-    for (int c = 1; c <= camaras; ++c) {
-        const double id = 100.0 + c;
-        d->abertura({id, double(c), QStringLiteral("%1 - CÂMARA %1").arg(c), meias / 2.0});
-        d->itens(id, c, meias);
-        d->lotes[id] = {907, 908, 912};
-        d->totais[id] = {{QStringLiteral("UE, CHINA, RUSSIA"), double(meias)}};
-        d->legendas[id] = {
-            {QStringLiteral("UE"), QStringLiteral("5,40 a 5,80"), QStringLiteral("pH Aceito Maturacao")}};
-    }
-    d->totalGeral({{QStringLiteral("UE, CHINA, RUSSIA"), double(camaras * meias)}});
-    d->legendaGeral(QStringLiteral("UE com Maturação"), QStringLiteral("5,40 a 5,80"));
-    d->layout->ppSubReport5->visible = false;
-    return d;
-}
+using bench::diaDe;
 
 void BM_Producao(benchmark::State& state)
 {

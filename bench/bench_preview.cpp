@@ -3,7 +3,7 @@
 // beside the same for a short register (6 pages); time of one page change and of one zoom change
 // painted, and the peak memory of the process.
 //   build/bench/bench_preview
-#include "tests/reports/ph_register/layout_fixture.h"
+#include "dia_registro.h"
 
 #include "forms/U_Preview7.h"
 
@@ -19,22 +19,10 @@ namespace {
 
 using namespace layout_test;
 
-// A day of `camaras` chambers, one opening each, `meias` half carcasses per opening.
+// A day of `camaras` chambers, bound to its report as a run binds it.
 std::unique_ptr<Dia> diaDe(int camaras, int meias)
 {
-    auto d = std::make_unique<Dia>();
-    for (int c = 1; c <= camaras; ++c) {
-        const double id = 100.0 + c;
-        d->abertura({id, double(c), QStringLiteral("%1 - CÂMARA %1").arg(c), meias / 2.0});
-        d->itens(id, c, meias);
-        d->lotes[id] = {907, 908, 912};
-        d->totais[id] = {{QStringLiteral("UE, CHINA, RUSSIA"), double(meias)}};
-        d->legendas[id] = {
-            {QStringLiteral("UE"), QStringLiteral("5,40 a 5,80"), QStringLiteral("pH Aceito Maturacao")}};
-    }
-    d->totalGeral({{QStringLiteral("UE, CHINA, RUSSIA"), double(camaras * meias)}});
-    d->legendaGeral(QStringLiteral("UE com Maturação"), QStringLiteral("5,40 a 5,80"));
-    d->layout->ppSubReport5->visible = false;
+    auto d = bench::diaDe(camaras, meias);
     d->produzir(); // links the detail to the master as a run does
     return d;
 }
