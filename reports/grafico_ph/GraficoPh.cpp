@@ -256,17 +256,6 @@ report::Page pagina(const Cabecalho& cab, const Estatisticas& e, int numero)
 
     // Plot area.
     const double x0 = 24, x1 = 198, yTopo = 48, yBase = 140;
-    if (!e.implausiveis.empty()) {
-        QStringList lista;
-        for (size_t i = 0; i < e.implausiveis.size() && i < 12; ++i)
-            lista << leitura(e.implausiveis[i]);
-        if (e.implausiveis.size() > 12)
-            lista << QStringLiteral("… e mais %1").arg(e.implausiveis.size() - 12);
-        texto(p, 10, 146.8, 277,
-              QStringLiteral("Leituras de pH implausíveis (fora de 3,00 a 9,00), fora do gráfico e da média: %1")
-                  .arg(lista.join(QStringLiteral("; "))),
-              fonte(7, true));
-    }
     if (e.plausiveis == 0) {
         retangulo(p, QRectF(x0, yTopo - 12, x1 - x0, yBase - yTopo + 12), QColor(), 0.3);
         const QString aviso =
@@ -444,6 +433,18 @@ report::Page pagina(const Cabecalho& cab, const Estatisticas& e, int numero)
         texto(p, colPct, ty + 0.6, fim - colPct - 1, julgou ? percentualBr(d.fracao) : QStringLiteral("—"), f,
               report::HAlign::Right);
         ty += alt;
+    }
+    // Below the table: the axis title holds the line under the plot.
+    if (!e.implausiveis.empty()) {
+        QStringList lista;
+        for (size_t i = 0; i < e.implausiveis.size() && i < 12; ++i)
+            lista << leitura(e.implausiveis[i]);
+        if (e.implausiveis.size() > 12)
+            lista << QStringLiteral("… e mais %1").arg(e.implausiveis.size() - 12);
+        texto(p, 10, ty + 1.2, 277,
+              QStringLiteral("Leituras de pH implausíveis (fora de 3,00 a 9,00), fora do gráfico e da média: %1")
+                  .arg(lista.join(QStringLiteral("; "))),
+              fonte(7, true));
     }
     texto(p, 10, 198.5, 277,
           QStringLiteral(

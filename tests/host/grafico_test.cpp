@@ -264,6 +264,46 @@ TEST(GraficoEstatisticas, MaturedHalvesOfADestinationWithoutMaturedRangeUseThePl
     EXPECT_FALSE(e.destinos[0].julgaSemMaturacao);
 }
 
+// No text of a page covers another: tags, the list of implausible readings, the axis title and
+// the table each keep their own place, also with readings no half can have.
+TEST(GraficoEstatisticas, NoTextCoversAnother)
+{
+    const std::vector<Destino> destinos = {
+        {QStringLiteral("UE - UNIÃO EUROPEIA"), 5.50, 5.80, 5.50, 5.80},
+        {QStringLiteral("CH - CHILE"), 5.50, 5.80, std::nullopt, std::nullopt},
+        {QStringLiteral("RU - RÚSSIA"), std::nullopt, 5.80, 5.55, 5.85},
+    };
+    std::vector<Meia> meias;
+    for (int i = 0; i < 60; ++i)
+        meias.push_back({5.40 + 0.01 * i, i % 2 == 0, QStringLiteral("UE")});
+    meias.push_back({1e5, false, QString()});
+    meias.push_back({std::numeric_limits<double>::infinity(), false, QString()});
+    const report::Page p =
+        grafico::pagina({QStringLiteral("Câmara 01"), QStringLiteral("Linha 1"), QStringLiteral("COM E SEM MATURAÇÃO")},
+                        grafico::calcula(meias, destinos), 1);
+    // The limit tags and the list of implausible readings against every other text (a panel's
+    // label and value share a line by design, so they are not compared with each other).
+    const QRegularExpression marca(
+        QStringLiteral("^(\\d+ (mín|máx)( M)?(, \\d+ (mín|máx)( M)?)*|Leituras de pH implausíveis.*)$"));
+    std::vector<const report::Primitive*> textos;
+    for (const report::Primitive& pr : p.primitives)
+        if (pr.kind == report::PrimitiveKind::Text && !pr.text.isEmpty())
+            textos.push_back(&pr);
+    int marcas = 0;
+    for (const report::Primitive* a : textos) {
+        if (!marca.match(a->text).hasMatch())
+            continue;
+        ++marcas;
+        for (const report::Primitive* b : textos) {
+            if (b != a) {
+                EXPECT_FALSE(a->rect.adjusted(0.05, 0.05, -0.05, -0.05).intersects(b->rect))
+                    << a->text.toStdString() << " / " << b->text.toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(marcas, 5); // four limit values (equal limits share a tag) and the list
+}
+
 QString textoPdf(const QString& pdf, int pagina = 0)
 {
     QStringList args{QStringLiteral("-layout")};
