@@ -10,7 +10,7 @@ rules=(
   "platform/io:platform/io"
   "platform/ui:platform/ui"
   "platform/db:platform/db"
-  "platform/db/sqlite:platform/db"
+  "platform/db/sqlite:platform/db platform/io"
   "platform/db/oracle_dialect:platform/db"
   "platform/db/oracle_driver:platform/db/db_error platform/db/driver platform/db/field_type platform/db/variant platform/db/oracle_driver/"
   "platform/plantdb:platform/db platform/io platform/plantdb"
