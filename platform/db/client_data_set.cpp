@@ -62,9 +62,40 @@ void ClientDataSet::emptyDataSet()
     notify(DataSetEvent::Changed);
 }
 
+ClientDataSet::DataPacket ClientDataSet::data() const
+{
+    DataPacket p;
+    if (!active())
+        return p;
+    p.fields = fieldDefsOfFields();
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        if (i >= m_deleted.size() || !m_deleted[i])
+            p.rows.push_back(m_rows[i]);
+    }
+    return p;
+}
+
+void ClientDataSet::setData(DataPacket packet)
+{
+    close();
+    m_packet = std::move(packet);
+    try {
+        open();
+    } catch (...) {
+        m_packet.reset();
+        throw;
+    }
+}
+
 void ClientDataSet::doOpen()
 {
-    if (m_provider) {
+    if (m_packet) {
+        DataPacket p = std::move(*m_packet);
+        m_packet.reset();
+        setFields(p.fields);
+        m_rows = std::move(p.rows);
+        m_deleted.assign(m_rows.size(), false);
+    } else if (m_provider) {
         loadFromProvider();
     } else if (!m_fieldDefs.empty()) {
         setFields(m_fieldDefs);

@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 namespace db {
 
 class ClientDataSet;
@@ -40,6 +42,16 @@ public:
     void addFieldDef(const QString& name, FieldType type, int size = 0);
     void createDataSet();
     void emptyDataSet(); // removes every row, keeps the table open
+
+    // A copy of the fields and the posted rows (in order of arrival, deleted rows left out),
+    // and opening again on such a copy without asking the provider: rows read once can be
+    // shown again later as they were.
+    struct DataPacket {
+        std::vector<FieldDef> fields;
+        std::vector<std::vector<Variant>> rows;
+    };
+    DataPacket data() const;
+    void setData(DataPacket packet); // closes, then opens on the packet's fields and rows
 
     // Sorting: field names separated by ';'. Empty keeps the order of arrival.
     void setIndexFieldNames(const QString& names);
@@ -97,6 +109,7 @@ private:
     const std::vector<Variant>& currentRow() const;
 
     Provider* m_provider = nullptr;
+    std::optional<DataPacket> m_packet; // set by setData() for the next open only
     std::vector<FieldDef> m_fieldDefs;
     QString m_indexFieldNames;
     DataSource* m_masterSource = nullptr;

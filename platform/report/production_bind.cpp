@@ -62,6 +62,24 @@ QString Production::Impl::textOf(TextElement& e, Report& owner)
 void Production::Impl::bindText(TextElement& e, Report& owner, Bound& b)
 {
     const QString text = textOf(e, owner);
+    if (counting() && !e.wordWrap && !(e.minFontSize > 0 && e.minFontSize < e.font.size)) {
+        // Counting pages: a one-line text takes its designed height whatever it says, and
+        // nothing is drawn, so it is neither measured nor broken. What stands in for its
+        // primitives reaches as low as they would (slabs take their extent from them).
+        b.neededBottom = e.top + e.height;
+        Primitive p;
+        p.rect = QRectF(e.left, e.top, 0, e.height);
+        if (!e.transparent) {
+            p.kind = PrimitiveKind::Rect; // the background, stretched with its band as drawn
+            b.prims.push_back(p);
+        }
+        if (!text.isEmpty() || e.kind() == ElementKind::SystemVariable) {
+            p.kind = PrimitiveKind::Text;
+            p.rect.setHeight(e.height > 0 ? e.height : measurer.lineHeight(e.font));
+            b.prims.push_back(p);
+        }
+        return;
+    }
     const double lh = measurer.lineHeight(e.font);
     double width = e.width;
     if (width <= 0)

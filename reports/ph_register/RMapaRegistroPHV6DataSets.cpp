@@ -126,6 +126,7 @@ void setData(db::Query& q, std::optional<double> data)
 bool RMapaRegistroPHV6DataSets::abrirRelatorio(double idLinhaProducao, std::optional<double> dataAbate,
                                                const Filtros& f)
 {
+    lembrarLidos(false);
     cds_Relatorio.close();
     Q_Relatorio.paramByName(QStringLiteral("ID_LINHA_PRODUCAO")).setAsFloat(idLinhaProducao);
     setData(Q_Relatorio, dataAbate);
@@ -163,36 +164,37 @@ void RMapaRegistroPHV6DataSets::carregarItens(const Filtros& f)
     cds_RelatorioItem.open();
 }
 
-void RMapaRegistroPHV6DataSets::abrirLotes(const Filtros& f)
+void RMapaRegistroPHV6DataSets::abrirDaAbertura(db::ClientDataSet& cds, db::Query& q, Lidos& lidos, const Filtros* f)
 {
-    cds_lotes.close();
-    Q_Lotes.paramByName(QStringLiteral("Id_Historico_Abertura_Camara"))
-        .setAsFloat(cds_Relatorio.fieldByName(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA")).asFloat());
-    Q_Lotes.paramByName(QStringLiteral("id_camara"))
-        .setAsFloat(cds_Relatorio.fieldByName(QStringLiteral("ID_CAMARA")).asFloat());
-    setFiltros(Q_Lotes, f, false);
-    cds_lotes.open();
+    const double abertura = cds_Relatorio.fieldByName(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA")).asFloat();
+    const double camara = cds_Relatorio.fieldByName(QStringLiteral("ID_CAMARA")).asFloat();
+    const Chave chave{abertura, camara};
+    if (auto lido = lidos.find(chave); m_lembrarLidos && lido != lidos.end()) {
+        cds.setData(lido->second);
+        return;
+    }
+    cds.close();
+    q.paramByName(QStringLiteral("Id_Historico_Abertura_Camara")).setAsFloat(abertura);
+    q.paramByName(QStringLiteral("id_camara")).setAsFloat(camara);
+    if (f)
+        setFiltros(q, *f, false);
+    cds.open();
+    if (m_lembrarLidos)
+        lidos.emplace(chave, cds.data());
 }
 
-void RMapaRegistroPHV6DataSets::abrirTotal(const Filtros& f)
-{
-    CDS_Total.close();
-    Q_Total.paramByName(QStringLiteral("Id_Historico_Abertura_Camara"))
-        .setAsFloat(cds_Relatorio.fieldByName(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA")).asFloat());
-    Q_Total.paramByName(QStringLiteral("id_camara"))
-        .setAsFloat(cds_Relatorio.fieldByName(QStringLiteral("ID_CAMARA")).asFloat());
-    setFiltros(Q_Total, f, false);
-    CDS_Total.open();
-}
+void RMapaRegistroPHV6DataSets::abrirLotes(const Filtros& f) { abrirDaAbertura(cds_lotes, Q_Lotes, m_lotesLidos, &f); }
 
-void RMapaRegistroPHV6DataSets::abrirLegenda()
+void RMapaRegistroPHV6DataSets::abrirTotal(const Filtros& f) { abrirDaAbertura(CDS_Total, Q_Total, m_totaisLidos, &f); }
+
+void RMapaRegistroPHV6DataSets::abrirLegenda() { abrirDaAbertura(CDS_Legenda, Q_Legenda, m_legendasLidos, nullptr); }
+
+void RMapaRegistroPHV6DataSets::lembrarLidos(bool ligado)
 {
-    CDS_Legenda.close();
-    Q_Legenda.paramByName(QStringLiteral("Id_Historico_Abertura_Camara"))
-        .setAsFloat(cds_Relatorio.fieldByName(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA")).asFloat());
-    Q_Legenda.paramByName(QStringLiteral("id_camara"))
-        .setAsFloat(cds_Relatorio.fieldByName(QStringLiteral("ID_CAMARA")).asFloat());
-    CDS_Legenda.open();
+    m_lembrarLidos = ligado;
+    m_lotesLidos.clear();
+    m_totaisLidos.clear();
+    m_legendasLidos.clear();
 }
 
 void RMapaRegistroPHV6DataSets::abrirTotalGeral(const Filtros& f)

@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+#include <map>
+
 #include <optional>
 
 namespace ph_register {
@@ -90,6 +92,11 @@ public:
     void abrirLotes(const Filtros& f);
     void abrirTotal(const Filtros& f);
     void abrirLegenda();
+    // While on, the rows read for an opening are shown again from memory when it comes back: a
+    // production that counts its pages first prints the same rows in both passes, and the keys
+    // they read do not change within it. Off by default and after abrirRelatorio(); each
+    // switch forgets what was read.
+    void lembrarLidos(bool ligado);
 
     // The whole-run data sets: the grand totals over the openings under key 8, the reasons
     // under key 6, and the anomalies query (read row by row).
@@ -108,6 +115,16 @@ public:
 
 private:
     void setFiltros(db::Query& q, const Filtros& f, bool comCamara);
+
+    // Opening and chamber ids of the master's current row.
+    using Chave = std::pair<double, double>;
+    using Lidos = std::map<Chave, db::ClientDataSet::DataPacket>;
+    // Opens cds for the current opening: from lidos when read before, else through q with the
+    // opening's ids (and the filters, when given), keeping a copy of its rows.
+    void abrirDaAbertura(db::ClientDataSet& cds, db::Query& q, Lidos& lidos, const Filtros* f);
+
+    bool m_lembrarLidos = false;
+    Lidos m_lotesLidos, m_totaisLidos, m_legendasLidos;
 
     db::Connection* m_connection;
 };

@@ -290,6 +290,7 @@ TF_RMapaRegistroPHV6::~TF_RMapaRegistroPHV6()
 void TF_RMapaRegistroPHV6::BindHandlers()
 {
     ppRelatorio.beforePrint = [this] { ppRelatorioBeforePrint(); };
+    ppRelatorio.afterPrint = [this] { Dados.lembrarLidos(false); };
     ppRelatorio.endFirstPass = [this] { ppRelatorioEndFirstPass(); };
     Layout.ppHeaderBand1->beforePrint = [this](report::Band&) { ppHeaderBand1BeforePrint(); };
     Layout.ppFooterBand1->beforePrint = [this](report::Band&) { ppFooterBand1BeforePrint(); };
@@ -546,6 +547,7 @@ void TF_RMapaRegistroPHV6::ppRelatorioBeforePrint()
     Layout.ppLblLote->caption = listaLoteFiltro;
     Layout.ppLblProcedencia->caption = listaProcedenciaFiltro;
     Dados.criarLegendaGeral();
+    Dados.lembrarLidos(true); // read afresh, then kept for the production's second pass
     FSecondPass = false;
     FChavesLegendaPreenchidas = false;
     FAberturaLotes.reset();

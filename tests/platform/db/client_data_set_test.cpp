@@ -78,6 +78,40 @@ TEST_F(MasterDetailTest, FailedFetchLeavesNothingOpen)
     EXPECT_EQ(master.recordCount(), 3);
 }
 
+TEST_F(MasterDetailTest, DataPacketOpensTheRowsAgainWithoutAskingTheProvider)
+{
+    qm.setConnection(conn.get());
+    qd.setConnection(conn.get());
+    master.open();
+    detail.open();
+    EXPECT_TRUE(ClientDataSet(u"fechado"_qs).data().rows.empty());
+    // The copy holds the rows as posted: an edit in, a deleted row out.
+    detail.first();
+    detail.edit();
+    detail.fieldByName(u"LADO"_qs).setAsString(u"Z"_qs);
+    detail.post();
+    master.next();
+    detail.first();
+    detail.deleteRecord();
+    const ClientDataSet::DataPacket copia = detail.data();
+    EXPECT_EQ(copia.rows.size(), 4u);
+    const FieldType lida = detail.fieldByName(u"SEQ"_qs).type();
+
+    const long long antes = conn->statementCount();
+    detail.setData(copia);
+    EXPECT_EQ(conn->statementCount(), antes);
+    EXPECT_EQ(detail.fieldByName(u"SEQ"_qs).type(), lida);
+    EXPECT_EQ(column(detail, u"SEQ"_qs), (QStringList{u"1"_qs, u"2"_qs})); // master still on 20
+    master.first();
+    EXPECT_EQ(column(detail, u"LADO"_qs), (QStringList{u"Z"_qs, u"A"_qs}));
+
+    // The packet serves one open only: the next one reads the provider again.
+    detail.close();
+    detail.open();
+    EXPECT_EQ(conn->statementCount(), antes + 1);
+    EXPECT_EQ(column(detail, u"LADO"_qs), (QStringList{u"A"_qs, u"A"_qs}));
+}
+
 TEST(ClientDataSetMemory, AppendLocateSortAndEdit)
 {
     ClientDataSet cds(u"CDS_LegendaGeral"_qs);

@@ -260,6 +260,48 @@ TEST_F(Dados, TotalsPerOpeningAndGrandTotalsOverKey8)
     EXPECT_EQ(d.CDS_TotalGeral.fieldByName(QStringLiteral("QTDE_TOTAL")).asFloat(), 6.0);
 }
 
+TEST_F(Dados, AnOpeningsLotsTotalsAndLegendAreReadOnceWhileRemembered)
+{
+    p.abertura(10, 1);
+    p.abertura(20, 2);
+    carcaca({.id = 1, .sequencia = 1}, 10);
+    carcaca({.id = 2, .sequencia = 2}, 20, 5.6, 6.5);
+    auto& d = abre();
+    lista(5, {db::Variant::fromString(QStringLiteral("UE"))});
+    db::Connection& c = lib->DBXConnection;
+    // Every opening's three data sets, as a pass of the report prints them: rows and statements.
+    auto passagem = [&] {
+        const long long antes = c.statementCount();
+        QStringList lidas;
+        for (d.cds_Relatorio.first(); !d.cds_Relatorio.eof(); d.cds_Relatorio.next()) {
+            d.abrirLotes({});
+            d.abrirTotal({});
+            d.abrirLegenda();
+            lidas << linhas(d.cds_lotes, {"LOTE"}) << linhas(d.CDS_Total, {"SITUACAO", "STATUS", "QUANTIDADE"})
+                  << linhas(d.CDS_Legenda, {"DESCRICAO", "PH"});
+        }
+        return std::pair{c.statementCount() - antes, lidas};
+    };
+    const auto [semLembrar, lidas] = passagem();
+    EXPECT_EQ(semLembrar, 6);
+    EXPECT_EQ(passagem(), std::pair(6LL, lidas));
+    d.lembrarLidos(true); // a production: its second pass reads nothing and prints the same
+    EXPECT_EQ(passagem(), std::pair(6LL, lidas));
+    EXPECT_EQ(passagem(), std::pair(0LL, lidas));
+
+    // The next production reads afresh and sees what changed meanwhile.
+    p.sql("UPDATE TAVRO_PEC__HISTORICO_ABERTURA_CAMARA_ITEM SET RESULTADO_CLASSIFICACAO = 'NC' WHERE ID_REGISTRO_ABATE "
+          "= 1");
+    d.lembrarLidos(true);
+    const auto [nova, novas] = passagem();
+    EXPECT_EQ(nova, 6);
+    EXPECT_NE(novas, lidas);
+    EXPECT_EQ(passagem(), std::pair(0LL, novas));
+    d.abrirRelatorio(1, dia(14), {}); // a new run remembers nothing
+    EXPECT_EQ(passagem(), std::pair(6LL, novas));
+    EXPECT_EQ(passagem(), std::pair(6LL, novas));
+}
+
 TEST_F(Dados, ReasonsSummedPerCodeFromKey6)
 {
     lib = p.biblioteca();
