@@ -13,6 +13,7 @@
 #include <QPrinter>
 #include <QDir>
 #include <QImageWriter>
+#include <QTextLayout>
 
 #include <memory>
 #include <optional>
@@ -111,6 +112,83 @@ private:
     std::vector<bool> m_cells;
 };
 
+// Lines of text laid out once and drawn again wherever they come back: destinations, statuses,
+// pH values and labels repeat on every page, and shaping a line costs more than drawing it.
+// Each line is laid out as QPainter::drawText lays out one top-aligned line (the painter's
+// font, resolved for its device; one line at the rectangle's top, placed by its advance), so
+// the output is the same. Two generations of at most kGeneration lines each: a line still in
+// use when the newer one fills up moves over, the rest are dropped, so memory stays bounded.
+class LineCache {
+public:
+    void draw(QPainter& p, const QRectF& rect, HAlign align, const QString& text, const Font& font)
+    {
+        const QTextLayout& layout = lineOf(p, text, font);
+        const QTextLine line = layout.lineAt(0);
+        double x = rect.x();
+        if (align == HAlign::Right)
+            x += rect.width() - line.horizontalAdvance();
+        else if (align == HAlign::Center)
+            x += (rect.width() - line.horizontalAdvance()) / 2;
+        line.draw(&p, QPointF(x, rect.y()));
+    }
+
+private:
+    static constexpr qsizetype kGeneration = 2048;
+    struct Key {
+        QString text;
+        Font font;
+        int dpi;
+        bool operator==(const Key&) const = default;
+    };
+    friend size_t qHash(const Key& k, size_t seed) noexcept { return qHashMulti(seed, k.text, k.font, k.dpi); }
+    using Lines = QHash<Key, std::shared_ptr<QTextLayout>>;
+
+    const QTextLayout& lineOf(QPainter& p, const QString& text, const Font& font)
+    {
+        Key key{text, font, p.device() ? p.device()->logicalDpiY() : 0};
+        if (auto it = m_newer.constFind(key); it != m_newer.constEnd())
+            return **it;
+        std::shared_ptr<QTextLayout> layout;
+        if (auto it = m_older.find(key); it != m_older.end()) {
+            layout = std::move(*it);
+            m_older.erase(it);
+        } else {
+            layout = std::make_shared<QTextLayout>(text, p.font(), p.device());
+            QTextOption option;
+            option.setWrapMode(QTextOption::NoWrap);
+            option.setTextDirection(p.layoutDirection());
+            layout->setTextOption(option);
+            layout->setCacheEnabled(true);
+            layout->beginLayout();
+            QTextLine line = layout->createLine();
+            line.setLineWidth(0x01000000);
+            line.setPosition(QPointF(0, 0));
+            layout->endLayout();
+        }
+        if (m_newer.size() >= kGeneration) {
+            m_older = std::move(m_newer);
+            m_newer = Lines();
+        }
+        return **m_newer.insert(std::move(key), std::move(layout));
+    }
+
+    Lines m_newer, m_older;
+};
+
+// Texts that the cached line draws as QPainter::drawText would: one line, no decoration drawn
+// apart from the glyphs (underlines go through drawText).
+bool drawnAsCachedLine(const Primitive& prim)
+{
+    return !prim.font.underline && !prim.text.contains(u'\n') && !prim.text.contains(u'\t') &&
+           !prim.text.contains(u'&');
+}
+
+LineCache& lineCache()
+{
+    thread_local LineCache cache;
+    return cache;
+}
+
 } // namespace
 
 void paintPage(QPainter& p, const Page& page, double k)
@@ -178,14 +256,20 @@ void paintPage(QPainter& p, const Page& page, double k)
             }
             p.setPen(prim.color);
             const int flags = int(qalign(prim.align)) | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip;
+            auto draw = [&] {
+                if (drawnAsCachedLine(prim))
+                    lineCache().draw(p, rect, prim.align, prim.text, prim.font);
+                else
+                    p.drawText(rect, flags, prim.text);
+            };
             if (prim.clip) {
                 p.save();
                 p.setClipRect(rect, Qt::IntersectClip);
-                p.drawText(rect, flags, prim.text);
+                draw();
                 p.restore();
                 lastFont.reset();
             } else {
-                p.drawText(rect, flags, prim.text);
+                draw();
             }
             break;
         }

@@ -215,6 +215,13 @@ public:
         bool pen, brush;
     };
     std::vector<Rect> rects;
+    struct Text {
+        QPointF at;
+        QString text, font;
+        qreal width;
+        bool operator==(const Text&) const = default;
+    };
+    std::vector<Text> texts;
     bool begin(QPaintDevice*) override { return true; }
     bool end() override { return true; }
     void updateState(const QPaintEngineState& st) override
@@ -231,7 +238,10 @@ public:
     }
     void drawPolygon(const QPointF*, int, PolygonDrawMode) override { }
     void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { }
-    void drawTextItem(const QPointF&, const QTextItem&) override { }
+    void drawTextItem(const QPointF& at, const QTextItem& ti) override
+    {
+        texts.push_back({at, ti.text(), ti.font().toString(), ti.width()});
+    }
     Type type() const override { return User; }
 
 private:
@@ -308,6 +318,68 @@ TEST(Pdf, FramesAreOneRectangleAndWhiteOnWhiteIsLeftOut)
     EXPECT_EQ(img.pixelColor(205, 105), QColor(Qt::red));
     EXPECT_EQ(img.pixelColor(60, 60), QColor(192, 192, 192));
     EXPECT_EQ(img.pixelColor(60, 20), QColor(Qt::white));
+}
+
+// Lines drawn again from laid-out copies land exactly where QPainter::drawText puts them: the
+// same glyph runs at the same points, whatever the alignment, font or clipping, the first time
+// and when they come back.
+TEST(Pdf, RepeatedLinesAreDrawnAsDrawTextDrawsThem)
+{
+    auto text = [](double y, HAlign align, const QString& t, Font f = {}, double width = 40, bool clip = false) {
+        Primitive p;
+        p.kind = PrimitiveKind::Text;
+        p.rect = QRectF(20, y, width, 4);
+        p.align = align;
+        p.text = t;
+        p.font = f;
+        p.clip = clip;
+        return p;
+    };
+    const Font negrito{.family = u"Arial"_qs, .size = 7, .bold = true};
+    const Font italico{.family = u"Arial"_qs, .size = 9.5, .italic = true};
+    const Font sublinhado{.family = u"Arial"_qs, .size = 8, .underline = true};
+    Page page;
+    page.number = 1;
+    page.width = 297;
+    page.height = 210;
+    page.primitives = {
+        text(10, HAlign::Left, u"Conforme Para"_qs),
+        text(15, HAlign::Right, u"5,85"_qs),
+        text(20, HAlign::Center, u"UE, CHI, MI"_qs, negrito),
+        text(25, HAlign::Right, u"Câmara 03 - RESFRIAMENTO Ç "_qs, italico),
+        text(30, HAlign::Right, u"Um texto bem mais largo que a sua caixa"_qs, negrito, 12, true),
+        text(35, HAlign::Center, u"Lote 12"_qs, sublinhado),
+        text(40, HAlign::Left, u"P&D\t1"_qs),
+        text(45, HAlign::Right, u"5,85"_qs),
+    };
+    auto drawn = [&](const std::function<void(QPainter&)>& paint) {
+        CountingDevice device;
+        {
+            QPainter p(&device);
+            paint(p);
+        }
+        return device.engine.texts;
+    };
+    const double k = 10;
+    const auto expected = drawn([&](QPainter& p) {
+        for (const Primitive& prim : page.primitives) {
+            QFont f(prim.font.family);
+            f.setPointSizeF(prim.font.size);
+            f.setBold(prim.font.bold);
+            f.setItalic(prim.font.italic);
+            f.setUnderline(prim.font.underline);
+            f.setHintingPreference(QFont::PreferNoHinting);
+            p.setFont(f);
+            const Qt::Alignment a = prim.align == HAlign::Right    ? Qt::AlignRight
+                                    : prim.align == HAlign::Center ? Qt::AlignHCenter
+                                                                   : Qt::AlignLeft;
+            const QRectF r(prim.rect.x() * k, prim.rect.y() * k, prim.rect.width() * k, prim.rect.height() * k);
+            p.drawText(r, int(a) | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, prim.text);
+        }
+    });
+    ASSERT_EQ(expected.size(), page.primitives.size());
+    for (int vez = 1; vez <= 2; ++vez)
+        EXPECT_EQ(drawn([&](QPainter& p) { paintPage(p, page, k); }), expected) << vez;
 }
 
 TEST(Printer, PrintsPageRange)
