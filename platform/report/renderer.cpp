@@ -117,7 +117,8 @@ private:
 // Each line is laid out as QPainter::drawText lays out one top-aligned line (the painter's
 // font, resolved for its device; one line at the rectangle's top, placed by its advance), so
 // the output is the same. Two generations of at most kGeneration lines each: a line still in
-// use when the newer one fills up moves over, the rest are dropped, so memory stays bounded.
+// use when the newer one fills up moves over, the rest are dropped, so memory stays bounded
+// (a register day finds 86 % of its lines with 512 a generation, 87 % with 2,048).
 class LineCache {
 public:
     void draw(QPainter& p, const QRectF& rect, HAlign align, const QString& text, const Font& font)
@@ -133,7 +134,7 @@ public:
     }
 
 private:
-    static constexpr qsizetype kGeneration = 2048;
+    static constexpr qsizetype kGeneration = 512;
     struct Key {
         QString text;
         Font font;
