@@ -4,6 +4,8 @@
 
 #include "db_error.h"
 
+#include <QHash>
+
 namespace db {
 
 DataSet::DataSet(const QString& name) : m_name(name) { }
@@ -36,6 +38,15 @@ void DataSet::close()
 
 Field* DataSet::findField(const QString& name) const
 {
+    // Names are nearly always written as the statement spells them: an exact match is looked
+    // for first, as it is cheap; then any case, as the original runtime allows. With two names
+    // that differ in case only, the first of either case is the one, as it always was.
+    if (!m_sameNameInOtherCase) {
+        for (const auto& f : m_fields) {
+            if (f->name() == name)
+                return f.get();
+        }
+    }
     for (const auto& f : m_fields) {
         if (f->name().compare(name, Qt::CaseInsensitive) == 0)
             return f.get();
@@ -87,8 +98,16 @@ void DataSet::setFields(const std::vector<FieldDef>& defs)
 {
     m_fields.clear();
     m_fields.reserve(defs.size());
-    for (size_t i = 0; i < defs.size(); ++i)
+    QHash<QString, QString> byUpperCase;
+    m_sameNameInOtherCase = false;
+    for (size_t i = 0; i < defs.size(); ++i) {
         m_fields.push_back(std::make_unique<Field>(this, int(i), defs[i]));
+        const QString upper = defs[i].name.toUpper();
+        if (auto seen = byUpperCase.constFind(upper); seen == byUpperCase.constEnd())
+            byUpperCase.insert(upper, defs[i].name);
+        else if (*seen != defs[i].name)
+            m_sameNameInOtherCase = true;
+    }
 }
 
 void DataSet::notify(DataSetEvent e)

@@ -73,7 +73,11 @@ protected:
     virtual void doClose() = 0;
 
     void setFields(const std::vector<FieldDef>& defs);
-    void clearFields() { m_fields.clear(); }
+    void clearFields()
+    {
+        m_fields.clear();
+        m_sameNameInOtherCase = false;
+    }
     void setState(DataSetState s) { m_state = s; }
     void setEofBof(bool eof, bool bof)
     {
@@ -86,6 +90,7 @@ private:
     QString m_name;
     DataSetState m_state = DataSetState::Inactive;
     std::vector<std::unique_ptr<Field>> m_fields;
+    bool m_sameNameInOtherCase = false; // two fields whose names differ in case only
     bool m_eof = true, m_bof = true;
     std::vector<std::pair<int, Listener>> m_listeners;
     int m_nextToken = 1;

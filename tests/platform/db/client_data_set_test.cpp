@@ -160,6 +160,28 @@ TEST(ClientDataSetMemory, AppendLocateSortAndEdit)
     EXPECT_TRUE(cds.eof());
 }
 
+// Fields are found by name in any case; of two names that differ in case only, the first.
+TEST(ClientDataSetMemory, FieldsByNameInAnyCase)
+{
+    const struct {
+        QStringList fields;
+        QString asked;
+        int found;
+    } cases[] = {
+        {{u"LOTE"_qs, u"Seq"_qs}, u"LOTE"_qs, 0},  {{u"LOTE"_qs, u"Seq"_qs}, u"seq"_qs, 1},
+        {{u"Lote"_qs, u"LOTE"_qs}, u"LOTE"_qs, 0}, {{u"Lote"_qs, u"LOTE"_qs}, u"lote"_qs, 0},
+        {{u"LOTE"_qs, u"LOTE"_qs}, u"LOTE"_qs, 0}, {{u"LOTE"_qs}, u"BANDA"_qs, -1},
+    };
+    for (const auto& c : cases) {
+        ClientDataSet cds;
+        for (const QString& f : c.fields)
+            cds.addFieldDef(f, FieldType::Int32);
+        cds.createDataSet();
+        EXPECT_EQ(cds.fieldIndex(c.asked), c.found)
+            << c.fields.join(u',').toStdString() << " " << c.asked.toStdString();
+    }
+}
+
 TEST(ClientDataSetMemory, BadStoredValueNamesColumnAndRow)
 {
     // A pH kept as text: the error says which column of which row, in Portuguese.
