@@ -5,6 +5,8 @@
 #include "date_time.h"
 #include "format_settings.h"
 
+#include <QLocale>
+
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -21,13 +23,26 @@ QString plainNumber(double v, QChar decimalSeparator)
         return QStringLiteral("NAN");
     if (std::isinf(v))
         return v > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-    QString s = QString::number(v, 'g', std::numeric_limits<double>::max_digits10);
-    // Prefer the shortest representation that round-trips.
-    for (int prec = 1; prec <= std::numeric_limits<double>::max_digits10; ++prec) {
-        const QString candidate = QString::number(v, 'g', prec);
-        if (candidate.toDouble() == v) {
-            s = candidate;
+    // The shortest representation that round-trips. Up to 15 significant digits it is the
+    // correctly rounded one (no halfway case can read back as the same double), so the
+    // shortest form is taken as it comes; longer ones are searched digit by digit as 'g'
+    // rounds them, which decides halfway cases its own way.
+    QString s = QString::number(v, 'g', QLocale::FloatingPointShortest);
+    int digits = 0;
+    for (const QChar c : s) {
+        if (c == u'e')
             break;
+        if (c.isDigit() && (digits > 0 || c != u'0'))
+            ++digits;
+    }
+    if (digits > 15) {
+        s = QString::number(v, 'g', std::numeric_limits<double>::max_digits10);
+        for (int prec = 16; prec <= std::numeric_limits<double>::max_digits10; ++prec) {
+            const QString candidate = QString::number(v, 'g', prec);
+            if (candidate.toDouble() == v) {
+                s = candidate;
+                break;
+            }
         }
     }
     if (s.contains(u'e')) {

@@ -48,6 +48,11 @@ TEST(Variant, WrittenAsTextAsThePlatformDoes)
         {Variant::fromDouble(0.1), u"0,1"_qs},
         {Variant::fromDouble(1234567.25), u"1234567,25"_qs},
         {Variant::fromDouble(1e20 / 1e5), u"1000000000000000"_qs},
+        {Variant::fromDouble(0.1 + 0.2), u"0,30000000000000004"_qs},
+        {Variant::fromDouble(1e-5), u"0,00001"_qs},
+        {Variant::fromDouble(1.5e20), u"1,5e+20"_qs},
+        {Variant::fromDouble(89476238070273.625), u"89476238070273,63"_qs}, // halfway: rounded up
+        {Variant::fromDouble(1463409758124465408.0), u"1463409758124465408"_qs},
         {Variant::fromCurrency(12.3456), u"12,3456"_qs},
         {Variant::fromString(u"  São Paulo "_qs), u"  São Paulo "_qs},
         {Variant::fromDate(dec14), u"14/12/2026"_qs},
