@@ -1,6 +1,6 @@
-// ClientDataSet: loading every row from a provider or building an in-memory table, the view of
-// the rows in index order (and within a master's range), navigation, locating, and editing and
-// posting rows in memory.
+// ClientDataSet: loading every row from a provider (or a master group's rows at a time) or
+// building an in-memory table, the view of the rows in index order (and within a master's
+// range), navigation, locating, and editing and posting rows in memory.
 #include "client_data_set.h"
 
 #include "db_error.h"
@@ -21,6 +21,33 @@ QStringList splitNames(const QString& names)
             out << t;
     }
     return out;
+}
+
+// Runs the provider's data set and reads every row; the source's statement is released after.
+std::vector<std::vector<Variant>> fetchRows(const QString& owner, Provider& provider, std::vector<FieldDef>& defs)
+{
+    DataSet* source = provider.dataSet();
+    if (!source)
+        throw DatabaseError(QStringLiteral("%1: provider has no data set").arg(owner), DatabaseError::Kind::Usage);
+    source->close();
+    source->open();
+    std::vector<std::vector<Variant>> rows;
+    try {
+        defs = source->fieldDefsOfFields();
+        const int n = source->fieldCount();
+        while (!source->eof()) {
+            std::vector<Variant> row(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i)
+                row[size_t(i)] = source->currentValue(i);
+            rows.push_back(std::move(row));
+            source->next();
+        }
+    } catch (...) {
+        source->close();
+        throw;
+    }
+    source->close();
+    return rows;
 }
 
 } // namespace
@@ -95,6 +122,8 @@ void ClientDataSet::doOpen()
         setFields(p.fields);
         m_rows = std::move(p.rows);
         m_deleted.assign(m_rows.size(), false);
+    } else if (m_provider && fetchesPerMaster() && m_masterDataSet) {
+        fetchMasterGroup();
     } else if (m_provider) {
         loadFromProvider();
     } else if (!m_fieldDefs.empty()) {
@@ -111,32 +140,86 @@ void ClientDataSet::doOpen()
 
 void ClientDataSet::loadFromProvider()
 {
-    DataSet* source = m_provider->dataSet();
-    if (!source)
-        throw DatabaseError(QStringLiteral("%1: provider has no data set").arg(name()), DatabaseError::Kind::Usage);
-    source->close();
-    source->open();
-    std::vector<std::vector<Variant>> rows;
-    std::vector<FieldDef> defs;
-    try {
-        defs = source->fieldDefsOfFields();
-        const int n = source->fieldCount();
-        while (!source->eof()) {
-            std::vector<Variant> row(static_cast<size_t>(n));
-            for (int i = 0; i < n; ++i)
-                row[size_t(i)] = source->currentValue(i);
-            rows.push_back(std::move(row));
-            source->next();
-        }
-    } catch (...) {
-        source->close();
-        throw;
-    }
     // The source's statement is released: the client data set holds every row.
-    source->close();
+    std::vector<FieldDef> defs;
+    std::vector<std::vector<Variant>> rows = fetchRows(name(), *m_provider, defs);
     setFields(defs);
     m_rows = std::move(rows);
     m_deleted.assign(m_rows.size(), false);
+}
+
+void ClientDataSet::setFetchPerMaster(std::function<QString()> groupKey, std::function<void()> prepare)
+{
+    if (!groupKey || !prepare) {
+        groupKey = nullptr;
+        prepare = nullptr;
+    }
+    m_groupKey = std::move(groupKey);
+    m_prepareGroup = std::move(prepare);
+    m_loadedGroup.reset();
+}
+
+void ClientDataSet::dropRows()
+{
+    m_rows = {};
+    m_deleted = {};
+    m_sorted = {};
+    m_sortedValid = false;
+    m_view.clear();
+    m_cursor = -1;
+    m_loadedGroup.reset();
+}
+
+bool ClientDataSet::fetchMasterGroup()
+{
+    cancel();
+    if (!m_masterDataSet || !m_masterDataSet->active() || m_masterDataSet->isEmpty()) {
+        const bool had = m_loadedGroup.has_value() || !m_rows.empty();
+        dropRows();
+        return had;
+    }
+    const QString key = m_groupKey();
+    if (m_loadedGroup && *m_loadedGroup == key)
+        return false;
+    // The previous group goes first: a failed fetch leaves no rows and no group, so the next
+    // move of the master fetches again.
+    dropRows();
+    m_prepareGroup();
+    std::vector<FieldDef> defs;
+    std::vector<std::vector<Variant>> rows = fetchRows(name(), *m_provider, defs);
+    if (fieldCount() == 0) {
+        setFields(defs);
+    } else {
+        // Consumers hold the fields: they stay, and a group's values take their types.
+        bool same = defs.size() == size_t(fieldCount());
+        for (size_t i = 0; same && i < defs.size(); ++i)
+            same = defs[i].name.compare(field(int(i)).name(), Qt::CaseInsensitive) == 0;
+        if (!same)
+            throw DatabaseError(
+                QStringLiteral("%1: the fields of group '%2' differ from the data set's").arg(name(), key),
+                DatabaseError::Kind::Usage);
+        for (size_t i = 0; i < defs.size(); ++i) {
+            const FieldType t = field(int(i)).type();
+            if (defs[i].type == t)
+                continue;
+            for (auto& row : rows) {
+                Variant& v = row[i];
+                if (!v.isNull() && v.type() != varTypeForField(t)) {
+                    try {
+                        v = coerceToField(v, t);
+                    } catch (const std::invalid_argument&) {
+                        throw DatabaseError(QStringLiteral("%1: field '%2': '%3' is not a valid %4")
+                                                .arg(name(), defs[i].name, v.toText(), QLatin1String(fieldTypeName(t))),
+                                            DatabaseError::Kind::Usage);
+                    }
+                }
+            }
+        }
+    }
+    m_rows = std::move(rows);
+    m_deleted.assign(m_rows.size(), false);
+    m_loadedGroup = key;
+    return true;
 }
 
 void ClientDataSet::doClose()
@@ -149,6 +232,7 @@ void ClientDataSet::doClose()
     m_sortedValid = false;
     m_view.clear();
     m_cursor = -1;
+    m_loadedGroup.reset();
     clearFields();
 }
 
@@ -172,6 +256,14 @@ void ClientDataSet::rebuildView(int keepRow, bool resort)
     // All live rows in index order (stable: rows of equal key keep their order of arrival).
     // Kept while the rows and the index stay as they are: a move of the master only looks up
     // its range.
+    if (fieldCount() == 0) {
+        // A detail fetched per master group before its first fetch: no fields, no rows.
+        m_sorted.clear();
+        m_view.clear();
+        m_cursor = -1;
+        setEofBof(true, true);
+        return;
+    }
     const std::vector<int> keys = indexFieldPositions();
     const bool sort = resort || !m_sortedValid;
     if (sort) {
@@ -251,6 +343,10 @@ void ClientDataSet::setMasterSource(DataSource* src)
         m_masterToken = m_masterDataSet->addListener([this](DataSet&, DataSetEvent e) { onMasterEvent(e); });
     }
     if (active()) {
+        if (fetchesPerMaster() && m_provider) {
+            m_loadedGroup.reset(); // another master: its groups are others
+            followMasterGroup();
+        }
         rebuildView();
         notify(DataSetEvent::Changed);
     }
@@ -284,8 +380,22 @@ void ClientDataSet::onMasterEvent(DataSetEvent e)
     if (!active() || m_masterFields.isEmpty())
         return;
     cancel();
+    if (fetchesPerMaster() && m_provider)
+        followMasterGroup();
+    // Rows fetched for another group are sorted again; otherwise only the range moves.
     rebuildView(-1, false);
     notify(DataSetEvent::Scrolled);
+}
+
+void ClientDataSet::followMasterGroup()
+{
+    try {
+        fetchMasterGroup();
+    } catch (...) {
+        rebuildView(); // no rows: empty view, at the end
+        notify(DataSetEvent::Changed);
+        throw;
+    }
 }
 
 void ClientDataSet::setCursor(int pos)

@@ -1,13 +1,15 @@
 #pragma once
 // An in-memory data set. Fed through a provider it fetches every row of the provider's data set
-// when it opens; built from field definitions it is an in-memory table. It sorts by index
-// fields, follows a master data set (the rows whose index key equals the master's current
-// master-field values, in index order), locates rows, and edits and posts rows in memory.
+// when it opens (or, as a detail, the rows of the master's current group at a time); built from
+// field definitions it is an in-memory table. It sorts by index fields, follows a master data
+// set (the rows whose index key equals the master's current master-field values, in index
+// order), locates rows, and edits and posts rows in memory.
 
 #include "data_set.h"
 
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace db {
@@ -27,7 +29,7 @@ private:
     QString m_name;
 };
 
-using Bookmark = int; // stable for the life of the open data set
+using Bookmark = int; // stable for the life of the open data set (fetching per group: of the group)
 
 class ClientDataSet : public DataSet {
 public:
@@ -62,6 +64,18 @@ public:
     void setMasterSource(DataSource* src);
     void setMasterFields(const QString& names);
     DataSource* masterSource() const { return m_masterSource; }
+
+    // Fetching per master group: a detail fed by a provider holds only the rows of the master's
+    // current group instead of every row. groupKey() names the group of the master's current
+    // row; prepare() sets the provider's statement for that group (its rows must include every
+    // row of every master row of the group). open() and every move of the master to a row of
+    // another group fetch that group's rows; a move within the loaded group fetches nothing.
+    // The fields stay the same objects across fetches; rows, bookmarks and unposted edits of
+    // the previous group go. With the master closed or empty the data set holds no rows (and,
+    // before its first fetch, no fields). A failed fetch leaves no rows and propagates; the
+    // next move of the master tries again. Empty functions return to fetching everything.
+    void setFetchPerMaster(std::function<QString()> groupKey, std::function<void()> prepare);
+    bool fetchesPerMaster() const { return bool(m_groupKey); }
 
     void first() override;
     void next() override;
@@ -99,6 +113,11 @@ protected:
 
 private:
     void loadFromProvider();
+    // Per-group fetching: makes the rows those of the master's current group; returns whether
+    // the rows changed.
+    bool fetchMasterGroup();
+    void followMasterGroup(); // fetchMasterGroup() for a live data set: the view follows a failure
+    void dropRows();
     // The visible rows; resort false keeps the index order of the last build (only the master
     // moved).
     void rebuildView(int keepRow = -1, bool resort = true);
@@ -126,6 +145,10 @@ private:
 
     std::vector<Variant> m_editBuffer;
     int m_editRow = -1; // row being edited; -1 for an appended row
+
+    std::function<QString()> m_groupKey;
+    std::function<void()> m_prepareGroup;
+    std::optional<QString> m_loadedGroup; // the group whose rows are held
 };
 
 } // namespace db

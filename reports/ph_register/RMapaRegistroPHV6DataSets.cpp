@@ -137,31 +137,52 @@ bool RMapaRegistroPHV6DataSets::abrirRelatorio(double idLinhaProducao, std::opti
 
 void RMapaRegistroPHV6DataSets::carregarItens(const Filtros& f)
 {
-    // The ids of every master row, in row order, repeats kept.
-    // Plain text form of the ids; a dot keeps the SQL value list valid whatever the locale.
-    db::FormatSettings sqlText;
-    sqlText.decimalSeparator = u'.';
-    QStringList camaras, aberturas;
-    for (cds_Relatorio.first(); !cds_Relatorio.eof(); cds_Relatorio.next()) {
-        camaras << cds_Relatorio.fieldByName(QStringLiteral("id_camara")).value().toText(sqlText);
-        aberturas << cds_Relatorio.fieldByName(QStringLiteral("id_historico_abertura_camara")).value().toText(sqlText);
-    }
-    cds_Relatorio.first();
-    if (aberturas.isEmpty())
+    if (cds_Relatorio.isEmpty())
         throw db::DatabaseError(QStringLiteral("cds_RelatorioItem: no chamber opening to load"),
                                 db::DatabaseError::Kind::Usage);
+    cds_Relatorio.first();
 
     cds_RelatorioItem.close();
     cds_RelatorioItem.setMasterSource(&DS_Relatorio);
     cds_RelatorioItem.setMasterFields(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA;ID_CAMARA"));
     cds_RelatorioItem.setIndexFieldNames(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA;ID_CAMARA;SEQUENCIAL;BANDA"));
 
-    // Composed from the stored text at every run, so a run never sees an earlier run's lists.
-    const QString texto =
-        sql::composeDetail(sql::relatorioItem().join(u'\n'), aberturas.join(u','), camaras.join(u','));
-    Q_RelatorioItem.setSqlText(texto);
-    setFiltros(Q_RelatorioItem, f, false);
+    // The items are held one chamber description at a time: the statement counts each status
+    // over every opening with the same description (TOTAL_CABECAS), and the master, sorted by
+    // that description, computes it alike, so the openings of one description give the same
+    // rows as the whole run's openings would.
+    cds_RelatorioItem.setFetchPerMaster([this] { return descricaoCamara(cds_Relatorio.recNo()); },
+                                        [this, f] { prepararItens(f); });
     cds_RelatorioItem.open();
+}
+
+QString RMapaRegistroPHV6DataSets::descricaoCamara(int recNo) const
+{
+    const db::Variant v = cds_Relatorio.valueAt(recNo, cds_Relatorio.fieldIndex(QStringLiteral("DESCRICAO_CAMARA")));
+    return v.isEmptyOrNull() ? QString() : v.toText();
+}
+
+void RMapaRegistroPHV6DataSets::prepararItens(const Filtros& f)
+{
+    // The ids of the master rows of the current description, in row order, repeats kept; read
+    // without moving the master. Plain text form of the ids: a dot keeps the SQL value list
+    // valid whatever the locale.
+    db::FormatSettings sqlText;
+    sqlText.decimalSeparator = u'.';
+    const int camara = cds_Relatorio.fieldIndex(QStringLiteral("id_camara"));
+    const int abertura = cds_Relatorio.fieldIndex(QStringLiteral("id_historico_abertura_camara"));
+    const QString grupo = descricaoCamara(cds_Relatorio.recNo());
+    QStringList camaras, aberturas;
+    for (int r = 1; r <= cds_Relatorio.recordCount(); ++r) {
+        if (descricaoCamara(r) != grupo)
+            continue;
+        camaras << cds_Relatorio.valueAt(r, camara).toText(sqlText);
+        aberturas << cds_Relatorio.valueAt(r, abertura).toText(sqlText);
+    }
+    // Composed from the stored text every time, so a group never sees another's lists.
+    Q_RelatorioItem.setSqlText(
+        sql::composeDetail(sql::relatorioItem().join(u'\n'), aberturas.join(u','), camaras.join(u',')));
+    setFiltros(Q_RelatorioItem, f, false);
 }
 
 void RMapaRegistroPHV6DataSets::abrirDaAbertura(db::ClientDataSet& cds, db::Query& q, Lidos& lidos, const Filtros* f)

@@ -84,8 +84,10 @@ public:
     // empty, which matches no opening) and the filters. Returns whether it holds any row.
     bool abrirRelatorio(double idLinhaProducao, std::optional<double> dataAbate, const Filtros& f);
 
-    // The detail for the master rows just read: links it to the master, composes its statement
-    // with the rows' chamber and chamber-opening ids and opens it. The master must hold a row.
+    // The detail for the master rows just read: links it to the master and opens it, holding
+    // the items of the master's current chamber description at a time (its statement composed
+    // with the chamber and chamber-opening ids of that description's master rows); moving the
+    // master to another description fetches that one's. The master must hold a row.
     void carregarItens(const Filtros& f);
 
     // The per-opening data sets for the current master row.
@@ -115,6 +117,10 @@ public:
 
 private:
     void setFiltros(db::Query& q, const Filtros& f, bool comCamara);
+    // The master row's DESCRICAO_CAMARA (1-based row; empty when null).
+    QString descricaoCamara(int recNo) const;
+    // Sets Q_RelatorioItem for the master's current chamber description.
+    void prepararItens(const Filtros& f);
 
     // Opening and chamber ids of the master's current row.
     using Chave = std::pair<double, double>;

@@ -1,11 +1,14 @@
-// Tests of the in-memory data set: master-detail following in index order, a failed fetch,
-// editing, locating and sorting in memory, bad stored values and navigation at the edges.
+// Tests of the in-memory data set: master-detail following in index order, a detail fetched per
+// master group, a failed fetch, editing, locating and sorting in memory, bad stored values and
+// navigation at the edges.
 #include "platform/db/client_data_set.h"
 #include "platform/db/db_error.h"
 #include "platform/db/query.h"
 #include "temp_database.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace db;
 
@@ -110,6 +113,119 @@ TEST_F(MasterDetailTest, DataPacketOpensTheRowsAgainWithoutAskingTheProvider)
     detail.open();
     EXPECT_EQ(conn->statementCount(), antes + 1);
     EXPECT_EQ(column(detail, u"LADO"_qs), (QStringList{u"A"_qs, u"A"_qs}));
+}
+
+// A detail fetched per master group: masters 10 and 20 form group "a", 30 group "b". The
+// statement of a group reads only that group's detail rows; `fetched` logs the groups prepared.
+class GroupFetchTest : public MasterDetailTest {
+protected:
+    void SetUp() override
+    {
+        MasterDetailTest::SetUp();
+        tdb.exec("INSERT INTO D VALUES (30, 4, 'A');");
+        qm.setSql({u"SELECT ID, NOME, "_qs + kGrupo + u" GRUPO FROM M ORDER BY ID"_qs});
+        qm.setConnection(conn.get());
+        qd.setConnection(conn.get());
+        detail.setFetchPerMaster([this] { return master.fieldByName(u"GRUPO"_qs).asString(); },
+                                 [this] {
+                                     const QString g = master.fieldByName(u"GRUPO"_qs).asString();
+                                     fetched << g;
+                                     qd.setSql({u"SELECT * FROM D WHERE ID_M IN (SELECT ID FROM M WHERE "_qs + kGrupo +
+                                                u" = '"_qs + g + u"')"_qs});
+                                 });
+    }
+    // Statements run since the fixture's first open.
+    long long statements() const { return conn->statementCount() - m_base; }
+    void openBoth()
+    {
+        master.open();
+        m_base = conn->statementCount();
+        detail.open();
+    }
+
+    const QString kGrupo = u"CASE WHEN ID < 30 THEN 'a' ELSE 'b' END"_qs;
+    QStringList fetched;
+
+private:
+    long long m_base = 0;
+};
+
+TEST_F(GroupFetchTest, FetchesOnlyWhenTheMasterReachesAnotherGroup)
+{
+    openBoth();
+    const Field* seq = &detail.fieldByName(u"SEQ"_qs);
+    struct Passo {
+        const char* move;
+        std::function<void()> act;
+        QStringList seqs;
+        QStringList fetched;
+    };
+    const Passo passos[] = {
+        {"open on 10", [] {}, {u"3"_qs, u"7"_qs}, {u"a"_qs}},
+        {"next to 20, same group", [&] { master.next(); }, {u"1"_qs, u"1"_qs, u"2"_qs}, {u"a"_qs}},
+        {"next to 30", [&] { master.next(); }, {u"4"_qs}, {u"a"_qs, u"b"_qs}},
+        {"next past the end", [&] { master.next(); }, {u"4"_qs}, {u"a"_qs, u"b"_qs}},
+        {"first", [&] { master.first(); }, {u"3"_qs, u"7"_qs}, {u"a"_qs, u"b"_qs, u"a"_qs}},
+        {"moveTo 2, same group", [&] { master.moveTo(2); }, {u"1"_qs, u"1"_qs, u"2"_qs}, {u"a"_qs, u"b"_qs, u"a"_qs}},
+    };
+    for (const Passo& p : passos) {
+        p.act();
+        EXPECT_EQ(column(detail, u"SEQ"_qs), p.seqs) << p.move;
+        EXPECT_EQ(fetched, p.fetched) << p.move;
+        EXPECT_EQ(statements(), fetched.size()) << p.move; // one statement per fetch
+    }
+    // The fields are the same objects across fetches: references held by consumers stay good.
+    EXPECT_EQ(&detail.fieldByName(u"SEQ"_qs), seq);
+    EXPECT_EQ(detail.fieldCount(), 3);
+}
+
+TEST_F(GroupFetchTest, AFailedFetchLeavesNoRowsAndTheNextMoveTriesAgain)
+{
+    openBoth();
+    conn->setFaultInjection(FaultInjection{.failNth = 1});
+    EXPECT_THROW(master.last(), DatabaseError);
+    EXPECT_TRUE(detail.active());
+    EXPECT_TRUE(detail.isEmpty());
+    EXPECT_TRUE(detail.eof());
+    EXPECT_EQ(detail.fieldCount(), 3);
+    EXPECT_TRUE(detail.fieldByName(u"SEQ"_qs).isNull());
+    conn->setFaultInjection(std::nullopt);
+    master.last(); // the same master row: its group is fetched now
+    EXPECT_EQ(column(detail, u"SEQ"_qs), QStringList{u"4"_qs});
+
+    // A failed first fetch leaves the detail closed, as any failed open.
+    detail.close();
+    conn->setFaultInjection(FaultInjection{.failNth = 1});
+    EXPECT_THROW(detail.open(), DatabaseError);
+    EXPECT_FALSE(detail.active());
+    conn->setFaultInjection(std::nullopt);
+}
+
+TEST_F(GroupFetchTest, AClosedOrEmptyMasterHoldsNoRows)
+{
+    openBoth();
+    master.close();
+    EXPECT_TRUE(detail.active());
+    EXPECT_TRUE(detail.isEmpty());
+    master.open(); // fetches the first row's group again
+    EXPECT_EQ(column(detail, u"SEQ"_qs), (QStringList{u"3"_qs, u"7"_qs}));
+    EXPECT_EQ(fetched, (QStringList{u"a"_qs, u"a"_qs}));
+
+    // Opened under an empty master: no rows, no fields and nothing fetched until it has a row.
+    detail.close();
+    master.close();
+    qm.setSql({u"SELECT ID, NOME, "_qs + kGrupo + u" GRUPO FROM M WHERE ID > 100"_qs});
+    master.open();
+    detail.open();
+    EXPECT_TRUE(detail.isEmpty());
+    EXPECT_TRUE(detail.eof());
+    EXPECT_EQ(detail.fieldCount(), 0);
+    EXPECT_EQ(fetched.size(), 2);
+    master.close();
+    qm.setSql({u"SELECT ID, NOME, "_qs + kGrupo + u" GRUPO FROM M ORDER BY ID DESC"_qs});
+    master.open();
+    EXPECT_EQ(column(detail, u"SEQ"_qs), QStringList{u"4"_qs});
+    EXPECT_EQ(fetched.last(), u"b"_qs);
 }
 
 TEST(ClientDataSetMemory, AppendLocateSortAndEdit)

@@ -269,6 +269,9 @@ TEST_F(Dados, AnOpeningsLotsTotalsAndLegendAreReadOnceWhileRemembered)
     auto& d = abre();
     lista(5, {db::Variant::fromString(QStringLiteral("UE"))});
     db::Connection& c = lib->DBXConnection;
+    // The items fetch their chamber's rows as the master moves; closed, only the per-opening
+    // statements count.
+    d.cds_RelatorioItem.close();
     // Every opening's three data sets, as a pass of the report prints them: rows and statements.
     auto passagem = [&] {
         const long long antes = c.statementCount();
@@ -333,6 +336,86 @@ TEST_F(Dados, ASecondRunComposesTheDetailForItsOwnOpenings)
     EXPECT_EQ(todosItens(segunda, kSeqBanda), (QStringList{"7|A", "7|B"}));
     EXPECT_TRUE(segunda.Q_RelatorioItem.text().contains(u" IN (40)"));
     EXPECT_FALSE(segunda.Q_RelatorioItem.text().contains(u":ID_CAMARA", Qt::CaseInsensitive));
+}
+
+// Every field of every row, with the field's type and the value's kind.
+QStringList linhasCompletas(db::DataSet& ds)
+{
+    QStringList out;
+    for (ds.first(); !ds.eof(); ds.next()) {
+        QStringList valores;
+        for (int i = 0; i < ds.fieldCount(); ++i) {
+            const db::Field& f = ds.field(i);
+            valores << QStringLiteral("%1:%2:%3=%4")
+                           .arg(f.name(), QLatin1String(db::fieldTypeName(f.type())))
+                           .arg(int(f.value().type()))
+                           .arg(f.value().toText());
+        }
+        out << valores.join(u'|');
+    }
+    return out;
+}
+
+TEST_F(Dados, ItemsHeldPerChamberDescriptionEqualTheWholeRunsStatement)
+{
+    // Chamber 1 opened twice on the day, chamber 3 with chamber 1's description, chamber 2 apart:
+    // TOTAL_CABECAS counts each status over every opening of a description.
+    p.camara(3, 103, "01", "RESFRIAMENTO A");
+    p.abertura(10, 1);
+    p.abertura(30, 1, 0, 1, dia(14), dia(14, 14), dia(15, 14));
+    p.abertura(40, 3);
+    p.abertura(20, 2);
+    carcaca({.id = 1, .lote = 1, .sequencia = 1}, 10);
+    carcaca({.id = 2, .lote = 2, .sequencia = 2, .resultado = "NC"}, 10, 5.6, 6.5);
+    carcaca({.id = 3, .lote = 1, .sequencia = 3, .tipificacao = 2}, 30);
+    carcaca({.id = 4, .lote = 2, .sequencia = 4}, 30, 6.5, 5.6);
+    carcaca({.id = 5, .lote = 1, .sequencia = 5}, 40);
+    carcaca({.id = 6, .lote = 2, .sequencia = 6}, 20);
+    carcaca({.id = 7, .lote = 1, .sequencia = 7, .resultado = "NC"}, 20, 6.5, 6.5);
+    lista(4, {db::Variant::fromInt32(1)});
+
+    const Filtros casos[] = {{}, {.situacao = 0}, {.situacao = 1}, {.filtrarLote = 1}};
+    for (const Filtros& f : casos) {
+        const QString caso = QStringLiteral("situacao %1 lote %2").arg(f.situacao).arg(f.filtrarLote);
+        auto& d = abre(f);
+        ASSERT_FALSE(d.cds_Relatorio.isEmpty()) << caso.toStdString();
+
+        // The whole run's items in one statement, following the same master as the run's.
+        QStringList aberturas, camaras;
+        for (d.cds_Relatorio.first(); !d.cds_Relatorio.eof(); d.cds_Relatorio.next()) {
+            aberturas << d.cds_Relatorio.fieldByName(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA")).asString();
+            camaras << d.cds_Relatorio.fieldByName(QStringLiteral("ID_CAMARA")).asString();
+        }
+        db::Query todo(&lib->DBXConnection);
+        todo.setSqlText(ph_register::sql::composeDetail(ph_register::sql::relatorioItem().join(u'\n'),
+                                                        aberturas.join(u','), camaras.join(u',')));
+        todo.paramByName(QStringLiteral("SITUACAO")).setAsInteger(f.situacao);
+        todo.paramByName(QStringLiteral("FILTRARPROCEDENCIA")).setAsInteger(f.filtrarProcedencia);
+        todo.paramByName(QStringLiteral("FILTRARLOTE")).setAsInteger(f.filtrarLote);
+        db::Provider provedor(&todo);
+        db::ClientDataSet diaTodo;
+        diaTodo.setProvider(&provedor);
+        diaTodo.setMasterSource(&d.DS_Relatorio);
+        diaTodo.setMasterFields(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA;ID_CAMARA"));
+        diaTodo.setIndexFieldNames(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA;ID_CAMARA;SEQUENCIAL;BANDA"));
+        diaTodo.open();
+
+        QStringList porGrupo, deUmaVez;
+        for (d.cds_Relatorio.first(); !d.cds_Relatorio.eof(); d.cds_Relatorio.next()) {
+            porGrupo << linhasCompletas(d.cds_RelatorioItem) << QStringLiteral("--");
+            deUmaVez << linhasCompletas(diaTodo) << QStringLiteral("--");
+        }
+        EXPECT_EQ(porGrupo, deUmaVez) << caso.toStdString();
+        EXPECT_GT(porGrupo.size(), d.cds_Relatorio.recordCount()) << caso.toStdString(); // items were read
+        // The last description's statement names its own opening only.
+        EXPECT_TRUE(d.Q_RelatorioItem.text().contains(u" IN (20)")) << caso.toStdString();
+    }
+    // Opening 10's counts span the description's other openings: "UE, CHI, MI" carcasses 1 and 5
+    // (chamber 3's opening 40), "MI" carcasses 2 and 4 (opening 30).
+    auto& d = abre();
+    ASSERT_TRUE(d.cds_Relatorio.locate(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA"), db::Variant::fromInt32(10)));
+    EXPECT_EQ(linhas(d.cds_RelatorioItem, {"SEQUENCIAL", "BANDA", "STATUS", "TOTAL_CABECAS"}),
+              (QStringList{"1|A|UE, CHI, MI|4", "1|B|UE, CHI, MI|4", "2|A|MI|4", "2|B|MI|4"}));
 }
 
 TEST(DadosTexto, DetailCompositionAndSearchStatements)
