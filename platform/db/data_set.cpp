@@ -110,8 +110,20 @@ void DataSet::setFields(const std::vector<FieldDef>& defs)
     }
 }
 
+void DataSet::enableControls()
+{
+    if (m_controlsDisabled == 0 || --m_controlsDisabled > 0 || !m_heldChange)
+        return;
+    m_heldChange = false;
+    notify(DataSetEvent::Changed);
+}
+
 void DataSet::notify(DataSetEvent e)
 {
+    if (m_controlsDisabled > 0 && (e == DataSetEvent::Scrolled || e == DataSetEvent::Changed)) {
+        m_heldChange = true;
+        return;
+    }
     // A listener may remove itself (or others) while it runs: iterate over a copy of tokens.
     std::vector<int> tokens;
     tokens.reserve(m_listeners.size());

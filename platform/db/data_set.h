@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace db {
@@ -68,6 +69,14 @@ public:
     int addListener(Listener l);
     void removeListener(int token);
 
+    // While controls are disabled (the calls nest), followers hear of no move and no change of
+    // rows, so a walk that only reads the rows does not make details and controls follow each
+    // row. Enabling again tells them once that the data set changed, if anything happened
+    // meanwhile. Opening, closing and destruction are always heard.
+    void disableControls() { ++m_controlsDisabled; }
+    void enableControls();
+    bool controlsDisabled() const { return m_controlsDisabled > 0; }
+
 protected:
     virtual void doOpen() = 0;
     virtual void doClose() = 0;
@@ -94,6 +103,37 @@ private:
     bool m_eof = true, m_bof = true;
     std::vector<std::pair<int, Listener>> m_listeners;
     int m_nextToken = 1;
+    int m_controlsDisabled = 0;
+    bool m_heldChange = false; // a move or change while controls were disabled
+};
+
+// Disables a data set's controls for a scope (nothing for a null data set). enable() ends it
+// and lets a follower's failure propagate; leaving the scope without it (an exception on its
+// way) enables them again, a follower's failure then giving way to the first error.
+class ControlsDisabled {
+public:
+    explicit ControlsDisabled(DataSet* ds) : m_ds(ds)
+    {
+        if (m_ds)
+            m_ds->disableControls();
+    }
+    ~ControlsDisabled()
+    {
+        try {
+            enable();
+        } catch (...) {
+        }
+    }
+    void enable()
+    {
+        if (DataSet* ds = std::exchange(m_ds, nullptr))
+            ds->enableControls();
+    }
+    ControlsDisabled(const ControlsDisabled&) = delete;
+    ControlsDisabled& operator=(const ControlsDisabled&) = delete;
+
+private:
+    DataSet* m_ds;
 };
 
 // Points a control or a link at a data set.

@@ -437,9 +437,11 @@ void Production::Impl::walk(Report& r, const std::function<void(Section, int, No
                 out(Section::Detail, 0, std::move(n));
         }
     } else {
-        // group keys of every row, read once, so breaks are known without moving back
+        // group keys of every row, read once, so breaks are known without moving back; the
+        // data set's details do not follow this read (they may fetch their rows per move)
         std::vector<std::vector<db::Variant>> keys;
         if (!groups.empty()) {
+            db::ControlsDisabled quiet(p->dataSet());
             p->first();
             while (!p->eof()) {
                 std::vector<db::Variant> k;
@@ -448,6 +450,8 @@ void Production::Impl::walk(Report& r, const std::function<void(Section, int, No
                 keys.push_back(std::move(k));
                 p->next();
             }
+            p->first();
+            quiet.enable();
         }
         auto firstDiff = [&](size_t a, size_t b) {
             for (size_t l = 0; l < groups.size(); ++l)

@@ -165,8 +165,23 @@ TEST_F(GroupFetchTest, FetchesOnlyWhenTheMasterReachesAnotherGroup)
         {"next to 20, same group", [&] { master.next(); }, {u"1"_qs, u"1"_qs, u"2"_qs}, {u"a"_qs}},
         {"next to 30", [&] { master.next(); }, {u"4"_qs}, {u"a"_qs, u"b"_qs}},
         {"next past the end", [&] { master.next(); }, {u"4"_qs}, {u"a"_qs, u"b"_qs}},
-        {"first", [&] { master.first(); }, {u"3"_qs, u"7"_qs}, {u"a"_qs, u"b"_qs, u"a"_qs}},
-        {"moveTo 2, same group", [&] { master.moveTo(2); }, {u"1"_qs, u"1"_qs, u"2"_qs}, {u"a"_qs, u"b"_qs, u"a"_qs}},
+        {"a walk with controls disabled, ended on 10",
+         [&] {
+             ControlsDisabled quiet(&master);
+             for (master.first(); !master.eof(); master.next()) { }
+             master.first();
+         },
+         {u"3"_qs, u"7"_qs},
+         {u"a"_qs, u"b"_qs, u"a"_qs}},
+        {"last", [&] { master.last(); }, {u"4"_qs}, {u"a"_qs, u"b"_qs, u"a"_qs, u"b"_qs}},
+        {"moveTo 2",
+         [&] { master.moveTo(2); },
+         {u"1"_qs, u"1"_qs, u"2"_qs},
+         {u"a"_qs, u"b"_qs, u"a"_qs, u"b"_qs, u"a"_qs}},
+        {"first, same group",
+         [&] { master.first(); },
+         {u"3"_qs, u"7"_qs},
+         {u"a"_qs, u"b"_qs, u"a"_qs, u"b"_qs, u"a"_qs}},
     };
     for (const Passo& p : passos) {
         p.act();
@@ -192,6 +207,17 @@ TEST_F(GroupFetchTest, AFailedFetchLeavesNoRowsAndTheNextMoveTriesAgain)
     conn->setFaultInjection(std::nullopt);
     master.last(); // the same master row: its group is fetched now
     EXPECT_EQ(column(detail, u"SEQ"_qs), QStringList{u"4"_qs});
+
+    // A move made while controls were disabled fetches when they are enabled, and its failure
+    // propagates from there.
+    ControlsDisabled quiet(&master);
+    master.first();
+    conn->setFaultInjection(FaultInjection{.failNth = 1});
+    EXPECT_THROW(quiet.enable(), DatabaseError);
+    EXPECT_TRUE(detail.isEmpty());
+    conn->setFaultInjection(std::nullopt);
+    master.first();
+    EXPECT_EQ(column(detail, u"SEQ"_qs), (QStringList{u"3"_qs, u"7"_qs}));
 
     // A failed first fetch leaves the detail closed, as any failed open.
     detail.close();
