@@ -56,6 +56,9 @@ struct Session {
         std::uint64_t conforms = 0; // bit i: conforms to destinations[i]
     };
     std::unordered_map<std::uint64_t, DestinationAnswer> destinationAnswers;
+    // The text of each set of destinations an answer names (its bits), as UTF-8, kept with the
+    // destinations: most carcasses share a handful of sets.
+    std::unordered_map<std::uint64_t, QByteArray> destinationTexts;
 };
 
 std::mutex g_sessionsMutex;
@@ -354,6 +357,20 @@ int sideOf(sqlite3_value* v)
 {
     if (!v || sqlite3_value_type(v) == SQLITE_NULL)
         return 0;
+    if (sqlite3_value_type(v) == SQLITE_TEXT) {
+        // The statements pass the letters themselves: read them without a text conversion.
+        const auto* p = sqlite3_value_text(v);
+        const int n = sqlite3_value_bytes(v);
+        const auto up = [&](int i) { return p[i] >= 'a' && p[i] <= 'z' ? p[i] - ('a' - 'A') : p[i]; };
+        if (n == 0)
+            return 0;
+        if (n == 1 && up(0) == 'A')
+            return 1;
+        if (n == 1 && up(0) == 'B')
+            return 2;
+        if (n == 2 && up(0) == 'A' && up(1) == 'B')
+            return 0;
+    }
     const QString t = textArg(v).trimmed().toUpper();
     if (t == u"A")
         return 1;
@@ -389,6 +406,7 @@ const std::vector<Destination>& destinations(Session& s)
     s.destinationsState.reset();
     s.destinations.clear();
     s.destinationAnswers.clear();
+    s.destinationTexts.clear();
     Use d(s, kDestinations);
     while (d.step()) {
         s.destinations.push_back(
@@ -401,6 +419,8 @@ const std::vector<Destination>& destinations(Session& s)
 
 // At most this many answers of CONCATENA_DESTINO are kept (about 2 MiB).
 constexpr size_t kDestinationAnswersKept = 32768;
+// and at most this many texts of sets of destinations.
+constexpr size_t kDestinationTextsKept = 4096;
 
 // CONCATENA_DESTINO(id_registro_abate [, banda]): the codes of the active destinations of type
 // "P" that the carcass conforms to, in order of priority, separated by ", ". With side "A" or
@@ -442,9 +462,26 @@ void fnConcatenaDestino(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         if (!reading)
             readHalves();
         const std::vector<Destination>& all = destinations(*s);
-        // The memo takes whole-number ids of carcasses while the destinations fit its bits.
+        const auto conformsTo = [&](const Destination& d) {
+            bool conforms = true;
+            for (const Half& h : halves)
+                conforms = conforms && h.approved && h.ph && phConforms(d.range, *h.ph, h.maturacao);
+            return conforms;
+        };
+        if (all.size() > 64) {
+            // More destinations than an answer's bits: the codes are listed directly.
+            if (reading)
+                readHalves();
+            QStringList codes;
+            for (const Destination& d : all)
+                if (!halves.empty() && conformsTo(d))
+                    codes << d.code;
+            resultText(ctx, codes.join(QStringLiteral(", ")));
+            return;
+        }
+        // The memo takes whole-number ids of carcasses.
         std::optional<std::uint64_t> memoKey;
-        if (reading && s->destinationsState && all.size() <= 64) {
+        if (reading && s->destinationsState) {
             const int type = sqlite3_value_type(argv[0]);
             const double id = sqlite3_value_double(argv[0]);
             if (type == SQLITE_INTEGER || (type == SQLITE_FLOAT && id == std::floor(id) && std::fabs(id) < 1e15)) {
@@ -460,13 +497,9 @@ void fnConcatenaDestino(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             if (reading)
                 readHalves();
             answer.recorded = !halves.empty();
-            for (size_t i = 0; i < all.size() && answer.recorded; ++i) {
-                bool conforms = true;
-                for (const Half& h : halves)
-                    conforms = conforms && h.approved && h.ph && phConforms(all[i].range, *h.ph, h.maturacao);
-                if (conforms)
+            for (size_t i = 0; i < all.size() && answer.recorded; ++i)
+                if (conformsTo(all[i]))
                     answer.conforms |= std::uint64_t(1) << i;
-            }
             if (memoKey) {
                 if (s->destinationAnswers.size() >= kDestinationAnswersKept)
                     s->destinationAnswers.clear();
@@ -477,11 +510,22 @@ void fnConcatenaDestino(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             sqlite3_result_null(ctx);
             return;
         }
-        QStringList codes;
-        for (size_t i = 0; i < all.size(); ++i)
-            if (answer.conforms & (std::uint64_t(1) << i))
-                codes << all[i].code;
-        resultText(ctx, codes.join(QStringLiteral(", ")));
+        // The text of a set of destinations is made once while the destinations are unchanged.
+        if (s->destinationTexts.size() >= kDestinationTextsKept)
+            s->destinationTexts.clear();
+        auto [text, added] = s->destinationTexts.try_emplace(answer.conforms);
+        if (added) {
+            QStringList codes;
+            for (size_t i = 0; i < all.size(); ++i)
+                if (answer.conforms & (std::uint64_t(1) << i))
+                    codes << all[i].code;
+            text->second = codes.join(QStringLiteral(", ")).toUtf8();
+        }
+        if (text->second.isEmpty()) { // Oracle: empty text is NULL
+            sqlite3_result_null(ctx);
+            return;
+        }
+        sqlite3_result_text(ctx, text->second.constData(), int(text->second.size()), SQLITE_TRANSIENT);
     });
 }
 

@@ -268,6 +268,13 @@ TEST(PlantSession, ServerRoutinesOnAHandMadePlant)
         {"CONCATENA_DESTINO(104, 'B')", "UE, CHI, MI"},
         {"CONCATENA_DESTINO(104, 'AB')", "<null>"},
         {"CONCATENA_DESTINO(106, 'AB')", "<null>"}, // no half recorded
+        // the side in any case and with blanks around it; '' is NULL, both sides
+        {"CONCATENA_DESTINO(102, 'b')", "CHI, MI"},
+        {"CONCATENA_DESTINO(102, 'a')", "UE, CHI, MI"},
+        {"CONCATENA_DESTINO(102, ' A ')", "UE, CHI, MI"},
+        {"CONCATENA_DESTINO(102, 'aB')", "CHI, MI"},
+        {"CONCATENA_DESTINO(102, '')", "CHI, MI"},
+        {"CONCATENA_DESTINO(102, NULL)", "CHI, MI"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(s.value(QStringLiteral("SELECT TAVRO_PEC.PKG_DESTINO_ABATE.%1 FROM DUAL").arg(QLatin1String(c[0]))),
@@ -314,8 +321,11 @@ TEST(PlantSession, ServerRoutinesOnAHandMadePlant)
     other.enableRole();
     EXPECT_EQ(other.value("SELECT TAVRO.PERMISSAO_EMPRESA(1) || TAVRO.PERMISSAO_EMPRESA(2) FROM DUAL"), "10");
 
-    EXPECT_TRUE(
-        s.error("SELECT TAVRO_PEC.PKG_DESTINO_ABATE.CONCATENA_DESTINO(101, 'X') FROM DUAL").contains("banda inválida"));
+    for (const char* side : {"'X'", "'BA'", "'A B'", "1"})
+        EXPECT_TRUE(s.error(QStringLiteral("SELECT TAVRO_PEC.PKG_DESTINO_ABATE.CONCATENA_DESTINO(101, %1) FROM DUAL")
+                                .arg(QLatin1String(side)))
+                        .contains("banda inválida"))
+            << side;
 }
 
 // CONCATENA_DESTINO works out each carcass and side once while the database is unchanged: a
@@ -355,6 +365,33 @@ TEST(PlantSession, DestinationsFollowChangesOfHalvesAndDestinations)
     }
     EXPECT_EQ(q102("AB"), "UE, MI");
     EXPECT_EQ(q102("A"), "UE, MI");
+
+    // a destination renamed: the same destinations conform, under the new code
+    {
+        RawDb raw(f.path());
+        exec(raw.get(), "UPDATE TAVRO_PEC__DESTINO_ABATE SET SIGLA = 'EU' WHERE SIGLA = 'UE'");
+    }
+    EXPECT_EQ(q102("AB"), "EU, MI");
+    EXPECT_EQ(s.rows(perCarcass),
+              (std::vector<std::vector<QString>>{
+                  {"101", "EU, MI", "EU, MI"}, {"102", "EU, MI", "EU, MI"}, {"104", "<null>", "EU, MI"}}));
+
+    // more destinations than 64, every one without limits: all of them, in order of priority
+    {
+        RawDb raw(f.path());
+        for (int i = 0; i < 70; ++i)
+            exec(raw.get(), QStringLiteral("INSERT INTO TAVRO_PEC__DESTINO_ABATE (ID_DESTINO_ABATE, SIGLA, DESCRICAO, "
+                                           "TIPO_DESTINO, ATIVO, PRIORIDADE) VALUES (%1, 'D%1', 'D', 'P', 1, %2)")
+                                .arg(100 + i)
+                                .arg(100 + i)
+                                .toUtf8()
+                                .constData());
+    }
+    QStringList all = {QStringLiteral("EU"), QStringLiteral("MI")};
+    for (int i = 0; i < 70; ++i)
+        all << QStringLiteral("D%1").arg(100 + i);
+    EXPECT_EQ(q102("AB"), all.join(QStringLiteral(", ")));
+    EXPECT_EQ(s.rows(perCarcass)[2][1], "<null>") << "side A of 104 not approved";
 }
 
 // The detail statement as the window composes it for openings 10 and 12, on the hand-made plant.
