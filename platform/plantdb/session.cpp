@@ -703,7 +703,10 @@ void installSession(sqlite3* db, const QString& user)
 
     {
         InternalScope scope(*s);
-        exec(db, "PRAGMA temp_store = MEMORY");
+        // Sorts, DISTINCT and window partitions larger than the page cache go to a temporary
+        // file SQLite deletes on close: the master statement sorts every half of the day, and
+        // in memory that grew with the day.
+        exec(db, "PRAGMA temp_store = FILE");
         createSessionTables(db);
     }
     check(db, sqlite3_set_authorizer(db, authorize, s));

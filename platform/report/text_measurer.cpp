@@ -136,6 +136,8 @@ double FixedMetricMeasurer::textWidth(const Font& font, const QString& text)
 
 double FixedMetricMeasurer::lineHeight(const Font& font) { return font.size * kPointMm * 1.2; }
 
+constexpr qsizetype kWidthsKept = 32768;
+
 struct QtTextMeasurer::Metrics {
     QFont font;
     std::unique_ptr<QFontMetricsF> fm;
@@ -192,7 +194,9 @@ double QtTextMeasurer::textWidth(const Font& font, const QString& text)
     if (it != m.widths.constEnd())
         return *it;
     const double w = m.fm->horizontalAdvance(text) / kReferenceDpi * 25.4;
-    if (m_widthCount > 500000) {
+    // Bounded: a long run measures texts that never come back (sequence numbers, ids), and a
+    // register day's repeated texts are measured again at little cost after a clear.
+    if (m_widthCount >= kWidthsKept) {
         for (auto& f : m_metrics)
             f->widths.clear();
         m_widthCount = 0;
