@@ -44,12 +44,12 @@ void Production::Impl::runPass()
     mainFlow.traversal = report.columnTraversal;
     startPage();
     if (Band* ch = report.findBand(BandKind::ColumnHeader)) {
-        Node h = bindBand(*ch, report);
+        Node h = bindWhole(*ch, report);
         if (h.kind == Node::SlabNode)
             mainFlow.columnHeader = std::move(h.slab);
     }
     if (Band* cf = report.findBand(BandKind::ColumnFooter)) {
-        Node f = bindBand(*cf, report);
+        Node f = bindWhole(*cf, report);
         if (f.kind == Node::SlabNode && f.slab.height > 0)
             mainFlow.columnFooter = std::move(f.slab);
     }
@@ -101,24 +101,9 @@ void Production::Impl::runPass()
         for (const Held& h : held)
             placeMain(h.sec, h.level, h.node);
     };
-    walk(
-        report,
-        [&](Section sec, int level, Node&& node) {
-            if (keepLevel < 0 && sec == Section::GroupHeader && groups[static_cast<size_t>(level)]->keepTogether)
-                keepLevel = level;
-            if (keepLevel < 0) {
-                placeMain(sec, level, node);
-                return;
-            }
-            held.push_back({sec, level, std::move(node)});
-            if (sec == Section::GroupFooter && level == keepLevel) {
-                keepTogether(placeHeld);
-                placeHeld();
-                held.clear();
-                keepLevel = -1;
-            }
-        },
-        [&](Section) {
+    Sections rows = walk(report);
+    while (FlowItem* item = rows.next()) {
+        if (item->node.kind == Node::BreakNode) {
             if (keepLevel < 0) {
                 requestNewPage();
             } else {
@@ -126,7 +111,26 @@ void Production::Impl::runPass()
                 br.kind = Node::BreakNode;
                 held.push_back({Section::Break, 0, std::move(br)});
             }
-        });
+            continue;
+        }
+        const Section sec = item->sec;
+        const int level = item->level;
+        if (keepLevel < 0 && sec == Section::GroupHeader && groups[static_cast<size_t>(level)]->keepTogether)
+            keepLevel = level;
+        if (keepLevel < 0) {
+            placeMain(sec, level, item->node);
+            continue;
+        }
+        // held past the next row: its sub-reports are read now, while their rows are current
+        held.push_back({sec, level, std::move(item->node)});
+        readWhole(held.back().node);
+        if (sec == Section::GroupFooter && level == keepLevel) {
+            keepTogether(placeHeld);
+            placeHeld();
+            held.clear();
+            keepLevel = -1;
+        }
+    }
     finishPage();
     if (keepPages && outputPass)
         pageFinished();

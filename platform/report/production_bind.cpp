@@ -1,7 +1,8 @@
 // Production, first stage: bind and measure. Runs a band's before-print and its elements' print
 // events, reads and formats the values, breaks texts into lines through the text measurer and
 // turns the band into slabs (and flows, for its sub-reports) with their measured heights; walks
-// a report's rows band by band. Nothing here decides where on a page a band goes.
+// a report's rows band by band. A sub-report's rows are bound as pagination reads them, so a
+// long one is never held whole. Nothing here decides where on a page a band goes.
 #include "production_p.h"
 
 #include "format.h"
@@ -368,73 +369,70 @@ Node Production::Impl::bindBand(Band& band, Report& owner)
     return node;
 }
 
+// A sub-report is bound as it is placed: the flow starts its walk when first read.
 std::unique_ptr<Flow> Production::Impl::bindSubReport(SubReport& s)
+{
+    auto flow = std::make_unique<Flow>();
+    flow->keepTogether = s.keepTogether;
+    flow->source = produceSubReport(s, *flow);
+    return flow;
+}
+
+// The sub-report's events and sections in their order: before-print, column heading and
+// footing, the walk, after-print.
+Sections Production::Impl::produceSubReport(SubReport& s, Flow& flow)
 {
     Report& r = s.report();
     if (r.beforePrint)
         r.beforePrint();
-    auto flow = std::make_unique<Flow>();
-    flow->keepTogether = s.keepTogether;
-    flow->columnLefts = r.columnLefts.empty() ? std::vector<double>{0.0} : r.columnLefts;
-    flow->traversal = r.columnTraversal;
-    flow->maxRecordsPerPage = r.maxRecordsPerPage;
+    flow.columnLefts = r.columnLefts.empty() ? std::vector<double>{0.0} : r.columnLefts;
+    flow.traversal = r.columnTraversal;
+    flow.maxRecordsPerPage = r.maxRecordsPerPage;
     if (Band* ch = r.findBand(BandKind::ColumnHeader)) {
-        Node h = bindBand(*ch, r);
+        Node h = bindWhole(*ch, r);
         if (h.kind == Node::SlabNode)
-            flow->columnHeader = std::move(h.slab);
+            flow.columnHeader = std::move(h.slab);
     }
     if (Band* cf = r.findBand(BandKind::ColumnFooter)) {
-        Node f = bindBand(*cf, r);
+        Node f = bindWhole(*cf, r);
         if (f.kind == Node::SlabNode && f.slab.height > 0)
-            flow->columnFooter = std::move(f.slab);
+            flow.columnFooter = std::move(f.slab);
     }
-    Flow* fp = flow.get();
-    walk(
-        r,
-        [&](Section sec, int, Node&& node) {
-            switch (sec) {
-            case Section::Title:
-                fp->lead.push_back(std::move(node));
-                break;
-            case Section::Summary:
-                fp->tail.push_back(std::move(node));
-                break;
-            default:
-                fp->body.push_back(std::move(node));
-                break;
-            }
-        },
-        [&](Section sec) {
-            Node br;
-            br.kind = Node::BreakNode;
-            (sec == Section::Summary ? fp->tail : fp->body).push_back(std::move(br));
-        });
+    flow.started = true;
+    Sections rows = walk(r);
+    while (FlowItem* item = rows.next()) {
+        if (item->sec == Section::Title && s.reprintTitle && item->node.kind == Node::SlabNode)
+            flow.titleAgain = item->node.slab;
+        co_yield *item;
+    }
     if (r.afterPrint)
         r.afterPrint();
-    if (s.reprintTitle && flow->lead.size() == 1 && flow->lead.front().kind == Node::SlabNode)
-        flow->titleAgain = flow->lead.front().slab;
-    return flow;
 }
 
-// Walks a report's rows: title, group headers, details, group footers, summary. out gets
-// each bound band; newPage asks for a page break before the given section.
-void Production::Impl::walk(Report& r, const std::function<void(Section, int, Node&&)>& out,
-                            const std::function<void(Section)>& newPage)
+// Walks a report's rows: title, group headers, details, group footers, summary, yielding each
+// bound band, and a page break where the report asks for one.
+Sections Production::Impl::walk(Report& r)
 {
+    auto pageBreak = [](Section before) {
+        FlowItem item;
+        item.sec = before;
+        item.node.kind = Node::BreakNode;
+        return item;
+    };
     if (Band* t = r.findBand(BandKind::Title)) {
-        Node n = bindBand(*t, r);
-        if (n.kind != Node::None)
-            out(Section::Title, 0, std::move(n));
+        FlowItem item{Section::Title, 0, bindBand(*t, r)};
+        if (item.node.kind != Node::None)
+            co_yield item;
     }
     const auto& groups = r.groups();
     Band* detail = r.findBand(BandKind::Detail);
     Pipeline* p = r.pipeline;
     if (!p) {
         if (detail) {
-            Node n = bindBand(*detail, r);
-            n.detail = true;
-            if (n.kind != Node::None)
-                out(Section::Detail, 0, std::move(n));
+            FlowItem item{Section::Detail, 0, bindBand(*detail, r)};
+            item.node.detail = true;
+            if (item.node.kind != Node::None)
+                co_yield item;
         }
     } else {
         // group keys of every row, read once, so breaks are known without moving back; the
@@ -465,23 +463,25 @@ void Production::Impl::walk(Report& r, const std::function<void(Section, int, No
             if (!groups.empty()) {
                 const size_t from = row == 0 || row >= keys.size() ? 0 : firstDiff(row - 1, row);
                 for (size_t l = from; l < groups.size(); ++l) {
-                    if (groups[l]->newPage)
-                        newPage(Section::GroupHeader);
-                    Node n = bindBand(groups[l]->header, r);
-                    out(Section::GroupHeader, static_cast<int>(l), std::move(n));
+                    if (groups[l]->newPage) {
+                        FlowItem item = pageBreak(Section::GroupHeader);
+                        co_yield item;
+                    }
+                    FlowItem item{Section::GroupHeader, static_cast<int>(l), bindBand(groups[l]->header, r)};
+                    co_yield item;
                 }
             }
             if (detail) {
-                Node n = bindBand(*detail, r);
-                n.detail = true;
-                if (n.kind != Node::None)
-                    out(Section::Detail, 0, std::move(n));
+                FlowItem item{Section::Detail, 0, bindBand(*detail, r)};
+                item.node.detail = true;
+                if (item.node.kind != Node::None)
+                    co_yield item;
             }
             if (!groups.empty()) {
                 const size_t to = row + 1 >= keys.size() ? 0 : firstDiff(row, row + 1);
                 for (size_t l = groups.size(); l-- > to;) {
-                    Node n = bindBand(groups[l]->footer, r);
-                    out(Section::GroupFooter, static_cast<int>(l), std::move(n));
+                    FlowItem item{Section::GroupFooter, static_cast<int>(l), bindBand(groups[l]->footer, r)};
+                    co_yield item;
                 }
             }
             p->next();
@@ -489,11 +489,13 @@ void Production::Impl::walk(Report& r, const std::function<void(Section, int, No
         }
     }
     if (Band* s = r.findBand(BandKind::Summary)) {
-        if (s->visible && s->newPage)
-            newPage(Section::Summary);
-        Node n = bindBand(*s, r);
-        if (n.kind != Node::None)
-            out(Section::Summary, 0, std::move(n));
+        if (s->visible && s->newPage) {
+            FlowItem item = pageBreak(Section::Summary);
+            co_yield item;
+        }
+        FlowItem item{Section::Summary, 0, bindBand(*s, r)};
+        if (item.node.kind != Node::None)
+            co_yield item;
     }
 }
 

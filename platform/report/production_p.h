@@ -7,9 +7,13 @@
 
 #include "production.h"
 
+#include <coroutine>
+#include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace report {
@@ -44,15 +48,86 @@ struct Node {
     bool detail = false;               // counts against the records-per-page limit
 };
 
-// A bound sub-report: title, body in columns, summary.
+enum class Section { Title, GroupHeader, Detail, GroupFooter, Summary, Break };
+
+// One bound section of a report, in the order the walk meets it. A page break the report asks
+// for is a BreakNode, with the section it comes before.
+struct FlowItem {
+    Section sec = Section::Detail;
+    int level = 0; // group level of a group header or footer
+    Node node;
+};
+
+// A report's sections as its walk binds them: a coroutine that binds the next section only when
+// it is asked for, so a long sub-report is never held whole. The walk moves the report's data
+// set, so a section's own sub-reports are read (placed, or bound whole) before the next one is
+// asked for.
+class Sections {
+public:
+    struct promise_type {
+        FlowItem* current = nullptr;
+        std::exception_ptr error;
+        Sections get_return_object() { return Sections(Handle::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        std::suspend_always yield_value(FlowItem& item) noexcept
+        {
+            current = &item;
+            return {};
+        }
+        void return_void() noexcept { }
+        void unhandled_exception() noexcept { error = std::current_exception(); }
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Sections() = default;
+    Sections(Sections&& o) noexcept : h(std::exchange(o.h, nullptr)) { }
+    Sections& operator=(Sections&& o) noexcept
+    {
+        if (this != &o) {
+            reset();
+            h = std::exchange(o.h, nullptr);
+        }
+        return *this;
+    }
+    ~Sections() { reset(); }
+
+    // The next section (the caller may move from it), or null at the end; rethrows what the
+    // walk threw.
+    FlowItem* next()
+    {
+        if (!h || h.done())
+            return nullptr;
+        h.resume();
+        if (h.promise().error)
+            std::rethrow_exception(std::exchange(h.promise().error, nullptr));
+        return h.done() ? nullptr : h.promise().current;
+    }
+
+private:
+    explicit Sections(Handle handle) : h(handle) { }
+    void reset()
+    {
+        if (h)
+            h.destroy();
+        h = nullptr;
+    }
+    Handle h;
+};
+
+// A bound sub-report: title, body in columns, summary. Its layout (columns, headings) is known
+// once it has started, its sections as they are read.
 struct Flow {
-    std::vector<Node> lead, body, tail;
-    std::vector<double> columnLefts; // at least one
+    std::vector<double> columnLefts{0.0}; // at least one
     ColumnTraversal traversal = ColumnTraversal::TopToBottom;
     std::optional<Slab> columnHeader, columnFooter;
     std::optional<Slab> titleAgain; // the title, repeated where the rows continue
     bool keepTogether = false;
     int maxRecordsPerPage = 0;
+
+    Sections source;            // what is still to be bound
+    std::deque<FlowItem> ahead; // read from the source and not yet placed for good
+    bool started = false;
 };
 
 struct NoFit { };
@@ -79,8 +154,6 @@ struct OpenBand {
     bool first = true;
     size_t insertAt = 0; // where on the page its stretching frames go: beneath its content
 };
-
-enum class Section { Title, GroupHeader, Detail, GroupFooter, Summary, Break };
 
 struct Production::Impl {
     Report& report;
@@ -130,9 +203,17 @@ struct Production::Impl {
     static double reach(const Bound& b, double containerHeight);
     static void stretchPrim(Primitive& p, double growth);
     Node bindBand(Band& band, Report& owner);
+    // A band that is not placed as a whole (headings, page header and footer): its sub-reports
+    // are run to their end at once, as they are not placed.
+    Node bindWhole(Band& band, Report& owner)
+    {
+        Node n = bindBand(band, owner);
+        readWhole(n);
+        return n;
+    }
     std::unique_ptr<Flow> bindSubReport(SubReport& s);
-    void walk(Report& r, const std::function<void(Section, int, Node&&)>& out,
-              const std::function<void(Section)>& newPage);
+    Sections produceSubReport(SubReport& s, Flow& flow);
+    Sections walk(Report& r);
 
     // ------------------------------------------------ paginate and emit (production_paginate.cpp)
 
@@ -173,8 +254,10 @@ struct Production::Impl {
     void restore(Saved&& s);
     bool fits(const std::function<void()>& place, bool freshPage);
     void keepTogether(const std::function<void()>& place);
-    void placeFlow(const Flow& f, double off);
-    void placeFlowBody(const Flow& f, double off);
+    FlowItem* peekItem(Flow& f, size_t k);
+    void readWhole(const Node& n);
+    void placeFlow(Flow& f, double off);
+    void placeFlowBody(Flow& f, double off);
 
     // --------------------------------------------------------------------- the run (production.cpp)
 

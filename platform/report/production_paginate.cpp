@@ -199,7 +199,7 @@ void Production::Impl::startPage()
     bodyBottom = report.page.pageHeight() - report.page.marginBottom - (footer && footer->visible ? footer->height : 0);
     lastHeaderH = 0;
     if (Band* h = report.findBand(BandKind::PageHeader)) {
-        Node n = bindBand(*h, report);
+        Node n = bindWhole(*h, report);
         if (n.kind == Node::SlabNode) {
             emitSlab(n.slab, marginLeft(), y, bodyBottom);
             lastHeaderH = n.slab.height;
@@ -240,7 +240,7 @@ void Production::Impl::finishPage()
     if (!footer)
         return;
     const double footerTop = bodyBottom;
-    Node n = bindBand(*footer, report);
+    Node n = bindWhole(*footer, report);
     if (n.kind == Node::SlabNode)
         emitSlab(n.slab, marginLeft(), footerTop, report.page.pageHeight() - report.page.marginBottom);
 }
@@ -426,15 +426,60 @@ void Production::Impl::keepTogether(const std::function<void()>& place)
         newPage();
 }
 
-void Production::Impl::placeFlow(const Flow& f, double off)
+// The k-th section of a flow not yet placed for good, read from its source when not yet
+// read; null past its end. A section read before the one being asked for stays held, so its
+// own sub-reports are read whole before the source moves on.
+FlowItem* Production::Impl::peekItem(Flow& f, size_t k)
+{
+    while (f.ahead.size() <= k) {
+        if (!f.ahead.empty())
+            readWhole(f.ahead.back().node);
+        FlowItem* item = f.source.next();
+        if (!item)
+            return nullptr;
+        f.ahead.push_back(std::move(*item));
+    }
+    return &f.ahead[k];
+}
+
+// Reads the sub-reports of a held section to their end.
+void Production::Impl::readWhole(const Node& n)
+{
+    for (const Node& part : n.parts) {
+        if (part.kind != Node::FlowNode)
+            continue;
+        Flow& f = *part.flow;
+        for (size_t k = 0; peekItem(f, k); ++k) { }
+        if (!f.ahead.empty())
+            readWhole(f.ahead.back().node);
+    }
+}
+
+void Production::Impl::placeFlow(Flow& f, double off)
 {
     if (f.keepTogether)
         keepTogether([&] { placeFlowBody(f, off); });
     placeFlowBody(f, off);
 }
 
-void Production::Impl::placeFlowBody(const Flow& f, double off)
+// Places a flow's sections in order. A trial placement keeps what it reads for the placement
+// that follows; the real one lets each section go once it is placed.
+void Production::Impl::placeFlowBody(Flow& f, double off)
 {
+    const bool trial = dry;
+    size_t read = 0; // sections this trial has read
+    auto peek = [&](size_t k) { return peekItem(f, read + k); };
+    auto placed = [&] {
+        if (trial)
+            ++read;
+        else
+            f.ahead.pop_front();
+    };
+    auto inBody = [](const FlowItem* item) {
+        return item && item->sec != Section::Title && item->sec != Section::Summary;
+    };
+    peek(0); // starts the flow: its columns and headings are known from here
+
     Ctx c;
     c.flow = &f;
     c.offset = off;
@@ -443,30 +488,37 @@ void Production::Impl::placeFlowBody(const Flow& f, double off)
     const size_t i = ctxs.size() - 1;
     const double hh = f.columnHeader ? f.columnHeader->height : 0;
     const double foot = f.columnFooter ? f.columnFooter->height : 0;
+    size_t leads = 0;
+    double leadH = 0;
+    bool slabs = true;
+    for (const FlowItem* item; (item = peek(leads)) && item->sec == Section::Title; ++leads) {
+        slabs = slabs && item->node.kind == Node::SlabNode;
+        leadH += item->node.kind == Node::SlabNode ? item->node.slab.height : 0;
+    }
+    const FlowItem* first = peek(leads);
+    const bool hasBody = inBody(first);
     double firstH = 0;
-    if (!f.body.empty() && f.body.front().kind == Node::SlabNode)
-        firstH = std::max(f.body.front().slab.height, f.body.front().slab.extent);
+    if (hasBody && first->node.kind == Node::SlabNode)
+        firstH = std::max(first->node.slab.height, first->node.slab.extent);
     // the title does not stay alone at the foot of a page either: it goes with the first row
-    if (!f.lead.empty() && !f.body.empty() && !atTop()) {
-        double leadH = 0;
-        bool slabs = true;
-        for (const Node& n : f.lead) {
-            slabs = slabs && n.kind == Node::SlabNode;
-            leadH += n.kind == Node::SlabNode ? n.slab.height : 0;
-        }
+    if (leads > 0 && hasBody && !atTop()) {
         if (slabs && y + leadH + hh + firstH > bodyBottom - foot + kEps)
             advance();
     }
-    for (const Node& n : f.lead)
-        placeNode(n, 0);
-    if (!f.body.empty()) {
+    for (size_t k = 0; k < leads; ++k) {
+        placeNode(peek(0)->node, 0);
+        placed();
+    }
+    if (hasBody) {
         // the column heading does not stay alone at the foot of a page
         if (y + hh + firstH > bodyBottom - foot + kEps && !atTop())
             advance();
         ctxs[i].phase = Phase::Body;
         resetCtx(i);
-        for (const Node& n : f.body)
-            placeNode(n, 0);
+        for (const FlowItem* item; inBody(item = peek(0));) {
+            placeNode(item->node, 0);
+            placed();
+        }
         endRow();
         const double footEnd = y + (f.columnFooter ? f.columnFooter->height : 0);
         emitColumnFooter(i);
@@ -475,8 +527,10 @@ void Production::Impl::placeFlowBody(const Flow& f, double off)
     } else {
         ctxs[i].phase = Phase::Tail;
     }
-    for (const Node& n : f.tail)
-        placeNode(n, 0);
+    for (const FlowItem* item; (item = peek(0));) {
+        placeNode(item->node, 0);
+        placed();
+    }
     ctxs.pop_back();
 }
 

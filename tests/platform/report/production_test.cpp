@@ -652,31 +652,85 @@ TEST(Production, EventsChangeContentRowByRow)
 // Sub-reports follow master-detail links: each master row prints its own detail rows.
 TEST(Production, SubReportFollowsItsMaster)
 {
-    auto master = table({{"ID", db::FieldType::Int32}}, {{db::Variant::fromInt32(1)}, {db::Variant::fromInt32(2)}});
-    auto detail = table({{"ID", db::FieldType::Int32}, {"N", db::FieldType::WideString}},
-                        {{db::Variant::fromInt32(1), db::Variant::fromString("a1")},
-                         {db::Variant::fromInt32(2), db::Variant::fromString("b1")},
-                         {db::Variant::fromInt32(1), db::Variant::fromString("a2")}});
-    db::DataSource src(master.get());
-    detail->setIndexFieldNames("ID");
-    detail->setMasterSource(&src);
-    detail->setMasterFields("ID");
-    Pipeline pm(master.get()), pd(detail.get());
-    Report r;
-    pageFrame(r);
-    r.pipeline = &pm;
-    r.detail().height = 6;
-    r.detail().add<DBText>("id", 0, 0, 20, 4).fieldName = "ID";
-    SubReport& sub = tableSub(r.detail(), pd, 5);
-    int subRuns = 0;
-    sub.report().beforePrint = [&] { ++subRuns; };
-    auto doc = produce(r);
-    ASSERT_EQ(doc->pageCount(), 1);
-    EXPECT_EQ(subRuns, 2);
-    EXPECT_LT(yOf(*doc, "a1"), yOf(*doc, "a2"));
-    EXPECT_LT(yOf(*doc, "a2"), yOf(*doc, "2"));
-    EXPECT_LT(yOf(*doc, "2"), yOf(*doc, "b1"));
-    EXPECT_EQ(countText(*doc, "Lote"), 2);
+    // Also when the master's group is kept together: its rows are placed after the walk has
+    // moved on, so each sub-report is read while its master row is current.
+    for (bool keptGroup : {false, true}) {
+        SCOPED_TRACE(keptGroup);
+        auto master = table({{"ID", db::FieldType::Int32}, {"G", db::FieldType::Int32}},
+                            {{db::Variant::fromInt32(1), db::Variant::fromInt32(9)},
+                             {db::Variant::fromInt32(2), db::Variant::fromInt32(9)}});
+        auto detail = table({{"ID", db::FieldType::Int32}, {"N", db::FieldType::WideString}},
+                            {{db::Variant::fromInt32(1), db::Variant::fromString("a1")},
+                             {db::Variant::fromInt32(2), db::Variant::fromString("b1")},
+                             {db::Variant::fromInt32(1), db::Variant::fromString("a2")}});
+        db::DataSource src(master.get());
+        detail->setIndexFieldNames("ID");
+        detail->setMasterSource(&src);
+        detail->setMasterFields("ID");
+        Pipeline pm(master.get()), pd(detail.get());
+        Report r;
+        pageFrame(r);
+        r.pipeline = &pm;
+        if (keptGroup) {
+            Group& g = r.addGroup("grp", "G"); // both master rows
+            g.keepTogether = true;
+            g.header.height = 0;
+            g.footer.height = 0;
+        }
+        r.detail().height = 6;
+        r.detail().add<DBText>("id", 0, 0, 20, 4).fieldName = "ID";
+        SubReport& sub = tableSub(r.detail(), pd, 5);
+        int subRuns = 0;
+        sub.report().beforePrint = [&] { ++subRuns; };
+        auto doc = produce(r);
+        ASSERT_EQ(doc->pageCount(), 1);
+        EXPECT_EQ(subRuns, 2);
+        EXPECT_LT(yOf(*doc, "a1"), yOf(*doc, "a2"));
+        EXPECT_LT(yOf(*doc, "a2"), yOf(*doc, "2"));
+        EXPECT_LT(yOf(*doc, "2"), yOf(*doc, "b1"));
+        EXPECT_EQ(countText(*doc, "a1"), 1);
+        EXPECT_EQ(countText(*doc, "b1"), 1);
+        EXPECT_EQ(countText(*doc, "Lote"), 2);
+    }
+}
+
+// A long sub-report is bound as its pages are made, not whole before the first: when a page
+// reaches the sink, the rows bound so far reach at most a page past it (what keep-together
+// looks ahead at), and every row is bound once a pass.
+TEST(Production, LongSubReportIsBoundAsItIsPlaced)
+{
+    struct Sink : PageSink {
+        const int* bound = nullptr;
+        std::vector<std::pair<int, int>> boundAtPage; // page number, rows bound by then
+        void begin(const Document&, int) override { }
+        void page(const Page& pg) override { boundAtPage.emplace_back(pg.number, *bound); }
+        void end() override { }
+    };
+    for (bool kept : {false, true}) {
+        SCOPED_TRACE(kept);
+        auto ds = numbers(2000);
+        Pipeline pipe(ds.get());
+        Report r;
+        pageFrame(r);
+        SubReport& sub = tableSub(r.detail(), pipe, 0);
+        sub.keepTogether = kept;
+        int bound = 0;
+        sub.report().detail().beforePrint = [&](Band&) { ++bound; };
+        FixedMetricMeasurer m;
+        ProductionOptions o;
+        o.printDateTime = 46006.5;
+        Sink sink;
+        sink.bound = &bound;
+        const int pages = Production(r, m, o).run(sink);
+        // 247 mm less the 7 mm heading: 48 rows a page; two passes (the page count is printed)
+        EXPECT_EQ(pages, 42);
+        ASSERT_EQ(sink.boundAtPage.size(), 42u);
+        EXPECT_EQ(bound, 2 * 2000);
+        for (auto [page, rows] : sink.boundAtPage) {
+            SCOPED_TRACE(page);
+            EXPECT_LE(rows - 2000, std::min(2000, (page + 2) * 48));
+        }
+    }
 }
 
 // Display formats of data texts.
