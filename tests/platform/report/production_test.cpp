@@ -733,6 +733,28 @@ TEST(Production, LongSubReportIsBoundAsItIsPlaced)
     }
 }
 
+// A failure while a sub-report is being read reaches the caller, wherever the walk stood.
+TEST(Production, FailureInsideASubReportReachesTheCaller)
+{
+    for (bool kept : {false, true}) {
+        SCOPED_TRACE(kept);
+        auto ds = numbers(500);
+        Pipeline pipe(ds.get());
+        Report r;
+        pageFrame(r);
+        SubReport& sub = tableSub(r.detail(), pipe, 0);
+        sub.keepTogether = kept;
+        int bound = 0;
+        sub.report().detail().beforePrint = [&](Band&) {
+            if (++bound == 300)
+                throw std::runtime_error("ORA-01013: user requested cancel of current operation");
+        };
+        FixedMetricMeasurer m;
+        EXPECT_THROW(Production(r, m, ProductionOptions{}).run(), std::runtime_error);
+        EXPECT_EQ(bound, 300);
+    }
+}
+
 // Display formats of data texts.
 TEST(Format, DisplayFormats)
 {
