@@ -15,8 +15,12 @@
 #include <QDateTime>
 #include <QString>
 
+#include <QVarLengthArray>
+
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <optional>
 
 namespace db::oracle_dialect {
 
@@ -89,6 +93,37 @@ double doubleOf(sqlite3_value* v, const OracleSession& s)
     return decimalOf(v, s).toDouble();
 }
 
+// Whole numbers below 2^53 in magnitude: a double holds them exactly, so the general paths
+// (which go through doubles) give them unchanged.
+bool exactInteger(sqlite3_value* v)
+{
+    if (sqlite3_value_type(v) != SQLITE_INTEGER)
+        return false;
+    const sqlite3_int64 i = sqlite3_value_int64(v);
+    return i > -(sqlite3_int64(1) << 53) && i < (sqlite3_int64(1) << 53);
+}
+
+// The bytes of a text value that reads and writes back unchanged through QString: valid UTF-8
+// without a byte order mark in front. Empty for anything else.
+std::optional<QByteArrayView> plainUtf8(sqlite3_value* v)
+{
+    if (sqlite3_value_type(v) != SQLITE_TEXT)
+        return std::nullopt;
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    const QByteArrayView bytes(p, p ? sqlite3_value_bytes(v) : 0);
+    if (bytes.startsWith("\xEF\xBB\xBF") || !bytes.isValidUtf8())
+        return std::nullopt;
+    return bytes;
+}
+
+// An integer's canonical text (as numberText writes it): its digits, '-' in front.
+template <typename Buffer> void appendIntegerText(Buffer& out, sqlite3_int64 v)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    out.append(digits, end - digits);
+}
+
 // Text of any value as Oracle converts it implicitly: numbers in their canonical text.
 QString oracleText(sqlite3_value* v, const OracleSession& s)
 {
@@ -132,6 +167,60 @@ template <typename F> void guarded(sqlite3_context* ctx, F&& f)
     }
 }
 
+// TO_CHAR of an integer with a mask of '0' and '9' only (optionally FM), as formatNumber
+// writes it: the digits, zeros from the first '0' of the mask on, a '-' or a blank for the
+// sign in front, blanks for the unused positions; FM drops the blanks; '#'s when the digits
+// do not fit. False (nothing set) for any other mask.
+bool integerWithDigitMask(sqlite3_context* ctx, sqlite3_value* value, sqlite3_value* mask)
+{
+    if (sqlite3_value_type(mask) != SQLITE_TEXT)
+        return false;
+    const auto* m = reinterpret_cast<const char*>(sqlite3_value_text(mask));
+    int n = sqlite3_value_bytes(mask);
+    const bool fm = n >= 2 && (m[0] == 'F' || m[0] == 'f') && (m[1] == 'M' || m[1] == 'm');
+    if (fm) {
+        m += 2;
+        n -= 2;
+    }
+    if (n < 1 || n > 60)
+        return false;
+    int firstZero = -1;
+    for (int i = 0; i < n; ++i) {
+        if (m[i] == '0' && firstZero < 0)
+            firstZero = i;
+        else if (m[i] != '0' && m[i] != '9')
+            return false;
+    }
+    const sqlite3_int64 v = sqlite3_value_int64(value);
+    const std::uint64_t magnitude = v < 0 ? std::uint64_t(0) - static_cast<std::uint64_t>(v) : std::uint64_t(v);
+    char digits[24];
+    const int used = magnitude == 0 ? 0 : int(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
+    char out[64];
+    if (used > n) {
+        std::fill(out, out + n + 1, '#');
+        sqlite3_result_text(ctx, out, n + 1, SQLITE_TRANSIENT);
+        return true;
+    }
+    int shown = used;
+    if (firstZero >= 0)
+        shown = std::max(shown, n - firstZero);
+    shown = std::max(shown, 1); // zero prints as "0"
+    int len = 0;
+    if (!fm)
+        for (int i = 0; i < n - shown; ++i)
+            out[len++] = ' ';
+    if (v < 0)
+        out[len++] = '-';
+    else if (!fm)
+        out[len++] = ' ';
+    for (int i = 0; i < shown - used; ++i)
+        out[len++] = '0';
+    std::copy(digits, digits + used, out + len);
+    len += used;
+    sqlite3_result_text(ctx, out, len, SQLITE_TRANSIENT);
+    return true;
+}
+
 void fnToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     guarded(ctx, [&] {
@@ -141,6 +230,8 @@ void fnToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             return;
         }
         const int type = sqlite3_value_type(argv[0]);
+        if (argc == 2 && type == SQLITE_INTEGER && integerWithDigitMask(ctx, argv[0], argv[1]))
+            return;
         if (argc == 1) {
             resultText(ctx, oracleText(argv[0], s));
             return;
@@ -204,6 +295,14 @@ void fnToNumber(sqlite3_context* ctx, int, sqlite3_value** argv)
             sqlite3_result_null(ctx);
             return;
         }
+        if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER) {
+            // An integer is its own number while it has at most 18 digits (resultDecimal's limit).
+            const sqlite3_int64 v = sqlite3_value_int64(argv[0]);
+            if (v > -1000000000000000000LL && v < 1000000000000000000LL) {
+                sqlite3_result_int64(ctx, v);
+                return;
+            }
+        }
         resultDecimal(ctx, decimalOf(argv[0], session(ctx)));
     });
 }
@@ -213,18 +312,30 @@ void fnConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     guarded(ctx, [&] {
         const OracleSession& s = session(ctx);
         // Stored text that is valid UTF-8 reads and writes back unchanged, so it is joined as
-        // its bytes; numbers (and anything else) go through the session's text.
-        QByteArray out;
+        // its bytes, integers as their digits; other numbers (and anything else) go through
+        // the session's text.
+        QVarLengthArray<char, 256> out;
         for (int i = 0; i < argc; ++i) {
-            if (sqlite3_value_type(argv[i]) == SQLITE_TEXT) {
+            switch (sqlite3_value_type(argv[i])) {
+            case SQLITE_NULL:
+                continue;
+            case SQLITE_INTEGER:
+                appendIntegerText(out, sqlite3_value_int64(argv[i]));
+                continue;
+            case SQLITE_TEXT: {
                 const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(argv[i]));
                 const QByteArrayView bytes(p, p ? sqlite3_value_bytes(argv[i]) : 0);
                 if (bytes.isValidUtf8()) {
-                    out += bytes;
+                    out.append(bytes.data(), bytes.size());
                     continue;
                 }
+                break;
             }
-            out += oracleText(argv[i], s).toUtf8();
+            default:
+                break;
+            }
+            const QByteArray text = oracleText(argv[i], s).toUtf8();
+            out.append(text.constData(), text.size());
         }
         if (out.isEmpty()) { // Oracle: empty text is NULL
             sqlite3_result_null(ctx);
@@ -234,6 +345,35 @@ void fnConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     });
 }
 
+// SUBSTR on UTF-8 text with whole-number positions, counted in characters over the bytes
+// (a character starts at every byte that is not 10xxxxxx); no count means to the end.
+void substrUtf8(sqlite3_context* ctx, QByteArrayView text, sqlite3_int64 start, std::optional<sqlite3_int64> count)
+{
+    const auto isLead = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; };
+    sqlite3_int64 len = 0;
+    for (const char c : text)
+        len += isLead(c);
+    if (start == 0)
+        start = 1;
+    if (start < 0)
+        start = len + start + 1;
+    if (start < 1 || start > len || (count && *count < 1)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const sqlite3_int64 taking = count ? std::min(*count, len - start + 1) : len - start + 1;
+    // Byte offsets of character start-1 and of the character after the last one taken.
+    qsizetype begin = 0;
+    for (sqlite3_int64 seen = 0; begin < text.size(); ++begin)
+        if (isLead(text[begin]) && seen++ == start - 1)
+            break;
+    qsizetype end = begin + 1;
+    for (sqlite3_int64 taken = 1; end < text.size(); ++end)
+        if (isLead(text[end]) && taken++ == taking)
+            break;
+    sqlite3_result_text(ctx, text.data() + begin, static_cast<int>(end - begin), SQLITE_TRANSIENT);
+}
+
 void fnSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     guarded(ctx, [&] {
@@ -241,6 +381,13 @@ void fnSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         for (int i = 0; i < argc; ++i) {
             if (isNull(argv[i])) {
                 sqlite3_result_null(ctx);
+                return;
+            }
+        }
+        if (exactInteger(argv[1]) && (argc < 3 || exactInteger(argv[2]))) {
+            if (const auto text = plainUtf8(argv[0])) {
+                substrUtf8(ctx, *text, sqlite3_value_int64(argv[1]),
+                           argc > 2 ? std::optional(sqlite3_value_int64(argv[2])) : std::nullopt);
                 return;
             }
         }

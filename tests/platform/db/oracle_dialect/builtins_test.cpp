@@ -39,15 +39,118 @@ protected:
 TEST_F(Builtins, Substr)
 {
     const Case cases[] = {
-        {"SUBSTR('ABCDEFG', 3, 4)", "CDEF"}, {"SUBSTR('ABCDEFG', -5, 4)", "CDEF"}, // negative start counts from the end
-        {"SUBSTR('ABCDEFG', 0, 2)", "AB"},                                         // start 0 counts as 1
-        {"SUBSTR('ABCDEFG', 5)", "EFG"},     {"SUBSTR('ABC', 2, 100)", "BC"},      // a length past the end
-        {"SUBSTR('ABC', 4)", "NULL"},                                              // '' is NULL
-        {"SUBSTR('ABC', -4)", "NULL"},       {"SUBSTR('ABC', 1, 0)", "NULL"},
+        {"SUBSTR('ABCDEFG', 3, 4)", "CDEF"},
+        {"SUBSTR('ABCDEFG', -5, 4)", "CDEF"}, // negative start counts from the end
+        {"SUBSTR('ABCDEFG', 0, 2)", "AB"},    // start 0 counts as 1
+        {"SUBSTR('ABCDEFG', 5)", "EFG"},
+        {"SUBSTR('ABC', 2, 100)", "BC"}, // a length past the end
+        {"SUBSTR('ABC', 4)", "NULL"},    // '' is NULL
+        {"SUBSTR('ABC', -4)", "NULL"},
+        {"SUBSTR('ABC', 1, 0)", "NULL"},
         {"SUBSTR('Ação', 2, 2)", "çã"}, // characters, not bytes
-        {"SUBSTR(12345, 2, 3)", "234"},      {"SUBSTR(NULL, 1, 2)", "NULL"},
+        {"SUBSTR(12345, 2, 3)", "234"},
+        {"SUBSTR(NULL, 1, 2)", "NULL"},
+        {"SUBSTR('Ação', -2)", "ão"},
+        {"SUBSTR('Ação', -1, 5)", "o"},
+        {"SUBSTR('Ação', 4, 1)", "o"},
+        {"SUBSTR('Ação', 5)", "NULL"},
+        {"SUBSTR('a😀ç', 2, 1)", "😀"}, // a character outside the BMP is one
+        {"SUBSTR('a😀ç', -1)", "ç"},
+        {"SUBSTR('ABC', 2, -1)", "NULL"},
+        {"SUBSTR('', 1)", "NULL"},
+        {"SUBSTR('ABCDE', 1.9, 2.5)", "AB"}, // positions without their fraction
+        {"SUBSTR('ABCDE', -2.5)", "DE"},
+        {"SUBSTR('ABC', 0.5)", "ABC"},
+        {"SUBSTR('ABC', 1, 0.9)", "NULL"},
+        {"SUBSTR('ABC', 1, 9007199254740993)", "ABC"},
+        {"SUBSTR('ABC', 9007199254740993)", "NULL"},
+        {"SUBSTR('ABC', 2, NULL)", "NULL"},
+        {"SUBSTR('ABC', NULL)", "NULL"},
+        {"SUBSTR(-1.5, 1, 2)", "-1"},
     };
     check(std::begin(cases), std::end(cases));
+}
+
+// Whole-number positions and plain UTF-8 text take a short way: for every start and length
+// it gives what the general way (fractional positions, here x + 0.0) gives.
+TEST_F(Builtins, SubstrOfTextLikeTheGeneralWay)
+{
+    const char* const texts[] = {"'ABCDEFG'", "'Ação çã'", "'a😀bç'", "'ñ'", "'x'", "NULL", "'1,5'"};
+    for (const char* text : texts) {
+        for (int start = -9; start <= 9; ++start) {
+            for (int count = -2; count <= 9; ++count) {
+                const QString args = count == -2
+                                         ? QStringLiteral("%1, %2").arg(QLatin1String(text)).arg(start)
+                                         : QStringLiteral("%1, %2, %3").arg(QLatin1String(text)).arg(start).arg(count);
+                const QString general =
+                    count == -2
+                        ? QStringLiteral("%1, %2 + 0.0").arg(QLatin1String(text)).arg(start)
+                        : QStringLiteral("%1, %2 + 0.0, %3 + 0.0").arg(QLatin1String(text)).arg(start).arg(count);
+                EXPECT_EQ(db.scalar(QStringLiteral("SELECT SUBSTR(%1) FROM DUAL").arg(args)),
+                          db.scalar(QStringLiteral("SELECT SUBSTR(%1) FROM DUAL").arg(general)))
+                    << args.toStdString();
+            }
+        }
+    }
+}
+
+// TO_CHAR of integers with masks of '0' and '9' takes a short way; || joins integers as their
+// digits. Both give what the general way (the same values as fractions, v + 0.0) gives.
+TEST_F(Builtins, IntegersAsTextLikeTheGeneralWay)
+{
+    const char* const masks[] = {"'0'",   "'00'",   "'0000'",   "'9'",    "'99'",     "'9990'",
+                                 "'090'", "'FM00'", "'fm0000'", "'FM99'", "'Fm9990'", "'999999999999999999'"};
+    const long long values[] = {0,
+                                1,
+                                5,
+                                9,
+                                10,
+                                12,
+                                99,
+                                100,
+                                123,
+                                1234,
+                                12345,
+                                -1,
+                                -5,
+                                -12,
+                                -99,
+                                -100,
+                                -1234,
+                                999999999999999LL,
+                                -999999999999999LL};
+    for (const char* mask : masks) {
+        for (long long v : values) {
+            const QString value = v < 0 ? QStringLiteral("(%1)").arg(v) : QString::number(v);
+            const QString args = QStringLiteral("%1, %2").arg(value, QLatin1String(mask));
+            EXPECT_EQ(
+                db.scalar(QStringLiteral("SELECT TO_CHAR(%1) FROM DUAL").arg(args)),
+                db.scalar(QStringLiteral("SELECT TO_CHAR(%1 + 0.0, %2) FROM DUAL").arg(value, QLatin1String(mask))))
+                << args.toStdString();
+        }
+    }
+    for (long long v : values) {
+        const QString value = v < 0 ? QStringLiteral("(%1)").arg(v) : QString::number(v);
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT 'n' || %1 || '-' || %1 FROM DUAL").arg(value)),
+                  db.scalar(QStringLiteral("SELECT 'n' || (%1 + 0.0) || '-' || (%1 + 0.0) FROM DUAL").arg(value)))
+            << v;
+    }
+    const Case cases[] = {
+        {"TO_CHAR(5, '00')", " 05"},          {"TO_CHAR(-5, '00')", "-05"},
+        {"TO_CHAR(123, '00')", "###"},        {"TO_CHAR(123, 'FM00')", "###"}, // no room: '#'s, FM or not
+        {"TO_CHAR(0, '99')", "  0"},          {"TO_CHAR(0, '00')", " 00"},
+        {"TO_CHAR(-7, '9990')", "   -7"},     {"TO_CHAR(7, '0999')", " 0007"},
+        {"TO_CHAR(12, 'FM0000')", "0012"},    {"TO_CHAR(-12, 'fm0000')", "-0012"},
+        {"TO_CHAR(0, 'FM99')", "0"},          {"TO_CHAR(NULL, '00')", "NULL"},
+        {"TO_CHAR(5, NULL)", "NULL"},         {"TO_CHAR(5.5, '00')", " 06"},
+        {"TO_CHAR(5, '0D0')", " 5,0"},        {"TO_CHAR(1234, '9G999')", " 1.234"},
+        {"'x' || 12 || NULL || -3", "x12-3"}, {"12 || ''", "12"},
+        {"TO_NUMBER(12) + 1", "13"},          {"TO_NUMBER(-12)", "-12"},
+        {"TO_NUMBER(NULL)", "NULL"},          {"TO_NUMBER(' 2,50 ')", "2.5"},
+    };
+    check(std::begin(cases), std::end(cases));
+    EXPECT_TRUE(db.scalar(QStringLiteral("SELECT TO_NUMBER(1234567890123456789) FROM DUAL")).startsWith(u"1.23456789"))
+        << "19 digits leave the integers";
 }
 
 TEST_F(Builtins, DecodeAndNvl)
@@ -159,6 +262,8 @@ TEST_F(Builtins, ConversionFailuresAreErrors)
     const char* bad[][2] = {
         {"SELECT TO_NUMBER('abc') FROM DUAL", "ORA-01722"},
         {"SELECT TO_CHAR(5, '9X') FROM DUAL", "ORA-01481"},
+        {"SELECT TO_CHAR(5, 'FM') FROM DUAL", "ORA-01481"},
+        {"SELECT TO_CHAR(5, ' 00') FROM DUAL", "ORA-01481"},
         {"SELECT TO_DATE('32/01/2026') FROM DUAL", "ORA-01847"},
         {"SELECT 1 FROM DUAL WHERE 'a' LIKE 'a' ESCAPE 'xy'", "ORA-01425"},
     };
