@@ -235,12 +235,34 @@ std::optional<double> secondsOf(sqlite3_value* v)
     default:
         break;
     }
-    const QString t = textArg(v).trimmed();
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-    const QByteArray a = t.toLatin1();
-    const int n = std::sscanf(a.constData(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s);
-    if (n < 3)
-        throw std::runtime_error("ORA-01858: a non-numeric character was found where a numeric was expected");
+    const auto* b = sqlite3_value_text(v);
+    const int size = sqlite3_value_bytes(v);
+    const auto digits = [&](int at, int count) {
+        int value = 0;
+        for (int i = at; i < at + count; ++i) {
+            if (b[i] < '0' || b[i] > '9')
+                return -1;
+            value = value * 10 + (b[i] - '0');
+        }
+        return value;
+    };
+    // The dates as stored ("YYYY-MM-DD HH:MM:SS") are read directly; other text as before.
+    if (b && size == 19 && b[4] == '-' && b[7] == '-' && b[10] == ' ' && b[13] == ':' && b[16] == ':' &&
+        digits(0, 4) >= 0 && digits(5, 2) >= 0 && digits(8, 2) >= 0 && digits(11, 2) >= 0 && digits(14, 2) >= 0 &&
+        digits(17, 2) >= 0) {
+        y = digits(0, 4);
+        mo = digits(5, 2);
+        d = digits(8, 2);
+        h = digits(11, 2);
+        mi = digits(14, 2);
+        s = digits(17, 2);
+    } else {
+        const QByteArray a = textArg(v).trimmed().toLatin1();
+        const int n = std::sscanf(a.constData(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s);
+        if (n < 3)
+            throw std::runtime_error("ORA-01858: a non-numeric character was found where a numeric was expected");
+    }
     // days from civil (proleptic Gregorian)
     y -= mo <= 2;
     const int era = (y >= 0 ? y : y - 399) / 400;
@@ -388,6 +410,13 @@ const char* const kHalves = "SELECT I.BANDA, I.VALOR_PH, I.RESULTADO_CLASSIFICAC
                             "    ON H.ID_HISTORICO_ABERTURA_CAMARA = I.ID_HISTORICO_ABERTURA_CAMARA"
                             " WHERE I.ID_REGISTRO_ABATE = ?1"
                             " ORDER BY I.BANDA, H.DATA_ABERTURA_CAMARA DESC, I.ID_HISTORICO_ABERTURA_CAMARA_ITEM DESC";
+// The same records in any order: enough when each side has one record (the common case), and
+// without the sort the order costs.
+const char* const kHalvesAnyOrder = "SELECT I.BANDA, I.VALOR_PH, I.RESULTADO_CLASSIFICACAO, H.MATURACAO"
+                                    "  FROM TAVRO_PEC__HISTORICO_ABERTURA_CAMARA_ITEM I"
+                                    "  JOIN TAVRO_PEC__HISTORICO_ABERTURA_CAMARA H"
+                                    "    ON H.ID_HISTORICO_ABERTURA_CAMARA = I.ID_HISTORICO_ABERTURA_CAMARA"
+                                    " WHERE I.ID_REGISTRO_ABATE = ?1";
 
 const char* const kDestinations = "SELECT SIGLA, MINIMO_PH, LIMITE_PH, MINIMO_PH_MATURADO, LIMITE_PH_MATURADO"
                                   "  FROM TAVRO_PEC__DESTINO_ABATE"
@@ -441,7 +470,33 @@ void fnConcatenaDestino(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             bool maturacao = false;
         };
         std::vector<Half> halves;
+        const auto halfOf = [](sqlite3_stmt* st) {
+            const auto* res = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+            return Half{optDouble(st, 1), res && std::strcmp(res, "EX") == 0, sqlite3_column_int(st, 3) == 1};
+        };
         const auto readHalves = [&] {
+            // In any order first: when each side 1 or 2 has one record, those are the halves
+            // (the rule looks at all of them alike, so their order does not matter).
+            {
+                Use q(*s, kHalvesAnyOrder);
+                sqlite3_bind_value(q.get(), 1, argv[0]);
+                bool seen[3] = {false, false, false};
+                bool oneEach = true;
+                while (oneEach && q.step()) {
+                    const sqlite3_int64 banda = sqlite3_column_int64(q.get(), 0);
+                    oneEach =
+                        sqlite3_column_type(q.get(), 0) == SQLITE_INTEGER && (banda == 1 || banda == 2) && !seen[banda];
+                    if (!oneEach)
+                        break;
+                    seen[banda] = true;
+                    if (side == 0 || banda == side)
+                        halves.push_back(halfOf(q.get()));
+                }
+                if (oneEach)
+                    return;
+                halves.clear();
+            }
+            // A side recorded more than once (reopened chamber): its latest record counts.
             Use q(*s, kHalves);
             sqlite3_bind_value(q.get(), 1, argv[0]);
             int lastSide = 0;
@@ -450,9 +505,7 @@ void fnConcatenaDestino(sqlite3_context* ctx, int argc, sqlite3_value** argv)
                 if (banda == lastSide || (side != 0 && banda != side))
                     continue; // an older record of a side already taken, or the other side
                 lastSide = banda;
-                const auto* res = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 2));
-                halves.push_back(
-                    {optDouble(q.get(), 1), res && std::strcmp(res, "EX") == 0, sqlite3_column_int(q.get(), 3) == 1});
+                halves.push_back(halfOf(q.get()));
             }
         };
         // The database's data version is current only inside a read transaction: a statement
@@ -536,6 +589,14 @@ const char* const kAnomalias = "SELECT CODIGO_MOTIVO FROM TAVRO_PEC__HISTORICO_A
                                "   AND (?4 = 0 OR ID_ENTIDADE_FUNCIONARIO = ?4)"
                                "   AND (?5 = 0 OR BANDA IS NULL OR BANDA = ?5)"
                                " ORDER BY DATA_REGISTRO, ID_HISTORICO_ANOMALIA";
+// The same without the order: most carcasses have no record or one.
+const char* const kAnomaliasAnyOrder = "SELECT CODIGO_MOTIVO FROM TAVRO_PEC__HISTORICO_ANOMALIA"
+                                       " WHERE ID_REGISTRO_ABATE = ?1"
+                                       "   AND PONTO_CONTROLE = ?2"
+                                       "   AND (?3 = 0 OR ID_HISTORICO_ABERTURA_CAMARA = ?3)"
+                                       "   AND (?4 = 0 OR ID_ENTIDADE_FUNCIONARIO = ?4)"
+                                       "   AND (?5 = 0 OR BANDA IS NULL OR BANDA = ?5)"
+                                       " LIMIT 2";
 
 // CONCATENA_ANOMALIAS_PONTO_CTRL(id_registro_abate, ponto_controle [, id_historico_abertura_camara
 // [, id_entidade_funcionario [, banda]]]): the reason codes recorded for the carcass at the
@@ -553,12 +614,29 @@ void fnConcatenaAnomalias(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         const double opening = argc > 2 ? sqlite3_value_double(argv[2]) : 0;
         const double employee = argc > 3 ? sqlite3_value_double(argv[3]) : 0;
         const int side = sideOf(argc > 4 ? argv[4] : nullptr);
+        const auto bind = [&](Use& q) {
+            sqlite3_bind_value(q.get(), 1, argv[0]);
+            sqlite3_bind_text(q.get(), 2, point.constData(), int(point.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_double(q.get(), 3, opening);
+            sqlite3_bind_double(q.get(), 4, employee);
+            sqlite3_bind_int(q.get(), 5, side);
+        };
+        // Without the order first: with no record or one, the order does not matter.
+        {
+            Use q(*s, kAnomaliasAnyOrder);
+            bind(q);
+            if (!q.step()) {
+                sqlite3_result_null(ctx);
+                return;
+            }
+            const double only = sqlite3_column_double(q.get(), 0);
+            if (!q.step()) {
+                resultText(ctx, numberText(only));
+                return;
+            }
+        }
         Use q(*s, kAnomalias);
-        sqlite3_bind_value(q.get(), 1, argv[0]);
-        sqlite3_bind_text(q.get(), 2, point.constData(), int(point.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_double(q.get(), 3, opening);
-        sqlite3_bind_double(q.get(), 4, employee);
-        sqlite3_bind_int(q.get(), 5, side);
+        bind(q);
         QStringList codes;
         while (q.step()) {
             const QString code = numberText(sqlite3_column_double(q.get(), 0));

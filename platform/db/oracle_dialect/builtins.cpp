@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace db::oracle_dialect {
@@ -234,6 +235,30 @@ void fnToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             return;
         if (argc == 1) {
             resultText(ctx, oracleText(argv[0], s));
+            return;
+        }
+        auto* state = static_cast<ConnectionState*>(sqlite3_user_data(ctx));
+        if (state && (type == SQLITE_INTEGER || type == SQLITE_FLOAT)) {
+            // The same number and format as the last call (with the same session characters)
+            // give the same text.
+            ConnectionState::NumberText& last = state->lastNumberText;
+            qint64 bits = sqlite3_value_int64(argv[0]);
+            if (type == SQLITE_FLOAT) {
+                const double d = sqlite3_value_double(argv[0]);
+                std::memcpy(&bits, &d, sizeof bits);
+            }
+            const auto* f = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+            const QByteArrayView format(f, f ? sqlite3_value_bytes(argv[1]) : 0);
+            if (!(last.valid && last.type == type && last.bits == bits && last.format == format &&
+                  last.decimalChar == s.decimalChar.unicode() && last.groupChar == s.groupChar.unicode())) {
+                last.valid = false;
+                const QByteArray text = formatNumber(decimalOf(argv[0], s), textOf(argv[1]), s).toUtf8();
+                last = {true, type, bits, format.toByteArray(), s.decimalChar.unicode(), s.groupChar.unicode(), text};
+            }
+            if (last.text.isEmpty())
+                sqlite3_result_null(ctx);
+            else
+                sqlite3_result_text(ctx, last.text.constData(), static_cast<int>(last.text.size()), SQLITE_TRANSIENT);
             return;
         }
         const QString fmt = textOf(argv[1]);

@@ -6,6 +6,7 @@
 #include "platform/db/oracle_dialect/oracle_session.h"
 #include "platform/db/sqlite/sqlite_driver.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 
@@ -35,6 +36,17 @@ struct ConnectionState {
     unsigned tempDataVersion = 0;
     QHash<QString, std::optional<std::vector<CatalogColumn>>> tables; // upper-case SQLite name
     QHash<QString, db::sqlite::Translation> translations;
+    // TO_CHAR(number, format)'s last answer: a statement over the halves of a chamber opening
+    // formats the opening's value on every row.
+    struct NumberText {
+        bool valid = false;
+        int type = 0;             // SQLite's type of the number
+        qint64 bits = 0;          // the integer, or the double's bits
+        QByteArray format;        // as given (UTF-8)
+        char16_t decimalChar = 0; // the session's characters it was written with
+        char16_t groupChar = 0;
+        QByteArray text; // UTF-8; empty for NULL
+    } lastNumberText;
 };
 
 // The state of a connection, created on first use.

@@ -394,6 +394,38 @@ TEST(PlantSession, DestinationsFollowChangesOfHalvesAndDestinations)
     EXPECT_EQ(s.rows(perCarcass)[2][1], "<null>") << "side A of 104 not approved";
 }
 
+// A side measured again in a later opening: its latest record decides, whatever order the
+// records were written in; an older record does not.
+TEST(PlantSession, DestinationsTakeTheLatestRecordOfASide)
+{
+    Fixture f;
+    {
+        RawDb raw(f.path());
+        exec(raw.get(), R"SQL(
+INSERT INTO TAVRO_PEC__HISTORICO_ABERTURA_CAMARA (ID_HISTORICO_ABERTURA_CAMARA, ID_LINHA_PRODUCAO, ID_CAMARA, DATA_ABATE,
+  DATA_ABERTURA_CAMARA, DATA_FECHAMENTO_CAMARA, MATURACAO) VALUES
+  (13, 1, 1, '2026-12-14 00:00:00', '2026-12-14 09:00:00', NULL, 0),
+  (9, 1, 1, '2026-12-14 00:00:00', '2026-12-14 05:00:00', NULL, 0);
+INSERT INTO TAVRO_PEC__HISTORICO_ABERTURA_CAMARA_ITEM (ID_HISTORICO_ABERTURA_CAMARA_ITEM, ID_HISTORICO_ABERTURA_CAMARA,
+  ID_REGISTRO_ABATE, BANDA, VALOR_PH, RESULTADO_CLASSIFICACAO) VALUES
+  (20, 13, 104, 1, 5.6, 'EX'), (21, 9, 104, 2, 6.5, 'DE'), (22, 9, 101, 1, 7.0, 'DE');
+)SQL");
+    }
+    Session s(f.path(), QStringLiteral("ana"));
+    s.setUp(1);
+    const char* const cases[][2] = {
+        {"104, 'A'", "UE, CHI, MI"},  // approved when measured again
+        {"104, 'AB'", "UE, CHI, MI"}, // and so the carcass
+        {"104, 'B'", "UE, CHI, MI"},  // the older rejection of side B does not count
+        {"101, 'A'", "UE, CHI, MI"},  {"101, 'AB'", "UE, CHI, MI"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(s.value(QStringLiteral("SELECT TAVRO_PEC.PKG_DESTINO_ABATE.CONCATENA_DESTINO(%1) FROM DUAL")
+                              .arg(QLatin1String(c[0]))),
+                  c[1])
+            << c[0];
+}
+
 // The detail statement as the window composes it for openings 10 and 12, on the hand-made plant.
 TEST(PlantSession, DetailRowsOnTheHandMadePlant)
 {

@@ -153,6 +153,24 @@ TEST_F(Builtins, IntegersAsTextLikeTheGeneralWay)
         << "19 digits leave the integers";
 }
 
+// TO_CHAR keeps its last answer: another value, format or session's decimal character is
+// another answer.
+TEST(BuiltinsSession, NumberTextFollowsValueFormatAndSession)
+{
+    OracleDb db;
+    const QString sql = QStringLiteral("SELECT TO_CHAR(2.5, 'FM0D0') || '/' || TO_CHAR(2.5, 'FM00D00') || '/' || "
+                                       "TO_CHAR(2.5, 'FM0D0') || '/' || TO_CHAR(3, 'FM0D0') || '/' || "
+                                       "TO_CHAR(3.0, 'FM0D0') || '/' || TO_CHAR(-2.5, 'FM0D0') FROM DUAL");
+    EXPECT_EQ(db.scalar(sql), QStringLiteral("2.5/02.50/2.5/3.0/3.0/-2.5"));
+    db.run(QStringLiteral("BEGIN TAVRO.SET_NLS_PARAMETERS; END;"));
+    EXPECT_EQ(db.scalar(sql), QStringLiteral("2,5/02,50/2,5/3,0/3,0/-2,5"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT TO_CHAR(1234.5, '9G999D9') FROM DUAL")), QStringLiteral(" 1.234,5"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT TO_CHAR(1234.5, '9G999D9') FROM DUAL")), QStringLiteral(" 1.234,5"));
+    EXPECT_THROW(db.scalar(QStringLiteral("SELECT TO_CHAR(1234.5, '9X') FROM DUAL")), db::DatabaseError);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT TO_CHAR(1234.5, '9G999D9') FROM DUAL")), QStringLiteral(" 1.234,5"))
+        << "a failed call leaves no answer behind";
+}
+
 TEST_F(Builtins, DecodeAndNvl)
 {
     const Case cases[] = {
