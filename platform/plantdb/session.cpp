@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QCryptographicHash>
+#include <QHash>
 
 #include <sqlite3.h>
 
@@ -59,6 +60,25 @@ struct Session {
     // The text of each set of destinations an answer names (its bits), as UTF-8, kept with the
     // destinations: most carcasses share a handful of sets.
     std::unordered_map<std::uint64_t, QByteArray> destinationTexts;
+    // CONCATENA_ANOMALIAS_PONTO_CTRL's answers, kept like the destinations' answers (the
+    // database state they were read in): the items and the anomalies statement ask for the
+    // same carcass once per half. Bounded as well.
+    struct AnomalyKey {
+        std::int64_t carcass = 0;
+        QByteArray point;
+        double opening = 0;
+        double employee = 0;
+        int side = 0;
+        bool operator==(const AnomalyKey&) const = default;
+    };
+    struct AnomalyKeyHash {
+        size_t operator()(const AnomalyKey& k) const
+        {
+            return qHashMulti(0, k.carcass, k.point, k.opening, k.employee, k.side);
+        }
+    };
+    std::optional<std::pair<unsigned, sqlite3_int64>> anomalyState;
+    std::unordered_map<AnomalyKey, QByteArray, AnomalyKeyHash> anomalyAnswers; // empty: NULL
 };
 
 std::mutex g_sessionsMutex;
@@ -423,13 +443,20 @@ const char* const kDestinations = "SELECT SIGLA, MINIMO_PH, LIMITE_PH, MINIMO_PH
                                   " WHERE ATIVO = 1 AND TIPO_DESTINO = 'P'"
                                   " ORDER BY PRIORIDADE, SIGLA";
 
+// The database's state as this connection sees it (its data version and this connection's
+// change count); none when it cannot be read.
+std::optional<std::pair<unsigned, sqlite3_int64>> databaseState(sqlite3* db)
+{
+    unsigned version = 0;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK)
+        return std::nullopt;
+    return std::make_pair(version, sqlite3_total_changes64(db));
+}
+
 // The session's destinations, read again only when the database may have changed since.
 const std::vector<Destination>& destinations(Session& s)
 {
-    unsigned version = 0;
-    std::optional<std::pair<unsigned, sqlite3_int64>> state;
-    if (sqlite3_file_control(s.db, "main", SQLITE_FCNTL_DATA_VERSION, &version) == SQLITE_OK)
-        state = std::make_pair(version, sqlite3_total_changes64(s.db));
+    const auto state = databaseState(s.db);
     if (state && s.destinationsState == state)
         return s.destinations;
     s.destinationsState.reset();
@@ -445,6 +472,9 @@ const std::vector<Destination>& destinations(Session& s)
     s.destinationsState = state;
     return s.destinations;
 }
+
+// At most this many answers of CONCATENA_ANOMALIAS_PONTO_CTRL are kept (about 2 MiB).
+constexpr size_t kAnomalyAnswersKept = 16384;
 
 // At most this many answers of CONCATENA_DESTINO are kept (about 2 MiB).
 constexpr size_t kDestinationAnswersKept = 32768;
@@ -614,6 +644,40 @@ void fnConcatenaAnomalias(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         const double opening = argc > 2 ? sqlite3_value_double(argv[2]) : 0;
         const double employee = argc > 3 ? sqlite3_value_double(argv[3]) : 0;
         const int side = sideOf(argc > 4 ? argv[4] : nullptr);
+        // Answers are kept for whole-number carcass ids, inside a read transaction (where the
+        // data version is current), while the database is unchanged.
+        std::optional<Session::AnomalyKey> key;
+        const int type = sqlite3_value_type(argv[0]);
+        const double id = sqlite3_value_double(argv[0]);
+        if ((type == SQLITE_INTEGER || (type == SQLITE_FLOAT && id == std::floor(id) && std::fabs(id) < 1e15)) &&
+            sqlite3_txn_state(s->db, "main") != SQLITE_TXN_NONE) {
+            const auto state = databaseState(s->db);
+            if (state) {
+                if (s->anomalyState != state || s->anomalyAnswers.size() >= kAnomalyAnswersKept) {
+                    s->anomalyAnswers.clear();
+                    s->anomalyState = state;
+                }
+                key = Session::AnomalyKey{sqlite3_value_int64(argv[0]), point, opening, employee, side};
+                const auto found = s->anomalyAnswers.find(*key);
+                if (found != s->anomalyAnswers.end()) {
+                    if (found->second.isEmpty())
+                        sqlite3_result_null(ctx);
+                    else
+                        sqlite3_result_text(ctx, found->second.constData(), int(found->second.size()),
+                                            SQLITE_TRANSIENT);
+                    return;
+                }
+            }
+        }
+        const auto answer = [&](const QString& text) {
+            const QByteArray utf8 = text.toUtf8();
+            if (key)
+                s->anomalyAnswers.emplace(std::move(*key), utf8);
+            if (utf8.isEmpty()) // Oracle: empty text is NULL
+                sqlite3_result_null(ctx);
+            else
+                sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        };
         const auto bind = [&](Use& q) {
             sqlite3_bind_value(q.get(), 1, argv[0]);
             sqlite3_bind_text(q.get(), 2, point.constData(), int(point.size()), SQLITE_TRANSIENT);
@@ -626,12 +690,12 @@ void fnConcatenaAnomalias(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             Use q(*s, kAnomaliasAnyOrder);
             bind(q);
             if (!q.step()) {
-                sqlite3_result_null(ctx);
+                answer(QString());
                 return;
             }
             const double only = sqlite3_column_double(q.get(), 0);
             if (!q.step()) {
-                resultText(ctx, numberText(only));
+                answer(numberText(only));
                 return;
             }
         }
@@ -643,7 +707,7 @@ void fnConcatenaAnomalias(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             if (!codes.contains(code))
                 codes << code;
         }
-        resultText(ctx, codes.join(u','));
+        answer(codes.join(u','));
     });
 }
 

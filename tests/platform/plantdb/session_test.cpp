@@ -394,6 +394,41 @@ TEST(PlantSession, DestinationsFollowChangesOfHalvesAndDestinations)
     EXPECT_EQ(s.rows(perCarcass)[2][1], "<null>") << "side A of 104 not approved";
 }
 
+// The anomaly codes of a carcass are worked out once per question while the database is
+// unchanged; a record added (here by another connection) is seen by the next statement.
+TEST(PlantSession, AnomaliesFollowNewRecords)
+{
+    Fixture f;
+    Session s(f.path(), QStringLiteral("ana"));
+    s.setUp(1);
+    const QString perCarcass = QStringLiteral(
+        "SELECT R.ID_REGISTRO_ABATE, "
+        "TAVRO_PEC.PKG_HISTORICO_ANOMALIA.CONCATENA_ANOMALIAS_PONTO_CTRL(R.ID_REGISTRO_ABATE, 'PH', 0, 0, 'AB'), "
+        "TAVRO_PEC.PKG_HISTORICO_ANOMALIA.CONCATENA_ANOMALIAS_PONTO_CTRL(R.ID_REGISTRO_ABATE, 'PH', 0, 0, 'A'), "
+        "TAVRO_PEC.PKG_HISTORICO_ANOMALIA.CONCATENA_ANOMALIAS_PONTO_CTRL(R.ID_REGISTRO_ABATE, 'ph', 10, 0, 'B'), "
+        "TAVRO_PEC.PKG_HISTORICO_ANOMALIA.CONCATENA_ANOMALIAS_PONTO_CTRL(R.ID_REGISTRO_ABATE, 'PH', 0, 2, 'AB'), "
+        "TAVRO_PEC.PKG_HISTORICO_ANOMALIA.CONCATENA_ANOMALIAS_PONTO_CTRL(R.ID_REGISTRO_ABATE, 'TOALETE', 0, 0, 'AB') "
+        "FROM TAVRO_PEC.REGISTRO_ABATE R, TAVRO_PEC.HISTORICO_ABERTURA_CAMARA_ITEM I "
+        "WHERE R.ID_REGISTRO_ABATE IN (101, 102) AND I.ID_REGISTRO_ABATE = R.ID_REGISTRO_ABATE ORDER BY 1");
+    const std::vector<QString> none = {"101", "<null>", "<null>", "<null>", "<null>", "<null>"};
+    const std::vector<QString> of102 = {"102", "1,9,3,12", "9,3", "1,9", "1,9,12", "12"};
+    const std::vector<std::vector<QString>> before = {none, none, of102, of102}; // a row per half
+    EXPECT_EQ(s.rows(perCarcass), before);
+    EXPECT_EQ(s.rows(perCarcass), before) << "asked again, the same answers";
+
+    {
+        RawDb raw(f.path());
+        exec(raw.get(), "INSERT INTO TAVRO_PEC__HISTORICO_ANOMALIA (ID_HISTORICO_ANOMALIA, ID_REGISTRO_ABATE, BANDA, "
+                        "PONTO_CONTROLE, CODIGO_MOTIVO, ID_HISTORICO_ABERTURA_CAMARA, ID_ENTIDADE_FUNCIONARIO, "
+                        "DATA_REGISTRO) VALUES "
+                        "(60, 101, NULL, 'PH', 7, 10, NULL, '2026-12-15 06:00:00'), "
+                        "(61, 102, 1, 'PH', 5, 10, 2, '2026-12-15 04:00:00')");
+    }
+    const std::vector<QString> of101 = {"101", "7", "7", "7", "<null>", "<null>"};
+    const std::vector<QString> new102 = {"102", "5,1,9,3,12", "5,9,3", "1,9", "5,1,9,12", "12"};
+    EXPECT_EQ(s.rows(perCarcass), (std::vector<std::vector<QString>>{of101, of101, new102, new102}));
+}
+
 // A side measured again in a later opening: its latest record decides, whatever order the
 // records were written in; an older record does not.
 TEST(PlantSession, DestinationsTakeTheLatestRecordOfASide)
