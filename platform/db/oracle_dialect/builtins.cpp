@@ -106,13 +106,21 @@ bool exactInteger(sqlite3_value* v)
 
 // The bytes of a text value that reads and writes back unchanged through QString: valid UTF-8
 // without a byte order mark in front. Empty for anything else.
+bool isAscii(QByteArrayView bytes)
+{
+    unsigned char any = 0;
+    for (const char c : bytes)
+        any |= static_cast<unsigned char>(c);
+    return any < 0x80;
+}
+
 std::optional<QByteArrayView> plainUtf8(sqlite3_value* v)
 {
     if (sqlite3_value_type(v) != SQLITE_TEXT)
         return std::nullopt;
     const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
     const QByteArrayView bytes(p, p ? sqlite3_value_bytes(v) : 0);
-    if (bytes.startsWith("\xEF\xBB\xBF") || !bytes.isValidUtf8())
+    if (!isAscii(bytes) && (bytes.startsWith("\xEF\xBB\xBF") || !bytes.isValidUtf8()))
         return std::nullopt;
     return bytes;
 }
@@ -350,7 +358,7 @@ void fnConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             case SQLITE_TEXT: {
                 const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(argv[i]));
                 const QByteArrayView bytes(p, p ? sqlite3_value_bytes(argv[i]) : 0);
-                if (bytes.isValidUtf8()) {
+                if (isAscii(bytes) || bytes.isValidUtf8()) {
                     out.append(bytes.data(), bytes.size());
                     continue;
                 }
@@ -375,9 +383,11 @@ void fnConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 void substrUtf8(sqlite3_context* ctx, QByteArrayView text, sqlite3_int64 start, std::optional<sqlite3_int64> count)
 {
     const auto isLead = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; };
-    sqlite3_int64 len = 0;
-    for (const char c : text)
-        len += isLead(c);
+    const bool ascii = isAscii(text); // one byte per character
+    sqlite3_int64 len = ascii ? text.size() : 0;
+    if (!ascii)
+        for (const char c : text)
+            len += isLead(c);
     if (start == 0)
         start = 1;
     if (start < 0)
@@ -388,14 +398,17 @@ void substrUtf8(sqlite3_context* ctx, QByteArrayView text, sqlite3_int64 start, 
     }
     const sqlite3_int64 taking = count ? std::min(*count, len - start + 1) : len - start + 1;
     // Byte offsets of character start-1 and of the character after the last one taken.
-    qsizetype begin = 0;
-    for (sqlite3_int64 seen = 0; begin < text.size(); ++begin)
-        if (isLead(text[begin]) && seen++ == start - 1)
-            break;
-    qsizetype end = begin + 1;
-    for (sqlite3_int64 taken = 1; end < text.size(); ++end)
-        if (isLead(text[end]) && taken++ == taking)
-            break;
+    qsizetype begin = ascii ? start - 1 : 0;
+    qsizetype end = ascii ? begin + taking : 0;
+    if (!ascii) {
+        for (sqlite3_int64 seen = 0; begin < text.size(); ++begin)
+            if (isLead(text[begin]) && seen++ == start - 1)
+                break;
+        end = begin + 1;
+        for (sqlite3_int64 taken = 1; end < text.size(); ++end)
+            if (isLead(text[end]) && taken++ == taking)
+                break;
+    }
     sqlite3_result_text(ctx, text.data() + begin, static_cast<int>(end - begin), SQLITE_TRANSIENT);
 }
 

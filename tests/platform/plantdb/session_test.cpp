@@ -459,6 +459,24 @@ INSERT INTO TAVRO_PEC__HISTORICO_ABERTURA_CAMARA_ITEM (ID_HISTORICO_ABERTURA_CAM
                               .arg(QLatin1String(c[0]))),
                   c[1])
             << c[0];
+
+    // Over a table, one side asked first answers the others from the same records.
+    const QString sides = QStringLiteral("SELECT R.ID_REGISTRO_ABATE, "
+                                         "TAVRO_PEC.PKG_DESTINO_ABATE.CONCATENA_DESTINO(R.ID_REGISTRO_ABATE, 'B'), "
+                                         "TAVRO_PEC.PKG_DESTINO_ABATE.CONCATENA_DESTINO(R.ID_REGISTRO_ABATE, 'A'), "
+                                         "TAVRO_PEC.PKG_DESTINO_ABATE.CONCATENA_DESTINO(R.ID_REGISTRO_ABATE, 'AB'), "
+                                         "TAVRO_PEC.PKG_DESTINO_ABATE.CONCATENA_DESTINO(R.ID_REGISTRO_ABATE) "
+                                         "FROM TAVRO_PEC.REGISTRO_ABATE R WHERE R.ID_REGISTRO_ABATE IN (101, 102, 104, "
+                                         "105, 106) ORDER BY 1");
+    const std::vector<std::vector<QString>> expected = {
+        {"101", "UE, CHI, MI", "UE, CHI, MI", "UE, CHI, MI", "UE, CHI, MI"},
+        {"102", "CHI, MI", "UE, CHI, MI", "CHI, MI", "CHI, MI"},
+        {"104", "UE, CHI, MI", "UE, CHI, MI", "UE, CHI, MI", "UE, CHI, MI"},
+        {"105", "<null>", "<null>", "<null>", "<null>"},
+        {"106", "<null>", "<null>", "<null>", "<null>"},
+    };
+    EXPECT_EQ(s.rows(sides), expected);
+    EXPECT_EQ(s.rows(sides), expected) << "asked again";
 }
 
 // The detail statement as the window composes it for openings 10 and 12, on the hand-made plant.
