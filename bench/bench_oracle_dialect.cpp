@@ -1,5 +1,6 @@
 // The Oracle dialect's costs: translating a long report statement (cold and from the cache),
-// running it on a plant day of N half carcasses, and a built-in (TO_CHAR) against SQLite's own.
+// running it on a plant day of N half carcasses, and built-ins (TO_CHAR, the ones called on
+// every half) against SQLite's own.
 // Run: build/bench/bench_oracle_dialect
 #include "platform/db/oracle_dialect/oracle_dialect.h"
 #include "platform/db/oracle_dialect/translator.h"
@@ -148,6 +149,46 @@ void BM_ToCharSqlite(benchmark::State& state)
     sqlite3_close(db);
 }
 BENCHMARK(BM_ToCharSqlite)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// The built-ins the register's statements call on every half: the totals' key (TO_CHAR of
+// integers with digit masks joined by ||), the items' sequence and side, and SUBSTR of texts
+// (ASCII and accented); beside it, the nearest SQLite expressions.
+void BM_PerHalfBuiltinsOracle(benchmark::State& state)
+{
+    sqlite3* db = plantDay(static_cast<int>(state.range(0)));
+    const QString sql =
+        db::oracle_dialect::translateStatement(
+            db, QStringLiteral(
+                    "SELECT TO_CHAR(L.SEQUENCIA, '00') || '-' || TO_CHAR(R.SEQUENCIA_ABATE, '0000') || '-' "
+                    "|| I.BANDA, R.SEQUENCIA_ABATE || '-' || DECODE(I.BANDA, 1, 'A', 'B'), "
+                    "SUBSTR(D.NUMERO_DIA || ', UE, CN', 1, 100), SUBSTR('Não conforme: ' || D.NUMERO_DIA, 0, 12) "
+                    "FROM TAVRO_PEC.HISTORICO_ABERTURA_CAMARA_ITEM I, TAVRO_PEC.REGISTRO_ABATE R, "
+                    "TAVRO_PEC.LOTE_ABATE L, TAVRO_PEC.DIA D WHERE R.ID_REGISTRO_ABATE = I.ID_REGISTRO_ABATE "
+                    "AND L.ID_LOTE_ABATE = R.ID_LOTE_ABATE AND D.ID_DIA = R.ID_DIA"))
+            .sql;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(runAll(db, sql, nullptr, 0));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    sqlite3_close(db);
+}
+BENCHMARK(BM_PerHalfBuiltinsOracle)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+void BM_PerHalfBuiltinsSqlite(benchmark::State& state)
+{
+    sqlite3* db = plantDay(static_cast<int>(state.range(0)));
+    const QString sql = QStringLiteral(
+        "SELECT printf(' %02d- %04d-%d', L.SEQUENCIA, R.SEQUENCIA_ABATE, I.BANDA), R.SEQUENCIA_ABATE || '-' || CASE "
+        "I.BANDA WHEN 1 THEN 'A' ELSE 'B' END, substr(D.NUMERO_DIA || ', UE, CN', 1, 100), "
+        "substr('Não conforme: ' || D.NUMERO_DIA, 1, 12) "
+        "FROM TAVRO_PEC__HISTORICO_ABERTURA_CAMARA_ITEM I, TAVRO_PEC__REGISTRO_ABATE R, TAVRO_PEC__LOTE_ABATE L, "
+        "TAVRO_PEC__DIA D WHERE R.ID_REGISTRO_ABATE = I.ID_REGISTRO_ABATE AND L.ID_LOTE_ABATE = R.ID_LOTE_ABATE "
+        "AND D.ID_DIA = R.ID_DIA");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(runAll(db, sql, nullptr, 0));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    sqlite3_close(db);
+}
+BENCHMARK(BM_PerHalfBuiltinsSqlite)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
