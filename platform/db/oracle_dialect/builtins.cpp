@@ -247,9 +247,8 @@ void fnToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         }
         auto* state = static_cast<ConnectionState*>(sqlite3_user_data(ctx));
         if (state && (type == SQLITE_INTEGER || type == SQLITE_FLOAT)) {
-            // The same number and format as the last call (with the same session characters)
+            // The same number and format as a recent call (with the same session characters)
             // give the same text.
-            ConnectionState::NumberText& last = state->lastNumberText;
             qint64 bits = sqlite3_value_int64(argv[0]);
             if (type == SQLITE_FLOAT) {
                 const double d = sqlite3_value_double(argv[0]);
@@ -257,16 +256,22 @@ void fnToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             }
             const auto* f = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
             const QByteArrayView format(f, f ? sqlite3_value_bytes(argv[1]) : 0);
-            if (!(last.valid && last.type == type && last.bits == bits && last.format == format &&
-                  last.decimalChar == s.decimalChar.unicode() && last.groupChar == s.groupChar.unicode())) {
-                last.valid = false;
+            const auto same = [&](const ConnectionState::NumberText& e) {
+                return e.valid && e.type == type && e.bits == bits && e.format == format &&
+                       e.decimalChar == s.decimalChar.unicode() && e.groupChar == s.groupChar.unicode();
+            };
+            auto found = std::find_if(state->numberTexts.begin(), state->numberTexts.end(), same);
+            if (found == state->numberTexts.end()) {
                 const QByteArray text = formatNumber(decimalOf(argv[0], s), textOf(argv[1]), s).toUtf8();
-                last = {true, type, bits, format.toByteArray(), s.decimalChar.unicode(), s.groupChar.unicode(), text};
+                found = state->numberTexts.begin() + state->nextNumberText;
+                state->nextNumberText = (state->nextNumberText + 1) % state->numberTexts.size();
+                *found = {true, type, bits, format.toByteArray(), s.decimalChar.unicode(), s.groupChar.unicode(), text};
             }
-            if (last.text.isEmpty())
+            if (found->text.isEmpty())
                 sqlite3_result_null(ctx);
             else
-                sqlite3_result_text(ctx, last.text.constData(), static_cast<int>(last.text.size()), SQLITE_TRANSIENT);
+                sqlite3_result_text(ctx, found->text.constData(), static_cast<int>(found->text.size()),
+                                    SQLITE_TRANSIENT);
             return;
         }
         const QString fmt = textOf(argv[1]);

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QString>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -36,8 +37,8 @@ struct ConnectionState {
     unsigned tempDataVersion = 0;
     QHash<QString, std::optional<std::vector<CatalogColumn>>> tables; // upper-case SQLite name
     QHash<QString, db::sqlite::Translation> translations;
-    // TO_CHAR(number, format)'s last answer: a statement over the halves of a chamber opening
-    // formats the opening's value on every row.
+    // TO_CHAR(number, format)'s last answers: a statement over the halves of a chamber opening
+    // formats the opening's value on every row, the legend the same limits for every opening.
     struct NumberText {
         bool valid = false;
         int type = 0;             // SQLite's type of the number
@@ -46,7 +47,9 @@ struct ConnectionState {
         char16_t decimalChar = 0; // the session's characters it was written with
         char16_t groupChar = 0;
         QByteArray text; // UTF-8; empty for NULL
-    } lastNumberText;
+    };
+    std::array<NumberText, 16> numberTexts;
+    size_t nextNumberText = 0; // the one replaced next
 };
 
 // The state of a connection, created on first use.

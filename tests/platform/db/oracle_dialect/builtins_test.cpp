@@ -169,6 +169,21 @@ TEST(BuiltinsSession, NumberTextFollowsValueFormatAndSession)
     EXPECT_THROW(db.scalar(QStringLiteral("SELECT TO_CHAR(1234.5, '9X') FROM DUAL")), db::DatabaseError);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT TO_CHAR(1234.5, '9G999D9') FROM DUAL")), QStringLiteral(" 1.234,5"))
         << "a failed call leaves no answer behind";
+
+    // More numbers than answers kept, twice over, in two formats.
+    QStringList numbers, expected2, expected3;
+    for (int n = 1; n <= 40; ++n) {
+        numbers << QStringLiteral("SELECT %1 N FROM DUAL").arg(n);
+        expected2 << QStringLiteral("%1,5").arg(n % 20);
+        expected3 << QStringLiteral("%1,50").arg(n % 20);
+    }
+    const QString many = QStringLiteral("SELECT TO_CHAR(MOD(N, 20) + 0.5, '%1') FROM (%2)");
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(db.run(many.arg(QStringLiteral("FM990D0"), numbers.join(QStringLiteral(" UNION ALL ")))).rows,
+                  expected2);
+        EXPECT_EQ(db.run(many.arg(QStringLiteral("FM990D00"), numbers.join(QStringLiteral(" UNION ALL ")))).rows,
+                  expected3);
+    }
 }
 
 TEST_F(Builtins, DecodeAndNvl)
