@@ -136,17 +136,35 @@ TEST_F(Builtins, IntegersAsTextLikeTheGeneralWay)
             << v;
     }
     const Case cases[] = {
-        {"TO_CHAR(5, '00')", " 05"},          {"TO_CHAR(-5, '00')", "-05"},
-        {"TO_CHAR(123, '00')", "###"},        {"TO_CHAR(123, 'FM00')", "###"}, // no room: '#'s, FM or not
-        {"TO_CHAR(0, '99')", "  0"},          {"TO_CHAR(0, '00')", " 00"},
-        {"TO_CHAR(-7, '9990')", "   -7"},     {"TO_CHAR(7, '0999')", " 0007"},
-        {"TO_CHAR(12, 'FM0000')", "0012"},    {"TO_CHAR(-12, 'fm0000')", "-0012"},
-        {"TO_CHAR(0, 'FM99')", "0"},          {"TO_CHAR(NULL, '00')", "NULL"},
-        {"TO_CHAR(5, NULL)", "NULL"},         {"TO_CHAR(5.5, '00')", " 06"},
-        {"TO_CHAR(5, '0D0')", " 5,0"},        {"TO_CHAR(1234, '9G999')", " 1.234"},
-        {"'x' || 12 || NULL || -3", "x12-3"}, {"12 || ''", "12"},
-        {"TO_NUMBER(12) + 1", "13"},          {"TO_NUMBER(-12)", "-12"},
-        {"TO_NUMBER(NULL)", "NULL"},          {"TO_NUMBER(' 2,50 ')", "2.5"},
+        {"TO_CHAR(5, '00')", " 05"},
+        {"TO_CHAR(-5, '00')", "-05"},
+        {"TO_CHAR(123, '00')", "###"},
+        {"TO_CHAR(123, 'FM00')", "###"}, // no room: '#'s, FM or not
+        {"TO_CHAR(0, '99')", "  0"},
+        {"TO_CHAR(0, '00')", " 00"},
+        {"TO_CHAR(-7, '9990')", "   -7"},
+        {"TO_CHAR(7, '0999')", " 0007"},
+        {"TO_CHAR(12, 'FM0000')", "0012"},
+        {"TO_CHAR(-12, 'fm0000')", "-0012"},
+        {"TO_CHAR(0, 'FM99')", "0"},
+        {"TO_CHAR(NULL, '00')", "NULL"},
+        {"TO_CHAR(5, NULL)", "NULL"},
+        {"TO_CHAR(5.5, '00')", " 06"},
+        {"TO_CHAR(5, '0D0')", " 5,0"},
+        {"TO_CHAR(1234, '9G999')", " 1.234"},
+        {"'x' || 12 || NULL || -3", "x12-3"},
+        {"12 || ''", "12"},
+        {"TO_NUMBER(12) + 1", "13"},
+        {"TO_NUMBER(-12)", "-12"},
+        {"TO_NUMBER(NULL)", "NULL"},
+        {"TO_NUMBER(' 2,50 ')", "2.5"},
+        // integers past a double's exact range keep every digit
+        {"'n' || 1234567890123456789", "n1234567890123456789"},
+        {"'n' || (-1234567890123456789)", "n-1234567890123456789"},
+        {"TO_CHAR(1234567890123456789, '999')", "####"},
+        {"TO_CHAR(-1234567890123456789, 'FM0000000000000000000')", "-1234567890123456789"},
+        {"TO_CHAR(1234567890123456789, '00000000000000000000')", " 01234567890123456789"},
+        {"TO_NUMBER(999999999999999999)", "999999999999999999"},
     };
     check(std::begin(cases), std::end(cases));
     EXPECT_TRUE(db.scalar(QStringLiteral("SELECT TO_NUMBER(1234567890123456789) FROM DUAL")).startsWith(u"1.23456789"))
