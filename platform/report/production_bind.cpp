@@ -398,7 +398,6 @@ Sections Production::Impl::produceSubReport(SubReport& s, Flow& flow)
         if (f.kind == Node::SlabNode && f.slab.height > 0)
             flow.columnFooter = std::move(f.slab);
     }
-    flow.started = true;
     Sections rows = walk(r);
     while (FlowItem* item = rows.next()) {
         if (item->sec == Section::Title && s.reprintTitle && item->node.kind == Node::SlabNode)

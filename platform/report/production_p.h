@@ -127,7 +127,6 @@ struct Flow {
 
     Sections source;            // what is still to be bound
     std::deque<FlowItem> ahead; // read from the source and not yet placed for good
-    bool started = false;
 };
 
 struct NoFit { };
