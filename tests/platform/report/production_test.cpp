@@ -694,6 +694,19 @@ TEST(Production, SubReportFollowsItsMaster)
     }
 }
 
+namespace {
+
+// A page with one table sub-report, kept together or not; rowBound runs as each row is bound.
+void longTable(Report& r, Pipeline& pipe, bool kept, std::function<void()> rowBound)
+{
+    pageFrame(r);
+    SubReport& sub = tableSub(r.detail(), pipe, 0);
+    sub.keepTogether = kept;
+    sub.report().detail().beforePrint = [rowBound = std::move(rowBound)](Band&) { rowBound(); };
+}
+
+} // namespace
+
 // A long sub-report is bound as its pages are made, not whole before the first: when a page
 // reaches the sink, the rows bound so far reach at most a page past it (what keep-together
 // looks ahead at), and every row is bound once a pass.
@@ -711,11 +724,8 @@ TEST(Production, LongSubReportIsBoundAsItIsPlaced)
         auto ds = numbers(2000);
         Pipeline pipe(ds.get());
         Report r;
-        pageFrame(r);
-        SubReport& sub = tableSub(r.detail(), pipe, 0);
-        sub.keepTogether = kept;
         int bound = 0;
-        sub.report().detail().beforePrint = [&](Band&) { ++bound; };
+        longTable(r, pipe, kept, [&] { ++bound; });
         FixedMetricMeasurer m;
         ProductionOptions o;
         o.printDateTime = 46006.5;
@@ -741,14 +751,11 @@ TEST(Production, FailureInsideASubReportReachesTheCaller)
         auto ds = numbers(500);
         Pipeline pipe(ds.get());
         Report r;
-        pageFrame(r);
-        SubReport& sub = tableSub(r.detail(), pipe, 0);
-        sub.keepTogether = kept;
         int bound = 0;
-        sub.report().detail().beforePrint = [&](Band&) {
+        longTable(r, pipe, kept, [&] {
             if (++bound == 300)
                 throw std::runtime_error("ORA-01013: user requested cancel of current operation");
-        };
+        });
         FixedMetricMeasurer m;
         EXPECT_THROW(Production(r, m, ProductionOptions{}).run(), std::runtime_error);
         EXPECT_EQ(bound, 300);
