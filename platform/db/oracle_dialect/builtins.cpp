@@ -104,8 +104,7 @@ bool exactInteger(sqlite3_value* v)
     return i > -(sqlite3_int64(1) << 53) && i < (sqlite3_int64(1) << 53);
 }
 
-// The bytes of a text value that reads and writes back unchanged through QString: valid UTF-8
-// without a byte order mark in front. Empty for anything else.
+// Plain ASCII: one byte a character, and valid UTF-8 without further checks.
 bool isAscii(QByteArrayView bytes)
 {
     unsigned char any = 0;
@@ -114,6 +113,8 @@ bool isAscii(QByteArrayView bytes)
     return any < 0x80;
 }
 
+// The bytes of a text value that reads and writes back unchanged through QString: valid UTF-8
+// without a byte order mark in front. Empty for anything else.
 std::optional<QByteArrayView> plainUtf8(sqlite3_value* v)
 {
     if (sqlite3_value_type(v) != SQLITE_TEXT)
