@@ -10,6 +10,7 @@
 #include <QTimeZone>
 
 #include <cmath>
+#include <vector>
 
 namespace db {
 
@@ -66,6 +67,34 @@ QDateTime dateTimeFromDayCount(double dayCount)
     qint64 ms = 0;
     split(dayCount, date, ms);
     return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(ms)), QTimeZone::utc());
+}
+
+int utcOffsetOfWallTime(const QDate& date, const QTime& time, const QTimeZone& zone)
+{
+    // The wall time read as UTC; an instant that shows it in the zone is that minus the offset.
+    const qint64 wall = QDateTime(date, time, QTimeZone::utc()).toSecsSinceEpoch();
+    // Every instant that can show this wall time lies within a day of it (offsets stay within
+    // -12 h and +14 h): the periods of constant offset across that span, in order.
+    constexpr qint64 kSpan = 26 * 3600;
+    auto at = [](qint64 secs) { return QDateTime::fromSecsSinceEpoch(secs, QTimeZone::utc()); };
+    struct Period {
+        qint64 start; // first instant, seconds since the epoch
+        int offset;
+    };
+    std::vector<Period> periods{{wall - kSpan, zone.offsetFromUtc(at(wall - kSpan))}};
+    for (const QTimeZone::OffsetData& t : zone.transitions(at(wall - kSpan + 1), at(wall + kSpan)))
+        if (t.atUtc.isValid() && t.offsetFromUtc != periods.back().offset)
+            periods.push_back({t.atUtc.toSecsSinceEpoch(), t.offsetFromUtc});
+    int skippedFrom = periods.front().offset;
+    for (size_t i = 0; i < periods.size(); ++i) {
+        const qint64 instant = wall - periods[i].offset;
+        const bool beforeEnd = i + 1 == periods.size() || instant < periods[i + 1].start;
+        if (instant >= periods[i].start && beforeEnd)
+            return periods[i].offset; // the first period whose clock shows the wall time
+        if (!beforeEnd)
+            skippedFrom = periods[i].offset; // the clock left this period before the wall time
+    }
+    return skippedFrom;
 }
 
 QString formatDateTime(const QString& format, double days, const FormatSettings& fs)

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+class QTimeZone;
+
 namespace db {
 
 struct FormatSettings;
@@ -22,6 +24,14 @@ QDate dateFromDayCount(double dayCount); // invalid for a count no calendar reac
 // The wall-clock date and time of a day count, in a QDateTime fixed to UTC so that no
 // daylight-saving rule moves it; read its date() and time(), never convert it to a zone.
 QDateTime dateTimeFromDayCount(double dayCount);
+
+// The UTC offset, in seconds, of a wall-clock date and time in `zone`, from the zone's rules (the
+// time-zone database): what a clock of that zone showed beside that wall time. A wall time that a
+// change of offset skips (the clock jumped over it) or repeats (the clock went back over it) takes
+// the offset in force before the change: the skipped 00:30 of 04/11/2018 in America/Sao_Paulo is
+// 00:30-03:00 (the instant the clock showed as 01:30-02:00); the repeated 23:30 of 16/02/2019
+// there is 23:30-02:00, its first occurrence.
+int utcOffsetOfWallTime(const QDate& date, const QTime& time, const QTimeZone& zone);
 
 // Formats with platform-style tokens: d dd ddd dddd m mm mmm mmmm yy yyyy h hh n nn s ss z zzz,
 // "/" and ":" stand for the settings' date and time separators; text in quotes is literal.

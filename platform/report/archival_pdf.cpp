@@ -1,8 +1,13 @@
 // Archival PDF: writing the PDF/A document through Qt, then replacing the creation date and the
-// document id with values from the data and moving the cross-reference offsets to match.
+// document id with values from the data and moving the cross-reference offsets to match. The
+// dates carry the plant's UTC offset: a date without one is read in whatever zone the reader
+// is in (PDF readers take the Info date in their own zone, XMP readers take UTC), so the two
+// would disagree and show the wrong time.
 #include "archival_pdf.h"
 
 #include "renderer.h"
+
+#include "platform/db/date_time.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -11,6 +16,7 @@
 #include <QPdfWriter>
 #include <QTimeZone>
 
+#include <cstdlib>
 #include <optional>
 #include <stdexcept>
 
@@ -25,18 +31,40 @@ QString xmlEscaped(const QString& s)
     return s.toHtmlEscaped(); // &, <, > and the double quote
 }
 
-// The date and time a QDateTime shows, without its zone.
-QString wallClock(const QDateTime& dt, const QString& format)
+// The document's date in the two forms the file states it: the Info dictionary's
+// ("D:20261215123100-03'00'") and the XMP's ("2026-12-15T12:31:00-03:00"), the plant's wall time
+// with its UTC offset ("Z" for none; nothing without a zone). Offsets are written in whole
+// minutes, as both forms allow.
+struct DocumentDate {
+    QByteArray info;
+    QString xmp;
+};
+
+DocumentDate documentDate(const ArchivalPdfInfo& info)
 {
-    return QDateTime(dt.date(), dt.time(), QTimeZone::utc()).toString(format);
+    const QDate d = info.date.date();
+    const QTime t = info.date.time();
+    const QDateTime wall(d, t, QTimeZone::utc()); // only formatted, never converted
+    DocumentDate r;
+    r.info = wall.toString(QStringLiteral("'D:'yyyyMMddHHmmss")).toLatin1();
+    r.xmp = wall.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
+    if (!info.zone.isValid())
+        return r;
+    const int offset = db::utcOffsetOfWallTime(d, t, info.zone);
+    const int minutes = (std::abs(offset) + 30) / 60;
+    const QChar sign = offset < 0 ? u'-' : u'+';
+    const QString hh = QStringLiteral("%1").arg(minutes / 60, 2, 10, QChar(u'0'));
+    const QString mm = QStringLiteral("%1").arg(minutes % 60, 2, 10, QChar(u'0'));
+    r.info += (minutes == 0 ? QStringLiteral("Z") : sign + hh + u'\'' + mm + u'\'').toLatin1();
+    r.xmp += minutes == 0 ? QStringLiteral("Z") : sign + hh + u':' + mm;
+    return r;
 }
 
 // The metadata packet. Every Info entry Qt writes has its XMP twin, as PDF/A asks: Title as
 // dc:title, Creator as xmp:CreatorTool, Producer as pdf:Producer, CreationDate as
 // xmp:CreateDate.
-QByteArray xmpPacket(const ArchivalPdfInfo& info, const QString& creator, const QString& producer)
+QByteArray xmpPacket(const ArchivalPdfInfo& info, const QString& date, const QString& creator, const QString& producer)
 {
-    const QString date = wallClock(info.date, QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
     QString x;
     x += QStringLiteral("<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>\n"
                         "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
@@ -214,6 +242,7 @@ QByteArray archivalPdf(const Document& doc, const ArchivalPdfInfo& info)
         info.date.date().year() > 9999)
         throw std::invalid_argument("data do documento fora do intervalo");
 
+    const DocumentDate date = documentDate(info);
     QByteArray pdf;
     {
         // Qt's writer keeps the embedded fonts in a hash and writes them in its order: with the
@@ -229,7 +258,8 @@ QByteArray archivalPdf(const Document& doc, const ArchivalPdfInfo& info)
         writer.setResolution(kResolution);
         writer.setTitle(info.title);
         writer.setCreator(QStringLiteral("R10"));
-        writer.setDocumentXmpMetadata(xmpPacket(info, QStringLiteral("R10"), QStringLiteral("Qt " QT_VERSION_STR)));
+        writer.setDocumentXmpMetadata(
+            xmpPacket(info, date.xmp, QStringLiteral("R10"), QStringLiteral("Qt " QT_VERSION_STR)));
         applyPageLayout(writer, doc.setup);
         QPainter painter;
         if (!painter.begin(&writer))
@@ -245,7 +275,7 @@ QByteArray archivalPdf(const Document& doc, const ArchivalPdfInfo& info)
     }
 
     // The creation date of the Info dictionary: the document's date instead of the clock.
-    replaceValue(pdf, "/CreationDate (", ")", wallClock(info.date, QStringLiteral("'D:'yyyyMMddHHmmss")).toLatin1(),
+    replaceValue(pdf, "/CreationDate (", ")", date.info,
                  QStringLiteral("uma data \"D:aaaammddhhmmss\" seguida de \")\""));
 
     // The document id: a digest of the file with the id blanked, instead of a random one. Both

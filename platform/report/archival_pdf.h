@@ -1,27 +1,34 @@
 #pragma once
 // Archival PDF: a document as PDF/A-1b (fonts embedded, sRGB output intent, XMP metadata) whose
-// bytes depend only on the pages and the information given, not on the clock or the time zone
-// of the machine that writes it. Qt's writer stamps the run's clock, with the machine's offset,
-// into the creation date and a random document id into the trailer; both are replaced here by
-// values taken from the data (the cross-reference offsets moved to match). The fonts are written
-// in the order of a hash, made deterministic while the file is written.
+// bytes depend only on the pages and the information given, not on the clock of the machine
+// that writes it. Qt's writer stamps the run's clock into the creation date and a random
+// document id into the trailer; both are replaced here by values taken from the data (the
+// cross-reference offsets moved to match). The fonts are written in the order of a hash, made
+// deterministic while the file is written.
 
 #include "page_model.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QTimeZone>
 
 namespace report {
 
 struct ArchivalPdfInfo {
     QString title;   // document title (Info and XMP dc:title)
     QString subject; // what the document covers (XMP dc:description), e.g. line and date
-    // The document's date as the plant's wall clock shows it: its date() and time() are written
-    // as they are, without a time zone (PDF and XMP allow a date whose zone is not known), so
-    // the same data give the same bytes in every zone. Must lie in years 1000..9999.
+    // The document's date as the plant's wall clock shows it: its date() and time() are read,
+    // its own zone is not. Must lie in years 1000..9999.
     QDateTime date;
     QString keywords; // written as the metadata's pdf:Keywords (plain text, read back by archiveKeywords)
+    // The plant's time zone. The Info and XMP dates state the wall time with the UTC offset
+    // this zone's rules give it (db::utcOffsetOfWallTime), e.g. D:20261215123100-03'00' and
+    // 2026-12-15T12:31:00-03:00, so that every reader takes them as the same instant and the
+    // plant's wall time; machines that archive for one plant with one zone write equal bytes.
+    // Without a zone (an invalid one) the dates are written without an offset, which readers
+    // take in zones of their own choosing.
+    QTimeZone zone;
 };
 
 // Whether `pdf` is an archival PDF exactly as archivalPdf wrote it: its document id is the digest

@@ -5,6 +5,8 @@
 #include "platform/db/variant.h"
 #include "tests/local_time_zone.h"
 
+#include <QTimeZone>
+
 #include <gtest/gtest.h>
 
 using db::Variant;
@@ -121,6 +123,45 @@ TEST(DateTime, DaysAndWallClockTimesIgnoreTheMachinesZone)
             EXPECT_EQ(db::parseDateTime(QString::fromLatin1(c.text).left(10), fs), db::dayCountFromDate(c.date));
         }
     }
+}
+
+// A plant's wall time takes its zone's offset at that moment, whatever the machine's own zone;
+// a wall time the clocks skipped or repeated takes the offset in force before the change.
+TEST(DateTime, WallTimesTakeTheOffsetOfTheirZoneAtThatMoment)
+{
+    const struct {
+        const char* zone;
+        QDate date;
+        QTime time;
+        int hours; // UTC offset
+    } cases[] = {
+        {"America/Sao_Paulo", QDate(2026, 12, 15), QTime(12, 31), -3},
+        {"America/Sao_Paulo", QDate(2018, 12, 15), QTime(12, 31), -2}, // daylight saving time
+        {"America/Sao_Paulo", QDate(2018, 11, 3), QTime(23, 59, 59), -3},
+        {"America/Sao_Paulo", QDate(2018, 11, 4), QTime(0, 0), -3}, // skipped: 00:00 became 01:00
+        {"America/Sao_Paulo", QDate(2018, 11, 4), QTime(0, 59, 59), -3},
+        {"America/Sao_Paulo", QDate(2018, 11, 4), QTime(1, 0), -2},
+        {"America/Sao_Paulo", QDate(2019, 2, 16), QTime(22, 59, 59), -2},
+        {"America/Sao_Paulo", QDate(2019, 2, 16), QTime(23, 30), -2}, // repeated: the first one
+        {"America/Sao_Paulo", QDate(2019, 2, 17), QTime(0, 0), -3},
+        {"America/Cuiaba", QDate(2018, 11, 4), QTime(0, 30), -4}, // skipped
+        {"America/Cuiaba", QDate(2018, 12, 15), QTime(12, 0), -3},
+        {"America/Cuiaba", QDate(2026, 12, 15), QTime(12, 0), -4},
+        {"America/Manaus", QDate(2018, 12, 15), QTime(12, 0), -4},
+        {"America/Noronha", QDate(2026, 12, 15), QTime(12, 0), -2},
+        {"UTC", QDate(2018, 11, 4), QTime(0, 30), 0},
+        {"Pacific/Kiritimati", QDate(2026, 12, 15), QTime(12, 0), 14},
+    };
+    for (const char* local : teste::kFusosHorarios) {
+        teste::FusoHorarioLocal fuso(local);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(local) + ": " + c.zone + " " + c.date.toString(Qt::ISODate).toStdString() + " " +
+                         c.time.toString().toStdString());
+            EXPECT_EQ(db::utcOffsetOfWallTime(c.date, c.time, QTimeZone(c.zone)), c.hours * 3600);
+        }
+    }
+    // Half an hour off the hour, as some zones are.
+    EXPECT_EQ(db::utcOffsetOfWallTime(QDate(2026, 12, 15), QTime(12, 0), QTimeZone("Asia/Kolkata")), 19800);
 }
 
 // The library's settings read and print dates as dd/mm/yyyy whatever the locale's own short

@@ -2,6 +2,7 @@
 
 #include "report_fixture.h"
 
+#include "platform/report/archival_pdf.h"
 #include "platform/report/print_job.h"
 #include "platform/report/production.h"
 #include "platform/report/renderer.h"
@@ -13,6 +14,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 using namespace report;
 using namespace report_test;
@@ -441,4 +443,93 @@ TEST(Printer, PrintsAReportWithoutPreview)
     EXPECT_TRUE(statuses.contains("Imprimindo página 2 de 2"));
     fromPage = 5;
     EXPECT_FALSE(printReport(sampleReport(), m, {}, job));
+}
+
+// An archival PDF states its date as the plant's wall time with the offset the plant's zone had
+// then (a wall time the clocks skipped or repeated: the offset before the change), the same in
+// the Info dictionary and the XMP; pdfinfo run in that zone shows the instant meant.
+TEST(ArchivalPdf, DatesStateThePlantsWallTimeWithItsOffset)
+{
+    QtTextMeasurer m;
+    auto doc = sample(m);
+    const struct {
+        const char* zone;
+        QDate date;
+        QTime time;
+        const char* info;
+        const char* xmp;
+        const char* shown; // by pdfinfo run in the zone
+    } cases[] = {
+        {"America/Sao_Paulo",
+         {2026, 12, 15},
+         {12, 31},
+         "D:20261215123100-03'00'",
+         "2026-12-15T12:31:00-03:00",
+         "Tue Dec 15 12:31:00 2026 -03"},
+        {"America/Sao_Paulo",
+         {2018, 11, 4},
+         {0, 30},
+         "D:20181104003000-03'00'",
+         "2018-11-04T00:30:00-03:00",
+         "Sun Nov  4 01:30:00 2018 -02"}, // skipped: the clock read 01:30
+        {"America/Sao_Paulo",
+         {2019, 2, 16},
+         {23, 30},
+         "D:20190216233000-02'00'",
+         "2019-02-16T23:30:00-02:00",
+         "Sat Feb 16 23:30:00 2019 -02"}, // repeated: the first 23:30
+        {"America/Cuiaba",
+         {2018, 12, 15},
+         {8, 0},
+         "D:20181215080000-03'00'",
+         "2018-12-15T08:00:00-03:00",
+         "Sat Dec 15 08:00:00 2018 -03"},
+        {"America/Manaus",
+         {2026, 12, 15},
+         {12, 31},
+         "D:20261215123100-04'00'",
+         "2026-12-15T12:31:00-04:00",
+         "Tue Dec 15 12:31:00 2026 -04"},
+        {"America/Noronha",
+         {2026, 12, 15},
+         {12, 31},
+         "D:20261215123100-02'00'",
+         "2026-12-15T12:31:00-02:00",
+         "Tue Dec 15 12:31:00 2026 -02"},
+        {"UTC", {2026, 12, 15}, {12, 31}, "D:20261215123100Z", "2026-12-15T12:31:00Z", "Tue Dec 15 12:31:00 2026 UTC"},
+        {"Asia/Kolkata",
+         {2026, 12, 15},
+         {12, 31},
+         "D:20261215123100+05'30'",
+         "2026-12-15T12:31:00+05:30",
+         "Tue Dec 15 12:31:00 2026 IST"},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + c.xmp);
+        ArchivalPdfInfo info{QStringLiteral("Registro"), QStringLiteral("Linha 1"),
+                             QDateTime(c.date, c.time, QTimeZone::utc()), QString(), QTimeZone(c.zone)};
+        const QByteArray pdf = archivalPdf(*doc, info);
+        EXPECT_TRUE(pdf.contains(QByteArray("/CreationDate (") + c.info + ')'));
+        EXPECT_TRUE(pdf.contains(QByteArray("xmp:CreateDate=\"") + c.xmp + '"'));
+        EXPECT_TRUE(archiveIntact(pdf));
+        const QString file = dir.filePath(QStringLiteral("arquivo.pdf"));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(pdf);
+        f.close();
+        EXPECT_TRUE(isCompletePdf(file));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TZ"), QString::fromLatin1(c.zone));
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("pdfinfo"), {file});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        const QString shown = QString::fromUtf8(p.readAllStandardOutput());
+        EXPECT_TRUE(shown.contains(QRegularExpression(QStringLiteral("CreationDate:\\s+") +
+                                                      QRegularExpression::escape(QString::fromLatin1(c.shown)) +
+                                                      QStringLiteral("\\n"))))
+            << qPrintable(shown);
+    }
 }
