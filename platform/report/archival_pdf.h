@@ -8,10 +8,14 @@
 
 #include "page_model.h"
 
+#include "platform/io/atomic_file.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QTimeZone>
+
+#include <memory>
 
 namespace report {
 
@@ -42,5 +46,30 @@ QString archiveKeywords(const QByteArray& pdf);
 // The whole document as PDF/A-1b bytes. Equal documents and info give equal bytes.
 // Throws std::runtime_error when the PDF cannot be produced.
 QByteArray archivalPdf(const Document& doc, const ArchivalPdfInfo& info);
+
+// Writes streamed pages as an archival PDF file, the same bytes archivalPdf gives for those
+// pages, holding one page at a time: Qt's PDF goes to a hidden file beside the target, then is
+// copied to the target with the date and document id in place (only its cross-reference table
+// and trailer in memory). The target appears whole at end() (io::AtomicFile with `links`), or
+// not at all when the production fails or the sink is destroyed first. Errors are
+// std::runtime_error (io::FileError for the files).
+class ArchivalPdfFile : public PageSink {
+public:
+    ArchivalPdfFile(const QString& path, const ArchivalPdfInfo& info, io::Links links = io::Links::Follow);
+    ~ArchivalPdfFile() override;
+    ArchivalPdfFile(const ArchivalPdfFile&) = delete;
+    ArchivalPdfFile& operator=(const ArchivalPdfFile&) = delete;
+
+    void begin(const Document& header, int pageCount) override;
+    void page(const Page& page) override;
+    void end() override;
+
+    int pages() const;         // pages written
+    QByteArray sha256() const; // of the file, after end()
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m;
+};
 
 } // namespace report

@@ -7,6 +7,7 @@
 #include "platform/report/production.h"
 #include "platform/report/renderer.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPaintEngine>
@@ -532,4 +533,39 @@ TEST(ArchivalPdf, DatesStateThePlantsWallTimeWithItsOffset)
                                                       QStringLiteral("\\n"))))
             << qPrintable(shown);
     }
+}
+
+// Pages streamed into an archival PDF file give the bytes of the whole document made at once,
+// and the file is in place only once ended.
+TEST(ArchivalPdf, StreamedPagesGiveTheSameFile)
+{
+    QtTextMeasurer m;
+    auto doc = sample(m);
+    const ArchivalPdfInfo info{QStringLiteral("Registro"), QStringLiteral("Linha 1"),
+                               QDateTime(QDate(2026, 12, 15), QTime(12, 31), QTimeZone::utc()),
+                               QStringLiteral("R10 linha=1"), QTimeZone("America/Sao_Paulo")};
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("arquivo.pdf"));
+    {
+        ArchivalPdfFile sink(file, info);
+        sink.begin(*doc, doc->pageCount());
+        for (const Page& p : doc->pages)
+            sink.page(p);
+        EXPECT_FALSE(QFileInfo::exists(file));
+        sink.end();
+        EXPECT_EQ(sink.pages(), doc->pageCount());
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        EXPECT_TRUE(bytes == archivalPdf(*doc, info));
+        EXPECT_EQ(sink.sha256(), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
+        EXPECT_TRUE(archiveIntact(bytes));
+    }
+    // A sink left before its end leaves nothing behind.
+    {
+        ArchivalPdfFile sink(dir.filePath(QStringLiteral("interrompido.pdf")), info);
+        sink.begin(*doc, doc->pageCount());
+        sink.page(doc->pages.front());
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("arquivo.pdf")});
 }
