@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <stdexcept>
+
 namespace {
 
 // Shared with the embedded plant database's settings: the file variable, the role password's
@@ -37,6 +39,7 @@ const Chave kChaves[] = {
     {"Database/Password", "R10_DB_PASSWORD", &TConfiguracaoLibrary::Password},
     {kRolePasswordKey, kRolePasswordVariable, &TConfiguracaoLibrary::SenhaRole},
     {"PDV/Password", "R10_PDV_PASSWORD", &TConfiguracaoLibrary::SenhaPDV},
+    {"Plant/TimeZone", "R10_PLANT_TIME_ZONE", &TConfiguracaoLibrary::FusoHorario},
 };
 
 } // namespace
@@ -72,6 +75,21 @@ bool TConfiguracaoLibrary::BancoDemonstracao() const
     const TConfiguracaoLibrary padrao = Padrao();
     return Driver.compare(padrao.Driver, Qt::CaseInsensitive) == 0 &&
            QFileInfo(Database).absoluteFilePath() == QFileInfo(padrao.Database).absoluteFilePath();
+}
+
+QTimeZone TConfiguracaoLibrary::FusoHorarioPlanta() const
+{
+    const QString nome = FusoHorario.trimmed();
+    if (nome.isEmpty())
+        return QTimeZone::systemTimeZone();
+    const QTimeZone fuso(nome.toUtf8());
+    if (!fuso.isValid())
+        throw std::runtime_error(
+            QStringLiteral("fuso horário da planta desconhecido: \"%1\" (R10_PLANT_TIME_ZONE ou Plant/TimeZone); use "
+                           "um nome do banco de fusos horários, por exemplo America/Sao_Paulo")
+                .arg(nome.left(64))
+                .toStdString());
+    return fuso;
 }
 
 void TConfiguracaoLibrary::AplicaArquivo(const QString& caminho)

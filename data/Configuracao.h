@@ -1,19 +1,21 @@
 #pragma once
 // The library's own settings: the driver and the design-time database, account and password of
 // the main connection, the password of the role TAVRO_USER and the password of the offline
-// point-of-sale account TAVRO$PDV. They come from an INI settings file and from environment
+// point-of-sale account TAVRO$PDV, and the plant's time zone. They come from an INI settings file and from environment
 // variables (which win), never from code; see data/settings.md. The defaults open the embedded
 // demo database.
 
 #include <QString>
+#include <QTimeZone>
 
 struct TConfiguracaoLibrary {
-    QString Driver;    // data-access driver of the main connection ("SQLite", "Ora")
-    QString Database;  // design-time database (file of the embedded database, or net service name)
-    QString UserName;  // design-time account
-    QString Password;  // design-time password
-    QString SenhaRole; // password of the role TAVRO_USER
-    QString SenhaPDV;  // password of the account TAVRO$PDV
+    QString Driver;      // data-access driver of the main connection ("SQLite", "Ora")
+    QString Database;    // design-time database (file of the embedded database, or net service name)
+    QString UserName;    // design-time account
+    QString Password;    // design-time password
+    QString SenhaRole;   // password of the role TAVRO_USER
+    QString SenhaPDV;    // password of the account TAVRO$PDV
+    QString FusoHorario; // the plant's time zone (a time-zone database name); empty: the system's
 
     // Defaults, then the INI file named by R10_SETTINGS, then the environment.
     static TConfiguracaoLibrary Carrega();
@@ -30,6 +32,10 @@ struct TConfiguracaoLibrary {
     // Whether the database is the embedded demo database at its own default path, which the
     // program may build on first use. Any other database (a configured name) must exist.
     bool BancoDemonstracao() const;
+
+    // The plant's time zone: FusoHorario, or the system's zone when it is empty. Throws
+    // std::runtime_error (a message saying what to set) when FusoHorario names no zone.
+    QTimeZone FusoHorarioPlanta() const;
 
     // Overlays the keys the file defines (a missing file changes nothing).
     void AplicaArquivo(const QString& caminho);
