@@ -2,7 +2,6 @@
 // a demo plant day from a seed; sql runs Oracle SQL on a plant database (the embedded one, or
 // the configured plant's Oracle) with the session set up as the library sets up its own.
 #include "LinhaComando.h"
-#include "SessaoRelatorio.h"
 
 #include "data/U_Global_Library.h"
 #include "platform/plantdb/demo_plant.h"

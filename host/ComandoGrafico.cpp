@@ -3,8 +3,9 @@
 // r10 pdf and reads the halves from the data sets the printed form prints, and each opening's
 // destination limits from its chamber legend, so the pictures and the register agree.
 #include "LinhaComando.h"
+
+#include "exportacao/SessaoRelatorio.h"
 #include "reports/grafico_ph/GraficoPh.h"
-#include "SessaoRelatorio.h"
 
 #include "platform/db/date_time.h"
 #include "platform/db/db_error.h"
@@ -103,7 +104,8 @@ int executaGrafico(const Argumentos& args, QTextStream& out, QTextStream& err)
     const QString png = args.valorNaoVazio(QStringLiteral("png")).value_or(QString());
     const TConfiguracaoLibrary config = configuracaoDoBanco(opcoesBanco.banco);
     try {
-        SessaoRelatorio sessao(config, opcoesBanco.empresa, err);
+        preparaBanco(config, err);
+        exportacao::SessaoRelatorio sessao(config, opcoesBanco.empresa);
         if (o.linha && !sessao.escolheLinha(*o.linha)) {
             err << "r10 grafico: --linha: a linha de produção " << citado(QString::number(*o.linha, 'g', 15))
                 << " não está na lista da janela\n";
@@ -123,7 +125,7 @@ int executaGrafico(const Argumentos& args, QTextStream& out, QTextStream& err)
                 return ArgumentosInvalidos;
             }
         }
-        const std::optional<double> data = o.data ? o.data : ultimoAbate(sessao.conexao(), linha);
+        const std::optional<double> data = o.data ? o.data : exportacao::ultimoAbate(sessao.conexao(), linha);
         sessao.defineFiltros(data.value_or(0), o.filtros);
         const std::vector<Abertura> aberturas =
             data && sessao.consulta() ? leAberturas(janela) : std::vector<Abertura>{};

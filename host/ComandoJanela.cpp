@@ -4,7 +4,6 @@
 // unloading it. Modal: returns when the user closes the window. Modeless: a small panel of this
 // program keeps the event loop running and opens further report windows on request.
 #include "LinhaComando.h"
-#include "SessaoRelatorio.h"
 
 #include "data/Configuracao.h"
 #include "data/Instalacao.h"

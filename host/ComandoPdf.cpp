@@ -2,8 +2,8 @@
 // library's session on the database, creates TF_RMapaRegistroPHV6 without a display, sets its
 // controls as a person would, and presses Imprime with a printer that writes the PDF.
 #include "LinhaComando.h"
-#include "SessaoRelatorio.h"
 
+#include "exportacao/SessaoRelatorio.h"
 #include "platform/db/date_time.h"
 #include "platform/io/atomic_file.h"
 #include "platform/report/page_model.h"
@@ -37,12 +37,13 @@ int executaPdf(const Argumentos& args, QTextStream& out, QTextStream& err)
         throw ErroArgumento(QStringLiteral("a saída %1 é o próprio banco de dados; escolha outro arquivo")
                                 .arg(citado(*saidaDada, 200)));
 
-    SessaoRelatorio sessao(config, banco.empresa, err);
+    preparaBanco(config, err);
+    exportacao::SessaoRelatorio sessao(config, banco.empresa);
     if (f.linha && !sessao.escolheLinha(*f.linha))
         throw ErroArgumento(QStringLiteral("--linha: a linha de produção %1 não está na lista da janela")
                                 .arg(citado(QString::number(*f.linha, 'g', 15))));
     TF_RMapaRegistroPHV6& janela = sessao.janela();
-    const std::optional<double> data = f.data ? f.data : ultimoAbate(sessao.conexao(), sessao.linha());
+    const std::optional<double> data = f.data ? f.data : exportacao::ultimoAbate(sessao.conexao(), sessao.linha());
     sessao.defineFiltros(data.value_or(0), f.filtros);
     janela.rgAssinatura->SetItemIndex(assinatura);
     janela.ckbImprimirAssinatura->setChecked(args.tem(QStringLiteral("assinatura-ultima-pagina")));

@@ -2,9 +2,9 @@
 // a PDF (A4 landscape) or an XLSX workbook, from the plant database through the library's
 // session.
 #include "LinhaComando.h"
-#include "Planilha.h"
-#include "SessaoRelatorio.h"
 
+#include "exportacao/Planilha.h"
+#include "exportacao/SessaoRelatorio.h"
 #include "platform/db/date_time.h"
 #include "platform/db/db_error.h"
 #include "platform/db/format_settings.h"
@@ -24,6 +24,8 @@
 #include <optional>
 
 namespace {
+
+using namespace exportacao;
 
 struct Opcoes {
     QString banco, saida, png;
@@ -186,7 +188,8 @@ int executaQualidade(const Argumentos& args, QTextStream& out, QTextStream& err)
     const Opcoes o = leOpcoes(args);
     const TConfiguracaoLibrary config = configuracaoDoBanco(o.banco);
     try {
-        SessaoRelatorio sessao(config, o.empresa, err);
+        preparaBanco(config, err);
+        SessaoRelatorio sessao(config, o.empresa);
         const QString saida = QFileInfo(o.saida).absoluteFilePath();
         const QString banco = QFileInfo(config.Database).canonicalFilePath();
         if (!banco.isEmpty() && QFileInfo(saida).canonicalFilePath() == banco)

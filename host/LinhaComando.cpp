@@ -5,11 +5,14 @@
 #include "LinhaComando.h"
 
 #include "data/CodigoEmpresa.h"
+#include "data/Configuracao.h"
 
 #include "platform/db/date_time.h"
+#include "platform/plantdb/demo_plant.h"
 
 #include <QCommandLineParser>
 #include <QDate>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -436,6 +439,35 @@ OpcoesBanco leBanco(const Argumentos& args)
         o.temEmpresa = true;
     }
     return o;
+}
+
+TConfiguracaoLibrary configuracaoDoBanco(const QString& banco)
+{
+    TConfiguracaoLibrary config = TConfiguracaoLibrary::Carrega();
+    if (!banco.isEmpty()) {
+        if (!QFileInfo(banco).isFile())
+            throw ErroArgumento(QStringLiteral("--banco: banco não encontrado: %1").arg(citado(banco, 200)));
+        config.Driver = QStringLiteral("SQLite");
+        config.Database = banco;
+    }
+    return config;
+}
+
+void preparaBanco(const TConfiguracaoLibrary& config, QTextStream& aviso)
+{
+    if (config.Driver.compare(u"SQLite", Qt::CaseInsensitive) != 0 || QFileInfo(config.Database).isFile())
+        return;
+    // Only the demo database at its own default path is made here; a configured name that does
+    // not exist is a mistake to report, not a reason to print invented data.
+    if (!config.BancoDemonstracao())
+        throw std::runtime_error(QStringLiteral("o banco configurado não existe: %1 (R10_DB_NAME ou Database/Name)")
+                                     .arg(citado(config.Database, 200))
+                                     .toStdString());
+    aviso << "criando o banco de demonstração em " << config.Database << "\n";
+    aviso.flush();
+    plantdb::DemoOptions demo;
+    demo.rolePassword = config.SenhaRole;
+    plantdb::buildDemoPlant(config.Database, demo);
 }
 
 OpcoesFiltros leFiltros(const Argumentos& args)

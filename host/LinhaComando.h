@@ -4,6 +4,8 @@
 // parsing (Qt's QCommandLineParser), the help, the bash completion, and the shared groups that
 // read and check the database, company and filter options the same way in every command.
 
+#include "exportacao/FiltrosRelatorio.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -15,6 +17,7 @@
 #include <vector>
 
 class QCommandLineParser;
+struct TConfiguracaoLibrary;
 
 // Exit codes of every r10 command.
 enum CodigoSaida : int {
@@ -115,12 +118,6 @@ std::vector<Opcao> grupoFiltros();
 // Joins option tables.
 std::vector<Opcao> junta(std::initializer_list<std::vector<Opcao>> grupos);
 
-// The filters of a run as the window's controls take them.
-struct FiltrosRelatorio {
-    int situacao = 2; // 0 Conforme, 1 Não Conforme, 2 Todas
-    QStringList destinos, lotes, camaras;
-};
-
 struct OpcoesBanco {
     QString banco;      // a plant database file; empty: the configured database
     double empresa = 1; // the session's company
@@ -130,12 +127,20 @@ struct OpcoesBanco {
 struct OpcoesFiltros {
     std::optional<double> linha;
     std::optional<double> data; // day count
-    FiltrosRelatorio filtros;
+    exportacao::FiltrosRelatorio filtros;
 };
 
 // Read and check the groups' values; throw ErroArgumento.
 OpcoesBanco leBanco(const Argumentos& args);
 OpcoesFiltros leFiltros(const Argumentos& args);
+
+// The database a command opens: `banco` (a plant database file, which must exist: ErroArgumento
+// otherwise) or, when empty, the configured one. Creates nothing.
+TConfiguracaoLibrary configuracaoDoBanco(const QString& banco);
+
+// One rule for an embedded database file that does not exist: only the demo database at its own
+// default path is built (with a notice on `aviso`); any other name is an error that names it.
+void preparaBanco(const TConfiguracaoLibrary& config, QTextStream& aviso);
 
 // Checked values, for the groups and for commands with options of the same kind.
 double leEmpresa(const QString& opcao, const QString& valor);

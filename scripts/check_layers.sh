@@ -21,7 +21,8 @@ rules=(
   "search:platform data forms search"
   "reports:platform data forms search reports"
   "library:platform data forms search reports integration library"
-  "host:platform data reports library host"
+  "exportacao:platform data forms search reports exportacao"
+  "host:platform data reports library exportacao host"
   "tools:platform tools"
 )
 

@@ -459,22 +459,29 @@ void TF_RMapaRegistroPHV6::MontarFiltroProcedencia()
 
 void TF_RMapaRegistroPHV6::CarregarItens() { Dados.carregarItens(Filtros()); }
 
-void TF_RMapaRegistroPHV6::B_VisualizaClick(QObject* Sender)
+bool TF_RMapaRegistroPHV6::ConsultarRelatorio(std::optional<double> dataAbate)
 {
-    // The date is read once, before anything is written: a text that is no date ends the run here.
-    const std::optional<double> dataAbate = cxDateEditDataAbate->DataConfirmada();
-    std::optional<ui::WaitCursor> ampulheta(std::in_place);
     DeleteClausulaIn(FConexao, 8);
     MontarFiltroCamara();
     MontarFiltroLote();
     MontarFiltroProcedencia();
     const double linha =
         DBLookupComboBoxLinha->KeyValue().isEmptyOrNull() ? 0.0 : DBLookupComboBoxLinha->KeyValue().toDouble();
-    if (!Dados.abrirRelatorio(linha, dataAbate, Filtros())) {
+    if (!Dados.abrirRelatorio(linha, dataAbate, Filtros()))
+        return false;
+    CarregarItens();
+    return true;
+}
+
+void TF_RMapaRegistroPHV6::B_VisualizaClick(QObject* Sender)
+{
+    // The date is read once, before anything is written: a text that is no date ends the run here.
+    const std::optional<double> dataAbate = cxDateEditDataAbate->DataConfirmada();
+    std::optional<ui::WaitCursor> ampulheta(std::in_place);
+    if (!ConsultarRelatorio(dataAbate)) {
         ui::information(QStringLiteral("Nenhum Mapeamento Encontrado Nesta Data! "), this);
         return;
     }
-    CarregarItens();
     if (Sender == B_Imprime) {
         ImprimirRelatorio();
     } else {

@@ -108,6 +108,11 @@ public:
     void MontarFiltroLote();
     void MontarFiltroProcedencia();
     void CarregarItens();
+    // The run's query steps, for Visualiza and Imprime and for every program that reads the
+    // register without printing it: the IN-list keys of the run rewritten from the three lists
+    // (key 8 emptied), the chamber openings of the chosen line and `dataAbate`, and their half
+    // carcasses. False when no chamber opening matches.
+    bool ConsultarRelatorio(std::optional<double> dataAbate);
     // Fills IN-list keys 5 (the run's destination codes, for the chamber legend) and 6 (its
     // reasons) from the anomalies query, as the chamber totals do while printing.
     void PreencherChavesLegenda();

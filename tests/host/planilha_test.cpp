@@ -1,159 +1,23 @@
-// r10 planilha on the demo day: the XLSX read back (zip and sheet XML read here) holds the same
+// r10 planilha on the demo day: the XLSX read back (by the tests' own reader) holds the same
 // half carcasses and totals as the PDF of the same line and date, with numbers and dates typed;
 // the CSV form holds the same rows as Brazilian spreadsheet programs read them.
 #include "host_fixture.h"
 
-#include "host/Planilha.h"
+#include "exportacao/Planilha.h"
+#include "tests/exportacao/xlsx_lido.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QXmlStreamReader>
-
-#include <zlib.h>
 
 #include <cmath>
-#include <functional>
-#include <limits>
 #include <map>
 
+using namespace exportacao;
 using namespace host_teste;
+using namespace xlsx_teste;
 
 namespace {
-
-quint32 le(const QByteArray& b, qsizetype at, int n)
-{
-    quint32 v = 0;
-    for (int i = n - 1; i >= 0; --i)
-        v = (v << 8) | static_cast<unsigned char>(b[at + i]);
-    return v;
-}
-
-// The entries of a zip file by name, inflated.
-std::map<QString, QByteArray> leZip(const QByteArray& zip)
-{
-    std::map<QString, QByteArray> entradas;
-    const qsizetype fim = zip.lastIndexOf(QByteArray("PK\x05\x06", 4));
-    if (fim < 0)
-        return entradas;
-    const int total = static_cast<int>(le(zip, fim + 10, 2));
-    qsizetype at = le(zip, fim + 16, 4);
-    for (int i = 0; i < total && le(zip, at, 4) == 0x02014b50; ++i) {
-        const quint32 metodo = le(zip, at + 10, 2), comprimido = le(zip, at + 20, 4), tamanho = le(zip, at + 24, 4);
-        const quint32 nome = le(zip, at + 28, 2), extra = le(zip, at + 30, 2), comentario = le(zip, at + 32, 2);
-        const quint32 local = le(zip, at + 42, 4);
-        const QString arquivo = QString::fromUtf8(zip.mid(at + 46, nome));
-        const qsizetype dados = local + 30 + le(zip, local + 26, 2) + le(zip, local + 28, 2);
-        QByteArray saida;
-        if (metodo == 0) {
-            saida = zip.mid(dados, comprimido);
-        } else if (metodo == 8) {
-            saida.resize(tamanho);
-            z_stream z{};
-            inflateInit2(&z, -MAX_WBITS);
-            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zip.constData() + dados));
-            z.avail_in = comprimido;
-            z.next_out = reinterpret_cast<Bytef*>(saida.data());
-            z.avail_out = tamanho;
-            const int r = inflate(&z, Z_FINISH);
-            inflateEnd(&z);
-            if (r != Z_STREAM_END)
-                saida.clear();
-        }
-        entradas[arquivo] = saida;
-        at += 46 + nome + extra + comentario;
-    }
-    return entradas;
-}
-
-struct CelulaLida {
-    QString valor;
-    bool texto = false;
-    QString formato; // number format of the cell's style
-    bool formula = false;
-};
-using FolhaLida = std::vector<std::vector<CelulaLida>>;
-
-int coluna(const QString& ref)
-{
-    int c = 0;
-    for (QChar ch : ref) {
-        if (!ch.isLetter())
-            break;
-        c = c * 26 + (ch.unicode() - 'A' + 1);
-    }
-    return c - 1;
-}
-
-// The sheets of an XLSX file in workbook order, cells as text with their kind and format.
-std::vector<FolhaLida> leXlsx(const QString& caminho)
-{
-    QFile f(caminho);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    const auto zip = leZip(f.readAll());
-    QStringList compartilhados;
-    if (zip.count(QStringLiteral("xl/sharedStrings.xml"))) {
-        QXmlStreamReader x(zip.at(QStringLiteral("xl/sharedStrings.xml")));
-        while (!x.atEnd()) {
-            if (x.readNext() == QXmlStreamReader::StartElement && x.name() == u"si")
-                compartilhados << QString();
-            else if (x.isStartElement() && x.name() == u"t")
-                compartilhados.back() += x.readElementText();
-        }
-    }
-    std::map<int, QString> formatos = {
-        {0, QStringLiteral("General")}, {1, QStringLiteral("0")}, {2, QStringLiteral("0.00")}};
-    std::vector<QString> estilos;
-    {
-        QXmlStreamReader x(zip.at(QStringLiteral("xl/styles.xml")));
-        bool emCellXfs = false;
-        while (!x.atEnd()) {
-            x.readNext();
-            if (x.isStartElement() && x.name() == u"numFmt")
-                formatos[x.attributes().value(QLatin1String("numFmtId")).toInt()] =
-                    x.attributes().value(QLatin1String("formatCode")).toString();
-            else if (x.isStartElement() && x.name() == u"cellXfs")
-                emCellXfs = true;
-            else if (x.isEndElement() && x.name() == u"cellXfs")
-                emCellXfs = false;
-            else if (emCellXfs && x.isStartElement() && x.name() == u"xf")
-                estilos.push_back(formatos[x.attributes().value(QLatin1String("numFmtId")).toInt()]);
-        }
-    }
-    std::vector<FolhaLida> folhas;
-    for (int n = 1; zip.count(QStringLiteral("xl/worksheets/sheet%1.xml").arg(n)); ++n) {
-        FolhaLida folha;
-        QXmlStreamReader x(zip.at(QStringLiteral("xl/worksheets/sheet%1.xml").arg(n)));
-        while (!x.atEnd()) {
-            x.readNext();
-            if (x.isStartElement() && x.name() == u"row") {
-                folha.emplace_back();
-            } else if (x.isStartElement() && x.name() == u"c") {
-                CelulaLida c;
-                const int col = coluna(x.attributes().value(QLatin1String("r")).toString());
-                // a shared string, or the text a formula gave
-                const auto tipo = x.attributes().value(QLatin1String("t"));
-                c.texto = tipo == QLatin1String("s") || tipo == QLatin1String("str");
-                const bool compartilhado = tipo == QLatin1String("s");
-                const int s = x.attributes().value(QLatin1String("s")).toInt();
-                c.formato = s < int(estilos.size()) ? estilos[s] : QString();
-                while (!(x.isEndElement() && x.name() == u"c") && !x.atEnd()) {
-                    x.readNext();
-                    if (x.isStartElement() && x.name() == u"v")
-                        c.valor = x.readElementText();
-                    else if (x.isStartElement() && x.name() == u"f")
-                        c.formula = true;
-                }
-                if (compartilhado)
-                    c.valor = compartilhados.value(c.valor.toInt());
-                folha.back().resize(std::max<size_t>(folha.back().size(), col + 1));
-                folha.back()[col] = c;
-            }
-        }
-        folhas.push_back(folha);
-    }
-    return folhas;
-}
 
 class Planilha : public ::testing::Test {
 protected:
@@ -442,65 +306,4 @@ TEST(PlanilhaCsv, FormulasNeutralisedAndCodesReadBackAsTheSameTextInAPtBrSpreads
             }
         }
     }
-}
-
-// What an XLSX cell cannot hold as given, one row each: what the sheet holds instead.
-TEST(PlanilhaXlsx, CellsBeyondTheFormatsLimitsShowAMark)
-{
-    struct Caso {
-        const char* nome;
-        Celula celula;
-        std::function<void(const CelulaLida&)> confere;
-    };
-    const QString longo(40000, u'x');
-    const Caso casos[] = {
-        {"a text longer than a cell holds is cut with a mark", Celula::deTexto(longo),
-         [](const CelulaLida& c) {
-             EXPECT_EQ(c.valor.size(), 32767);
-             EXPECT_TRUE(c.valor.endsWith(QStringLiteral("[texto cortado: 40000 caracteres]")));
-         }},
-        {"a NUL byte does not cut the text",
-         Celula::deTexto(QStringLiteral("antes") + QChar(0) + QStringLiteral("depois")),
-         [](const CelulaLida& c) { EXPECT_EQ(c.valor, QStringLiteral("antes\uFFFDdepois")); }},
-        {"a literal _xHHHH_ is escaped so readers do not decode it", Celula::deTexto(QStringLiteral("_x0041_")),
-         [](const CelulaLida& c) { EXPECT_EQ(c.valor, QStringLiteral("_x005F_x0041_")); }},
-        {"an infinite pH is a visible text", Celula::deNumero(std::numeric_limits<double>::infinity(), 2),
-         [](const CelulaLida& c) {
-             EXPECT_TRUE(c.texto);
-             EXPECT_EQ(c.valor, QStringLiteral("(valor inválido)"));
-         }},
-        {"a pH is a number of two decimals", Celula::deNumero(5.6, 2),
-         [](const CelulaLida& c) {
-             EXPECT_FALSE(c.texto);
-             EXPECT_EQ(c.valor.toDouble(), 5.6);
-             EXPECT_EQ(c.formato, QStringLiteral("0.00"));
-         }},
-    };
-    Folha folha;
-    folha.nome = QStringLiteral("Casos");
-    folha.descricao = {QStringLiteral("R10 - Registro de pH em Meias Carcaças"), QStringLiteral("Linha: 11")};
-    folha.cabecalho = {QStringLiteral("valor"), QStringLiteral("Situação da meia carcaça")};
-    for (const Caso& c : casos)
-        folha.linhas.push_back({c.celula, Celula::deTexto(QStringLiteral("CONFORME PARA TODOS OS DESTINOS"))});
-    QTemporaryDir dir;
-    const QString xlsx = dir.filePath(QStringLiteral("casos.xlsx"));
-    gravaXlsx({folha}, xlsx, QStringLiteral("R10"), 0);
-    const std::vector<FolhaLida> lidas = leXlsx(xlsx);
-    ASSERT_EQ(lidas.size(), 1u);
-    ASSERT_EQ(lidas[0].size(), std::size(casos) + 2); // the description, the heading, the rows
-    EXPECT_EQ(lidas[0][0][1].valor, QStringLiteral("Linha: 11"));
-    for (size_t i = 0; i < std::size(casos); ++i) {
-        SCOPED_TRACE(casos[i].nome);
-        casos[i].confere(lidas[0][i + 2][0]);
-    }
-
-    // The second column is as wide as its texts, not a fixed width that cuts them.
-    QFile f(xlsx);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray folhaXml = leZip(f.readAll())[QStringLiteral("xl/worksheets/sheet1.xml")];
-    const QRegularExpressionMatch largura =
-        QRegularExpression(QStringLiteral("<col min=\"2\" max=\"2\" width=\"([0-9.]+)\""))
-            .match(QString::fromUtf8(folhaXml));
-    ASSERT_TRUE(largura.hasMatch()) << folhaXml.left(600).toStdString();
-    EXPECT_GE(largura.captured(1).toDouble(), 31.0);
 }

@@ -10,6 +10,8 @@
 
 #include <vector>
 
+namespace exportacao {
+
 struct Celula {
     enum class Tipo { Vazia, Texto, Numero, DataHora };
     Tipo tipo = Tipo::Vazia;
@@ -45,3 +47,5 @@ QByteArray textoCsv(const Folha& folha);
 
 // The text of one CSV cell as textoCsv writes it (without the field quoting).
 QString celulaCsv(const QString& texto);
+
+} // namespace exportacao

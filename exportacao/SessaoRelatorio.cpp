@@ -1,52 +1,20 @@
-// The session of the r10 commands that read the pH register: which database they open (one rule
-// for a configured one), the library on it, and the report window driven as a person would.
+// The session that the exports and the r10 commands open on the plant database: the library on
+// it, and the pH register's window driven as a person would.
 #include "SessaoRelatorio.h"
 
-#include "data/RotinasServidor.h"
 #include "platform/db/date_time.h"
 #include "platform/db/format_settings.h"
 #include "platform/db/query.h"
-#include "platform/plantdb/demo_plant.h"
 #include "platform/plantdb/embedded_driver.h"
-
-#include <QFileInfo>
 
 #include <cmath>
 
-TConfiguracaoLibrary configuracaoDoBanco(const QString& banco)
-{
-    TConfiguracaoLibrary config = TConfiguracaoLibrary::Carrega();
-    if (!banco.isEmpty()) {
-        if (!QFileInfo(banco).isFile())
-            throw ErroArgumento(QStringLiteral("--banco: banco não encontrado: %1").arg(citado(banco, 200)));
-        config.Driver = QStringLiteral("SQLite");
-        config.Database = banco;
-    }
-    return config;
-}
+namespace exportacao {
 
-void preparaBanco(const TConfiguracaoLibrary& config, QTextStream& aviso)
-{
-    if (config.Driver.compare(u"SQLite", Qt::CaseInsensitive) != 0 || QFileInfo(config.Database).isFile())
-        return;
-    // Only the demo database at its own default path is made here; a configured name that does
-    // not exist is a mistake to report, not a reason to print invented data.
-    if (!config.BancoDemonstracao())
-        throw std::runtime_error(QStringLiteral("o banco configurado não existe: %1 (R10_DB_NAME ou Database/Name)")
-                                     .arg(citado(config.Database, 200))
-                                     .toStdString());
-    aviso << "criando o banco de demonstração em " << config.Database << "\n";
-    aviso.flush();
-    plantdb::DemoOptions demo;
-    demo.rolePassword = config.SenhaRole;
-    plantdb::buildDemoPlant(config.Database, demo);
-}
-
-SessaoRelatorio::SessaoRelatorio(const TConfiguracaoLibrary& config, double empresa, QTextStream& aviso)
+SessaoRelatorio::SessaoRelatorio(const TConfiguracaoLibrary& config, double empresa)
 {
     db::FormatSettings::current().shortDateFormat = QStringLiteral("dd/mm/yyyy");
     plantdb::embeddedDriver();
-    preparaBanco(config, aviso);
     m_banco = config.Database;
     m_biblioteca = std::make_unique<TGlobal_Library>(config);
     Global_Library = m_biblioteca.get();
@@ -103,20 +71,7 @@ void SessaoRelatorio::defineFiltros(double dataAbate, const FiltrosRelatorio& f)
     m_janela->rgSituacao->SetItemIndex(f.situacao);
 }
 
-bool SessaoRelatorio::consulta()
-{
-    TF_RMapaRegistroPHV6& j = *m_janela;
-    DeleteClausulaIn(conexao(), 8);
-    j.MontarFiltroCamara();
-    j.MontarFiltroLote();
-    j.MontarFiltroProcedencia();
-    const db::Variant chave = j.DBLookupComboBoxLinha->KeyValue();
-    const double linha = chave.isEmptyOrNull() ? 0.0 : chave.toDouble();
-    if (!j.Dados.abrirRelatorio(linha, j.cxDateEditDataAbate->Date(), j.Filtros()))
-        return false;
-    j.CarregarItens();
-    return true;
-}
+bool SessaoRelatorio::consulta() { return m_janela->ConsultarRelatorio(m_janela->cxDateEditDataAbate->Date()); }
 
 std::vector<double> datasComAbertura(db::Connection& conexao, double linha, double de, double ate)
 {
@@ -147,3 +102,5 @@ std::optional<double> ultimoAbate(db::Connection& conexao, double linha)
         return std::nullopt;
     return std::floor(q.field(0).asDateTime());
 }
+
+} // namespace exportacao

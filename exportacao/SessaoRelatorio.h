@@ -1,35 +1,28 @@
 #pragma once
-// What the r10 commands that read the pH register share: the library's session on the plant
-// database, the report window on it (created and shown without a display, its messages
-// recorded instead of shown), and the run's query steps as the window takes them.
+// The library's session on the plant database with the pH register's window on it, created and
+// shown without a display and its messages recorded instead of shown: what the exports and the
+// r10 commands drive as a person drives the window, and the dates the register has data for.
 
-#include "LinhaComando.h"
+#include "FiltrosRelatorio.h"
 
 #include "data/U_Global_Library.h"
 #include "platform/ui/message_box.h"
 #include "reports/ph_register/U_RMapaRegistroPHV6.h"
 
 #include <QString>
-#include <QStringList>
-#include <QTextStream>
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
-// The database a command opens: `banco` (a plant database file, which must exist: ErroArgumento
-// otherwise) or, when empty, the configured one. Creates nothing.
-TConfiguracaoLibrary configuracaoDoBanco(const QString& banco);
-
-// One rule for an embedded database file that does not exist: only the demo database at its own
-// default path is built (with a notice on `aviso`); any other name is an error that names it.
-void preparaBanco(const TConfiguracaoLibrary& config, QTextStream& aviso);
+namespace exportacao {
 
 class SessaoRelatorio {
 public:
-    // Opens the session on the database of `config` (see preparaBanco) for company `empresa`,
-    // and shows the report window. `aviso` gets the notice when the demo database is created.
-    SessaoRelatorio(const TConfiguracaoLibrary& config, double empresa, QTextStream& aviso);
+    // Opens the session on the database of `config` (which must exist) for company `empresa`, and
+    // shows the report window. Throws when the window's start-up shows a message.
+    SessaoRelatorio(const TConfiguracaoLibrary& config, double empresa);
     ~SessaoRelatorio();
     SessaoRelatorio(const SessaoRelatorio&) = delete;
     SessaoRelatorio& operator=(const SessaoRelatorio&) = delete;
@@ -49,9 +42,9 @@ public:
     double linha();
     // Sets the slaughter date (day count) and the filters in the window's controls.
     void defineFiltros(double dataAbate, const FiltrosRelatorio& filtros);
-    // The run's query steps: the IN-list keys from the filters, the chamber openings and their
-    // half carcasses. False when no chamber opening matches (the run would say "Nenhum
-    // Mapeamento Encontrado Nesta Data! ").
+    // The window's own query steps on its controls (TF_RMapaRegistroPHV6::ConsultarRelatorio).
+    // False when no chamber opening matches (the window would say "Nenhum Mapeamento
+    // Encontrado Nesta Data! ").
     bool consulta();
 
 private:
@@ -66,3 +59,5 @@ std::vector<double> datasComAbertura(db::Connection& conexao, double linha, doub
 
 // The last slaughter date (day count) with chamber openings on the line; none without any.
 std::optional<double> ultimoAbate(db::Connection& conexao, double linha);
+
+} // namespace exportacao

@@ -16,6 +16,8 @@
 #include <memory>
 #include <stdexcept>
 
+namespace exportacao {
+
 namespace {
 
 // libxlsxwriter prints numbers with the C library's printf, which follows LC_NUMERIC; a Qt program
@@ -260,3 +262,5 @@ QByteArray textoCsv(const Folha& folha)
     }
     return QByteArray("\xEF\xBB\xBF") + t.toUtf8();
 }
+
+} // namespace exportacao
