@@ -41,8 +41,8 @@ void SelectNextColumn(QTableView& grid)
 } // namespace
 
 TCF_Global_Form7::TCF_Global_Form7(QWidget* Owner)
-    : QDialog(Owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                         Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    : TDialogo7(Owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("<Inserir um Título>"));
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -119,21 +119,6 @@ void TCF_Global_Form7::showEvent(QShowEvent* event)
         }
     }
     QDialog::showEvent(event);
-}
-
-void TCF_Global_Form7::keyPressEvent(QKeyEvent* event)
-{
-    // Enter (passed on by a grid) must not press a default button, and Escape must not close
-    // the window.
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        event->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
 }
 
 bool TCF_Global_Form7::PreviewKey(QKeyEvent* event)

@@ -6,7 +6,8 @@
 // it), and in a data grid moves the selected column one to the right and reaches the grid too.
 // It also sets the write-back flags of a data set's fields.
 
-#include <QDialog>
+#include "Dialogo7.h"
+
 #include <QStringList>
 
 #include <memory>
@@ -21,7 +22,7 @@ namespace ui {
 class ToolBar;
 }
 
-class TCF_Global_Form7 : public QDialog {
+class TCF_Global_Form7 : public TDialogo7 {
     Q_OBJECT
 public:
     explicit TCF_Global_Form7(QWidget* Owner = nullptr);
@@ -57,7 +58,6 @@ protected:
     // Fixes the size of the client area.
     void SetClientSize(int Width, int Height);
 
-    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

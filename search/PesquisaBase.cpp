@@ -276,8 +276,8 @@ QRadioButton* Radio(QWidget* parent, const char* name, const QString& texto)
 db::Connection& ConexaoPesquisa(db::Connection* conexao) { return ConexaoPrincipal(conexao); }
 
 TPesquisaBase::TPesquisaBase(QWidget* Owner, db::Connection& conexao, int largura, int altura, int alturaBarra)
-    : QDialog(Owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                         Qt::WindowCloseButtonHint),
+    : TDialogo7(Owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowCloseButtonHint),
       query(&conexao, QStringLiteral("query")),
       dspMain(&query, QStringLiteral("dspMain")),
       cdsMain(QStringLiteral("cdsMain")),
@@ -670,21 +670,6 @@ void TPesquisaBase::contextMenuEvent(QContextMenuEvent* event)
 {
     PopupMenu1->popup(event->globalPos());
     event->accept();
-}
-
-void TPesquisaBase::keyPressEvent(QKeyEvent* event)
-{
-    // Enter and Esc are the window's commands (PreviewKey), not QDialog's default button and
-    // rejection.
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        event->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
 }
 
 void TPesquisaBase::closeEvent(QCloseEvent* event)

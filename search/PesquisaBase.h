@@ -4,12 +4,12 @@
 // carry the keyboard commands, the data chain query -> provider -> client data set -> grid, and
 // the search's condition line written between the two marker comments of the query text.
 
+#include "forms/Dialogo7.h"
 #include "platform/db/client_data_set.h"
 #include "platform/db/query.h"
 #include "platform/ui/speed_button.h"
 
 #include <QAbstractTableModel>
-#include <QDialog>
 #include <QRadioButton>
 #include <QStringList>
 
@@ -94,7 +94,7 @@ private:
 } // namespace pesquisa
 
 // The common window of TF_PesquisaGlobal7 and TF_PesquisaGlobal7Report.
-class TPesquisaBase : public QDialog {
+class TPesquisaBase : public TDialogo7 {
     Q_OBJECT
 public:
     ~TPesquisaBase() override;
@@ -190,7 +190,6 @@ protected:
 
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
