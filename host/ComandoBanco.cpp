@@ -2,6 +2,7 @@
 // a demo plant day from a seed; sql runs Oracle SQL on a plant database (the embedded one, or
 // the configured plant's Oracle) with the session set up as the library sets up its own.
 #include "LinhaComando.h"
+#include "SessaoComando.h"
 
 #include "data/U_Global_Library.h"
 #include "platform/plantdb/demo_plant.h"
@@ -14,6 +15,46 @@
 
 namespace {
 
+const Opcao kCabecas{.nomes = {QStringLiteral("cabecas")},
+                     .valor = QStringLiteral("N"),
+                     .descricao = QStringLiteral("cabeças abatidas no dia, de 1 a 200000 (padrão: 1500)"),
+                     .apelidos = {QStringLiteral("heads")}};
+const Opcao kDataDemo{.nomes = {QStringLiteral("data")},
+                      .valor = QStringLiteral("dd/mm/aaaa"),
+                      .descricao = QStringLiteral("o dia do abate, de %1 a %2 (padrão: hoje)")
+                                       .arg(plantdb::kFirstDemoDate.toString(QStringLiteral("dd/MM/yyyy")),
+                                            plantdb::kLastDemoDate.toString(QStringLiteral("dd/MM/yyyy"))),
+                      .apelidos = {QStringLiteral("date")}};
+const Opcao kDias{.nomes = {QStringLiteral("dias")},
+                  .valor = QStringLiteral("N"),
+                  .descricao =
+                      QStringLiteral("um período de N dias de abate seguidos (1 a %1) terminando no dia do abate,\n"
+                                     "as cabeças em cada um, com pecuaristas de tendências diferentes ao pH alto\n"
+                                     "e um ou dois dias fora do comum (sem --dias: o dia e o anterior)")
+                          .arg(plantdb::kMaxDemoDays)};
+const Opcao kSemente{.nomes = {QStringLiteral("semente")},
+                     .valor = QStringLiteral("S"),
+                     .descricao = QStringLiteral("semente dos números sorteados (padrão: 1)"),
+                     .apelidos = {QStringLiteral("seed")}};
+const Opcao kSubstituir{
+    .nomes = {QStringLiteral("substituir")},
+    .descricao = QStringLiteral("substitui um ARQUIVO que já existe (sem ela, ele é mantido e o comando falha)"),
+    .apelidos = {QStringLiteral("force")}};
+const Opcao kUsuario{.nomes = {QStringLiteral("usuario")},
+                     .valor = QStringLiteral("NOME"),
+                     .descricao = QStringLiteral("usuário da sessão no banco embutido (padrão: R10)"),
+                     .apelidos = {QStringLiteral("user")}};
+const Opcao kParametro{.nomes = {QStringLiteral("parametro")},
+                       .valor = QStringLiteral("NOME=VALOR"),
+                       .descricao =
+                           QStringLiteral("valor de um parâmetro :NOME (número, data dd/mm/aaaa ou texto); repetível"),
+                       .apelidos = {QStringLiteral("param")}};
+const Opcao kCsv{.nomes = {QStringLiteral("csv")},
+                 .descricao = QStringLiteral("mostra as linhas em CSV (ponto decimal, datas aaaa-mm-dd)")};
+const Opcao kExplicar{.nomes = {QStringLiteral("explicar")},
+                      .descricao = QStringLiteral("mostra antes o texto SQLite de cada comando (banco embutido)"),
+                      .apelidos = {QStringLiteral("explain")}};
+
 int executaDemoDb(const Argumentos& args, QTextStream& out, QTextStream&)
 {
     const QStringList arquivos = args.posicionais();
@@ -22,31 +63,31 @@ int executaDemoDb(const Argumentos& args, QTextStream& out, QTextStream&)
                                 ? QStringLiteral("falta o ARQUIVO do banco")
                                 : QStringLiteral("um só ARQUIVO: %1 está a mais").arg(citado(arquivos[1])));
     plantdb::DemoOptions o;
-    if (args.tem(QStringLiteral("cabecas"))) {
-        const QString v = args.valor(QStringLiteral("cabecas"));
+    if (args.tem(kCabecas)) {
+        const QString v = args.valor(kCabecas);
         bool ok = false;
         o.heads = v.toInt(&ok);
         if (!ok || o.heads < 1 || o.heads > 200000)
             throw ErroArgumento(QStringLiteral("--cabecas: %1 não é um número de 1 a 200000").arg(citado(v)));
     }
-    if (args.tem(QStringLiteral("data"))) {
-        const QString v = args.valor(QStringLiteral("data"));
+    if (args.tem(kDataDemo)) {
+        const QString v = args.valor(kDataDemo);
         o.date = QDate::fromString(v, QStringLiteral("dd/MM/yyyy"));
         if (!o.date.isValid() || o.date < plantdb::kFirstDemoDate || o.date > plantdb::kLastDemoDate)
             throw ErroArgumento(QStringLiteral("--data: %1 não é uma data dd/mm/aaaa de %2 a %3")
                                     .arg(citado(v), plantdb::kFirstDemoDate.toString(QStringLiteral("dd/MM/yyyy")),
                                          plantdb::kLastDemoDate.toString(QStringLiteral("dd/MM/yyyy"))));
     }
-    if (args.tem(QStringLiteral("dias"))) {
-        const QString v = args.valor(QStringLiteral("dias"));
+    if (args.tem(kDias)) {
+        const QString v = args.valor(kDias);
         bool ok = false;
         o.days = v.toInt(&ok);
         if (!ok || o.days < 1 || o.days > plantdb::kMaxDemoDays)
             throw ErroArgumento(
                 QStringLiteral("--dias: %1 não é um número de 1 a %2").arg(citado(v)).arg(plantdb::kMaxDemoDays));
     }
-    if (args.tem(QStringLiteral("semente"))) {
-        const QString v = args.valor(QStringLiteral("semente"));
+    if (args.tem(kSemente)) {
+        const QString v = args.valor(kSemente);
         bool ok = false;
         o.seed = v.toULongLong(&ok);
         if (!ok)
@@ -55,7 +96,7 @@ int executaDemoDb(const Argumentos& args, QTextStream& out, QTextStream&)
     QElapsedTimer timer;
     timer.start();
     const QString& arquivo = arquivos.first();
-    const plantdb::DemoSummary s = plantdb::buildDemoPlant(arquivo, o, args.tem(QStringLiteral("substituir")));
+    const plantdb::DemoSummary s = plantdb::buildDemoPlant(arquivo, o, args.tem(kSubstituir));
     out << "Banco de demonstração gravado em " << arquivo << ": abate de ";
     if (o.days > 0)
         out << o.days << " dias até ";
@@ -71,14 +112,14 @@ int executaSql(const Argumentos& args, QTextStream& out, QTextStream& err)
     const OpcoesBanco banco = leBanco(args);
     plantdb::SqlOptions o;
     o.company = banco.empresa;
-    o.csv = args.tem(QStringLiteral("csv"));
-    o.explain = args.tem(QStringLiteral("explicar"));
-    if (args.tem(QStringLiteral("usuario"))) {
-        o.user = args.valor(QStringLiteral("usuario")).trimmed();
+    o.csv = args.tem(kCsv);
+    o.explain = args.tem(kExplicar);
+    if (args.tem(kUsuario)) {
+        o.user = args.valor(kUsuario).trimmed();
         if (o.user.isEmpty())
             throw ErroArgumento(QStringLiteral("--usuario: falta o nome"));
     }
-    for (const QString& p : args.valores(QStringLiteral("parametro"))) {
+    for (const QString& p : args.valores(kParametro)) {
         const qsizetype igual = p.indexOf(u'=');
         const QString nome = igual > 0 ? p.left(igual).trimmed().remove(u':') : QString();
         if (nome.isEmpty())
@@ -108,80 +149,40 @@ int executaSql(const Argumentos& args, QTextStream& out, QTextStream& err)
 
 Comando comandoDemoDb()
 {
-    return {"demo-db",
-            "cria um banco da planta de demonstração",
-            false,
-            executaDemoDb,
-            false,
-            QStringLiteral("ARQUIVO [--cabecas N] [--data dd/mm/aaaa] [--dias N] [--semente S] [--substituir]"),
+    return {
+        .nome = "demo-db",
+        .resumo = "cria um banco da planta de demonstração",
+        .executa = executaDemoDb,
+        .uso = QStringLiteral("ARQUIVO [--cabecas N] [--data dd/mm/aaaa] [--dias N] [--semente S] [--substituir]"),
+        .descricao =
             QStringLiteral("Grava em ARQUIVO um banco de demonstração da planta (SQLite): um dia de abate com\n"
                            "câmaras, meias carcaças e pH. A mesma semente e o mesmo dia dão o mesmo banco."),
-            {
-                {{QStringLiteral("cabecas")},
-                 QStringLiteral("N"),
-                 QStringLiteral("cabeças abatidas no dia, de 1 a 200000 (padrão: 1500)"),
-                 {QStringLiteral("heads")}},
-                {{QStringLiteral("data")},
-                 QStringLiteral("dd/mm/aaaa"),
-                 QStringLiteral("o dia do abate, de %1 a %2 (padrão: hoje)")
-                     .arg(plantdb::kFirstDemoDate.toString(QStringLiteral("dd/MM/yyyy")),
-                          plantdb::kLastDemoDate.toString(QStringLiteral("dd/MM/yyyy"))),
-                 {QStringLiteral("date")}},
-                {{QStringLiteral("dias")},
-                 QStringLiteral("N"),
-                 QStringLiteral("um período de N dias de abate seguidos (1 a %1) terminando no dia do abate,\n"
-                                "as cabeças em cada um, com pecuaristas de tendências diferentes ao pH alto\n"
-                                "e um ou dois dias fora do comum (sem --dias: o dia e o anterior)")
-                     .arg(plantdb::kMaxDemoDays)},
-                {{QStringLiteral("semente")},
-                 QStringLiteral("S"),
-                 QStringLiteral("semente dos números sorteados (padrão: 1)"),
-                 {QStringLiteral("seed")}},
-                {{QStringLiteral("substituir")},
-                 {},
-                 QStringLiteral("substitui um ARQUIVO que já existe (sem ela, ele é mantido e o comando falha)"),
-                 {QStringLiteral("force")}},
-            },
-            QStringLiteral("ARQUIVO"),
-            {QStringLiteral("r10 demo-db planta.db --cabecas 800 --data 14/12/2026 --semente 7")}};
+        .opcoes = {kCabecas, kDataDemo, kDias, kSemente, kSubstituir},
+        .posicionais = QStringLiteral("ARQUIVO"),
+        .exemplos = {QStringLiteral("r10 demo-db planta.db --cabecas 800 --data 14/12/2026 --semente 7")},
+    };
 }
 
 Comando comandoSql()
 {
     return {
-        "sql",
-        "executa SQL Oracle num banco da planta",
-        false,
-        executaSql,
-        false,
-        QStringLiteral("[--banco ARQUIVO] [--empresa N] [--usuario NOME] [--parametro NOME=VALOR]...\n"
-                       "               [--csv] [--explicar] [COMANDO]"),
-        QStringLiteral("Executa SQL Oracle num banco da planta com a sessão preparada (papel TAVRO_USER, parâmetros\n"
-                       "de idioma, empresa) e mostra as linhas em tabela alinhada ou em CSV. Sem COMANDO, lê os\n"
-                       "comandos da entrada padrão: cada um termina com ';' no fim da linha ou com uma linha só com\n"
-                       "'/' (blocos BEGIN ... END; só com '/'). Para no primeiro erro."),
-        junta({grupoBanco(),
-               grupoEmpresa(),
-               {
-                   {{QStringLiteral("usuario")},
-                    QStringLiteral("NOME"),
-                    QStringLiteral("usuário da sessão no banco embutido (padrão: R10)"),
-                    {QStringLiteral("user")}},
-                   {{QStringLiteral("parametro")},
-                    QStringLiteral("NOME=VALOR"),
-                    QStringLiteral("valor de um parâmetro :NOME (número, data dd/mm/aaaa ou texto); repetível"),
-                    {QStringLiteral("param")}},
-                   {{QStringLiteral("csv")},
-                    {},
-                    QStringLiteral("mostra as linhas em CSV (ponto decimal, datas aaaa-mm-dd)")},
-                   {{QStringLiteral("explicar")},
-                    {},
-                    QStringLiteral("mostra antes o texto SQLite de cada comando (banco embutido)"),
-                    {QStringLiteral("explain")}},
-               }}),
-        QStringLiteral("COMANDO"),
-        {QStringLiteral("r10 sql --banco planta.db \"SELECT SIGLA, LIMITE_PH FROM TAVRO_PEC.DESTINO_ABATE\""),
-         QStringLiteral("r10 sql --banco planta.db --csv --parametro DATA=14/12/2026 < consulta.sql")},
-        QStringLiteral("Sem --banco, o banco configurado: o Oracle da planta (Driver=Ora), onde os comandos vão\n"
-                       "como escritos e --usuario e --explicar não se aplicam, ou o banco embutido configurado.")};
+        .nome = "sql",
+        .resumo = "executa SQL Oracle num banco da planta",
+        .executa = executaSql,
+        .uso = QStringLiteral("[--banco ARQUIVO] [--empresa N] [--usuario NOME] [--parametro NOME=VALOR]...\n"
+                              "               [--csv] [--explicar] [COMANDO]"),
+        .descricao = QStringLiteral(
+            "Executa SQL Oracle num banco da planta com a sessão preparada (papel TAVRO_USER, parâmetros\n"
+            "de idioma, empresa) e mostra as linhas em tabela alinhada ou em CSV. Sem COMANDO, lê os\n"
+            "comandos da entrada padrão: cada um termina com ';' no fim da linha ou com uma linha só com\n"
+            "'/' (blocos BEGIN ... END; só com '/'). Para no primeiro erro."),
+        .opcoes = junta({grupoBanco(), grupoEmpresa(), {kUsuario, kParametro, kCsv, kExplicar}}),
+        .posicionais = QStringLiteral("COMANDO"),
+        .exemplos = {QStringLiteral(
+                         "r10 sql --banco planta.db \"SELECT SIGLA, LIMITE_PH FROM TAVRO_PEC.DESTINO_ABATE\""),
+                     QStringLiteral("r10 sql --banco planta.db --csv --parametro DATA=14/12/2026 < consulta.sql")},
+        .notas =
+            QStringLiteral("Sem --banco, o banco configurado: o Oracle da planta (Driver=Ora), onde os comandos vão\n"
+                           "como escritos e --usuario e --explicar não se aplicam, ou o banco embutido configurado."),
+    };
 }

@@ -4,6 +4,7 @@
 // unloading it. Modal: returns when the user closes the window. Modeless: a small panel of this
 // program keeps the event loop running and opens further report windows on request.
 #include "LinhaComando.h"
+#include "SessaoComando.h"
 
 #include "data/Configuracao.h"
 #include "data/Instalacao.h"
@@ -76,14 +77,32 @@ private:
     void* m_handle;
 };
 
+const Opcao kConfiguracao{
+    .nomes = {QStringLiteral("configuracao")},
+    .valor = QStringLiteral("ARQUIVO"),
+    .descricao = QStringLiteral("texto de conexão entregue a DBSyncXE: linhas NOME=VALOR com SERVER NAME,\n"
+                                "USER NAME, PASSWORD e DEFAULT COMPANY"),
+    .apelidos = {QStringLiteral("settings")},
+    .completa = Completa::Arquivo};
+const Opcao kNaoModal{.nomes = {QStringLiteral("nao-modal")},
+                      .descricao =
+                          QStringLiteral("abre a janela sem modo; um painel deste programa abre outras e encerra"),
+                      .apelidos = {QStringLiteral("modeless")}};
+const Opcao kBiblioteca{
+    .nomes = {QStringLiteral("biblioteca")},
+    .valor = QStringLiteral("ARQUIVO.so"),
+    .descricao = QStringLiteral("a biblioteca compartilhada (padrão: libr10_registro_ph.so ao lado do r10 ou,\n"
+                                "instalado, na pasta de plug-ins lib/r10 da instalação)"),
+    .completa = Completa::Arquivo};
+
 int executaJanela(const Argumentos& args, QTextStream&, QTextStream& err)
 {
     const OpcoesBanco banco = leBanco(args);
-    const std::optional<QString> configuracao = args.valorNaoVazio(QStringLiteral("configuracao"));
+    const std::optional<QString> configuracao = args.valorNaoVazio(kConfiguracao);
     if (configuracao && !banco.banco.isEmpty())
         throw ErroArgumento(QStringLiteral("--configuracao e --banco não vão juntos: o banco vem de um ou do outro"));
-    const QString bibliotecaDada = args.valorNaoVazio(QStringLiteral("biblioteca")).value_or(QString());
-    const bool modeless = args.tem(QStringLiteral("nao-modal"));
+    const QString bibliotecaDada = args.valorNaoVazio(kBiblioteca).value_or(QString());
+    const bool modeless = args.tem(kNaoModal);
 
     QByteArray texto;
     if (configuracao) {
@@ -98,19 +117,19 @@ int executaJanela(const Argumentos& args, QTextStream&, QTextStream& err)
 
     const QString caminho = bibliotecaDada.isEmpty() ? bibliotecaPadrao() : bibliotecaDada;
     PluginCarregado plugin(caminho);
-    if (!plugin.carregada()) {
-        err << "r10 janela: não foi possível carregar " << caminho << ": " << QString::fromLocal8Bit(dlerror()) << "\n";
-        return 1;
-    }
+    if (!plugin.carregada())
+        throw std::runtime_error(QStringLiteral("não foi possível carregar %1: %2")
+                                     .arg(caminho, QString::fromLocal8Bit(dlerror()))
+                                     .toStdString());
     const auto dbSync = plugin.funcao<TDBSyncXE>("DBSyncXE");
     const auto setEmpresa = plugin.funcao<TSetEmpresa>("SetEmpresa");
     const auto abre = plugin.funcao<TEx_F_RMapaRegistroPHV6>("Ex_F_RMapaRegistroPHV6");
     const auto libExit = plugin.funcao<TLibExit>("LibExit");
     const auto ultimoErro = plugin.funcao<TR10UltimoErro>("R10UltimoErro"); // optional
-    if (!dbSync || !setEmpresa || !abre || !libExit) {
-        err << "r10 janela: " << caminho << " não exporta DBSyncXE, SetEmpresa, Ex_F_RMapaRegistroPHV6 e LibExit\n";
-        return 1;
-    }
+    if (!dbSync || !setEmpresa || !abre || !libExit)
+        throw std::runtime_error(QStringLiteral("%1 não exporta DBSyncXE, SetEmpresa, Ex_F_RMapaRegistroPHV6 e LibExit")
+                                     .arg(caminho)
+                                     .toStdString());
     // The library has shown its error box already; the message goes to the terminal as well.
     auto falhou = [&](const char* chamada) {
         const char* e = ultimoErro ? ultimoErro() : nullptr;
@@ -119,17 +138,17 @@ int executaJanela(const Argumentos& args, QTextStream&, QTextStream& err)
         return e != nullptr;
     };
 
-    int codigo = 0;
+    int codigo = Feito;
     texto.append('\0');
     dbSync(0, 0, texto.constData());
     texto.fill('\0'); // the password does not stay in memory longer than needed
     if (falhou("DBSyncXE")) {
-        codigo = 1;
+        codigo = Falhou;
     } else if (banco.temEmpresa && (setEmpresa(banco.empresa), falhou("SetEmpresa"))) {
-        codigo = 1;
+        codigo = Falhou;
     } else if (!modeless) {
         abre(0, 1);
-        codigo = falhou("Ex_F_RMapaRegistroPHV6") ? 1 : 0;
+        codigo = falhou("Ex_F_RMapaRegistroPHV6") ? Falhou : Feito;
     } else {
         // The host's own window keeps the event loop running while report windows are open.
         QDialog painel;
@@ -145,7 +164,7 @@ int executaJanela(const Argumentos& args, QTextStream&, QTextStream& err)
         QObject::connect(outra, &QPushButton::clicked, &painel, [&] {
             abre(0, 0);
             if (falhou("Ex_F_RMapaRegistroPHV6"))
-                codigo = 1;
+                codigo = Falhou;
         });
         QObject::connect(sair, &QPushButton::clicked, &painel, &QDialog::accept);
         // Not modal: the report windows must take input too. The loop ends when the panel closes.
@@ -154,13 +173,13 @@ int executaJanela(const Argumentos& args, QTextStream&, QTextStream& err)
         painel.show();
         abre(0, 0);
         if (falhou("Ex_F_RMapaRegistroPHV6"))
-            codigo = 1;
+            codigo = Falhou;
         else
             laco.exec();
     }
     libExit();
     if (falhou("LibExit"))
-        codigo = 1;
+        codigo = Falhou;
     return codigo; // the library is unloaded here; it destroys report windows still open
 }
 
@@ -169,40 +188,20 @@ int executaJanela(const Argumentos& args, QTextStream&, QTextStream& err)
 Comando comandoJanela()
 {
     return {
-        "janela",
-        "abre a janela do R10 pela biblioteca compartilhada",
-        true,
-        executaJanela,
-        true,
-        QStringLiteral(
+        .nome = "janela",
+        .resumo = "abre a janela do R10 pela biblioteca compartilhada",
+        .precisaJanelas = true,
+        .executa = executaJanela,
+        .mostraJanelas = true,
+        .uso = QStringLiteral(
             "[--configuracao ARQUIVO | --banco ARQUIVO] [--empresa N] [--nao-modal] [--biblioteca ARQUIVO.so]"),
-        QStringLiteral("Abre a janela do R10 - Registro de pH em Meias Carcaças pela biblioteca de relatórios, como o\n"
-                       "sistema da planta a abre (precisa de uma tela)."),
-        junta({
-            {{{QStringLiteral("configuracao")},
-              QStringLiteral("ARQUIVO"),
-              QStringLiteral("texto de conexão entregue a DBSyncXE: linhas NOME=VALOR com SERVER NAME,\n"
-                             "USER NAME, PASSWORD e DEFAULT COMPANY"),
-              {QStringLiteral("settings")},
-              Completa::Arquivo}},
-            grupoBanco(),
-            grupoEmpresa(),
-            {
-                {{QStringLiteral("nao-modal")},
-                 {},
-                 QStringLiteral("abre a janela sem modo; um painel deste programa abre outras e encerra"),
-                 {QStringLiteral("modeless")}},
-                {{QStringLiteral("biblioteca")},
-                 QStringLiteral("ARQUIVO.so"),
-                 QStringLiteral("a biblioteca compartilhada (padrão: libr10_registro_ph.so ao lado do r10 ou,\n"
-                                "instalado, na pasta de plug-ins lib/r10 da instalação)"),
-                 {},
-                 Completa::Arquivo},
-            },
-        }),
-        {},
-        {QStringLiteral("r10 janela --banco planta.db --empresa 2 --nao-modal")},
-        QStringLiteral("Sem --configuracao nem --banco, o banco configurado com a empresa 1; --empresa é passada a\n"
-                       "SetEmpresa depois da conexão."),
+        .descricao = QStringLiteral(
+            "Abre a janela do R10 - Registro de pH em Meias Carcaças pela biblioteca de relatórios, como o\n"
+            "sistema da planta a abre (precisa de uma tela)."),
+        .opcoes = junta({{kConfiguracao}, grupoBanco(), grupoEmpresa(), {kNaoModal, kBiblioteca}}),
+        .exemplos = {QStringLiteral("r10 janela --banco planta.db --empresa 2 --nao-modal")},
+        .notas = QStringLiteral(
+            "Sem --configuracao nem --banco, o banco configurado com a empresa 1; --empresa é passada a\n"
+            "SetEmpresa depois da conexão."),
     };
 }

@@ -2,6 +2,7 @@
 // library's session on the database, creates TF_RMapaRegistroPHV6 without a display, sets its
 // controls as a person would, and presses Imprime with a printer that writes the PDF.
 #include "LinhaComando.h"
+#include "SessaoComando.h"
 
 #include "exportacao/SessaoRelatorio.h"
 #include "platform/db/date_time.h"
@@ -15,40 +16,43 @@
 
 namespace {
 
+const Opcao kAssinatura{.nomes = {QStringLiteral("assinatura")},
+                        .valor = QStringLiteral("QUEM"),
+                        .descricao =
+                            QStringLiteral("supervisor ou responsavel: a legenda da assinatura (padrão: supervisor)"),
+                        .escolhas = {QStringLiteral("supervisor"), QStringLiteral("responsavel")}};
+const Opcao kAssinaturaUltimaPagina{.nomes = {QStringLiteral("assinatura-ultima-pagina")},
+                                    .descricao = QStringLiteral("imprime as assinaturas só na última página")};
+const Opcao kSemDatasColeta{.nomes = {QStringLiteral("sem-datas-coleta")},
+                            .descricao = QStringLiteral("não imprime o início e o fim da coleta")};
+
 int executaPdf(const Argumentos& args, QTextStream& out, QTextStream& err)
 {
     const OpcoesBanco banco = leBanco(args);
     const OpcoesFiltros f = leFiltros(args);
-    const std::optional<QString> saidaDada = args.valorNaoVazio(QStringLiteral("saida"));
+    const std::optional<QString> saidaDada = leSaida(args);
     if (!saidaDada)
         throw ErroArgumento(QStringLiteral("falta -o ARQUIVO.pdf"));
-    const std::optional<QString> png = args.valorNaoVazio(QStringLiteral("png"));
-    int assinatura = 0;
-    if (const auto a = args.valorNaoVazio(QStringLiteral("assinatura"))) {
-        assinatura = *a == u"supervisor" ? 0 : *a == u"responsavel" ? 1 : -1;
+    const std::optional<QString> png = lePng(args);
+    int assinatura = 0; // supervisor
+    if (const auto a = args.valorNaoVazio(kAssinatura)) {
+        assinatura = int(kAssinatura.escolhas.indexOf(*a));
         if (assinatura < 0)
             throw ErroArgumento(QStringLiteral("--assinatura: %1 não é supervisor nem responsavel").arg(citado(*a)));
     }
 
     const TConfiguracaoLibrary config = configuracaoDoBanco(banco.banco);
     const QString saida = io::resolvedPath(*saidaDada);
-    if (config.Driver.compare(u"SQLite", Qt::CaseInsensitive) == 0 &&
-        (io::sameFile(saida, config.Database) || saida == io::resolvedPath(config.Database)))
-        throw ErroArgumento(QStringLiteral("a saída %1 é o próprio banco de dados; escolha outro arquivo")
-                                .arg(citado(*saidaDada, 200)));
-
     preparaBanco(config, err);
     exportacao::SessaoRelatorio sessao(config, banco.empresa);
-    if (f.linha && !sessao.escolheLinha(*f.linha))
-        throw ErroArgumento(QStringLiteral("--linha: a linha de produção %1 não está na lista da janela")
-                                .arg(citado(QString::number(*f.linha, 'g', 15))));
+    verificaSaida(saida);
+    escolheLinhaDada(sessao, f.linha);
     TF_RMapaRegistroPHV6& janela = sessao.janela();
     const std::optional<double> data = f.data ? f.data : exportacao::ultimoAbate(sessao.conexao(), sessao.linha());
     sessao.defineFiltros(data.value_or(0), f.filtros);
     janela.rgAssinatura->SetItemIndex(assinatura);
-    janela.ckbImprimirAssinatura->setChecked(args.tem(QStringLiteral("assinatura-ultima-pagina")));
-    janela.ckbImprimirData->setChecked(!args.tem(QStringLiteral("sem-datas-coleta")));
-
+    janela.ckbImprimirAssinatura->setChecked(args.tem(kAssinaturaUltimaPagina));
+    janela.ckbImprimirData->setChecked(!args.tem(kSemDatasColeta));
     // The printer writes a temporary file beside the target, put in place only when the run
     // has succeeded and the file is whole; a failure leaves the previous PDF.
     io::AtomicFile pdf(saida);
@@ -94,43 +98,24 @@ int executaPdf(const Argumentos& args, QTextStream& out, QTextStream& err)
 Comando comandoPdf()
 {
     return {
-        "pdf",
-        "escreve o R10 em PDF pela janela do relatório",
-        true,
-        executaPdf,
-        false,
-        QStringLiteral("-o ARQUIVO.pdf [--banco ARQUIVO] [--empresa N] [filtros] [--png PASTA]"),
-        QStringLiteral("Escreve o R10 - Registro de pH em Meias Carcaças em PDF pela própria janela do relatório,\n"
-                       "sem tela. O PDF e as imagens aparecem inteiros ou não aparecem: uma falha deixa o arquivo\n"
-                       "anterior."),
-        junta({
-            {{{QStringLiteral("o"), QStringLiteral("saida")},
-              QStringLiteral("ARQUIVO.pdf"),
-              QStringLiteral("o PDF a gravar"),
-              {QStringLiteral("output")},
-              Completa::Arquivo}},
+        .nome = "pdf",
+        .resumo = "escreve o R10 em PDF pela janela do relatório",
+        .precisaJanelas = true,
+        .executa = executaPdf,
+        .uso = QStringLiteral("-o ARQUIVO.pdf [--banco ARQUIVO] [--empresa N] [filtros] [--png PASTA]"),
+        .descricao =
+            QStringLiteral("Escreve o R10 - Registro de pH em Meias Carcaças em PDF pela própria janela do relatório,\n"
+                           "sem tela. O PDF e as imagens aparecem inteiros ou não aparecem: uma falha deixa o arquivo\n"
+                           "anterior."),
+        .opcoes = junta({
+            {opcaoSaida(QStringLiteral("ARQUIVO.pdf"), QStringLiteral("o PDF a gravar"))},
             grupoBanco(),
             grupoEmpresa(),
             grupoFiltros(),
-            {
-                {{QStringLiteral("assinatura")},
-                 QStringLiteral("QUEM"),
-                 QStringLiteral("supervisor ou responsavel: a legenda da assinatura (padrão: supervisor)"),
-                 {},
-                 Completa::Nada,
-                 {QStringLiteral("supervisor"), QStringLiteral("responsavel")}},
-                {{QStringLiteral("assinatura-ultima-pagina")},
-                 {},
-                 QStringLiteral("imprime as assinaturas só na última página")},
-                {{QStringLiteral("sem-datas-coleta")}, {}, QStringLiteral("não imprime o início e o fim da coleta")},
-                {{QStringLiteral("png")},
-                 QStringLiteral("PASTA"),
-                 QStringLiteral("grava também uma imagem PNG de cada página nesta pasta"),
-                 {},
-                 Completa::Pasta},
-            },
+            {kAssinatura, kAssinaturaUltimaPagina, kSemDatasColeta,
+             opcaoPng(QStringLiteral("grava também uma imagem PNG de cada página nesta pasta"))},
         }),
-        {},
-        {QStringLiteral("r10 pdf -o R10.pdf --banco planta.db --linha 11 --data 14/12/2026 --situacao nao-conforme")},
+        .exemplos = {QStringLiteral(
+            "r10 pdf -o R10.pdf --banco planta.db --linha 11 --data 14/12/2026 --situacao nao-conforme")},
     };
 }

@@ -2,11 +2,11 @@
 // a PDF (A4 landscape) or an XLSX workbook, from the plant database through the library's
 // session.
 #include "LinhaComando.h"
+#include "SessaoComando.h"
 
 #include "exportacao/Planilha.h"
 #include "exportacao/SessaoRelatorio.h"
 #include "platform/db/date_time.h"
-#include "platform/db/db_error.h"
 #include "platform/db/format_settings.h"
 #include "platform/io/atomic_file.h"
 #include "platform/report/renderer.h"
@@ -40,24 +40,17 @@ Opcoes leOpcoes(const Argumentos& args)
     const OpcoesBanco banco = leBanco(args);
     o.banco = banco.banco;
     o.empresa = banco.empresa;
-    const std::optional<QString> de = args.valorNaoVazio(QStringLiteral("de"));
-    const std::optional<QString> ate = args.valorNaoVazio(QStringLiteral("ate"));
-    if (!de || !ate)
-        throw ErroArgumento(QStringLiteral("faltam --de e --ate"));
-    o.de = leData(QStringLiteral("--de"), *de);
-    o.ate = leData(QStringLiteral("--ate"), *ate);
-    if (o.ate < o.de)
-        throw ErroArgumento(QStringLiteral("--ate é anterior a --de"));
+    const Periodo periodo = lePeriodo(args);
+    o.de = periodo.de;
+    o.ate = periodo.ate;
     if (o.ate - o.de > 3660)
         throw ErroArgumento(QStringLiteral("o período passa de dez anos"));
-    for (const QString& lista : args.valores(QStringLiteral("linha")))
-        for (const QString& id : lista.split(u',', Qt::SkipEmptyParts))
-            o.linhas.push_back(leIdentificador(QStringLiteral("--linha"), id.trimmed()));
-    o.saida = args.valorNaoVazio(QStringLiteral("saida")).value_or(QString());
+    o.linhas = leLinhas(args);
+    o.saida = leSaida(args).value_or(QString());
     const QString tipo = QFileInfo(o.saida).suffix().toLower();
     if (o.saida.isEmpty() || (tipo != u"pdf" && tipo != u"xlsx"))
         throw ErroArgumento(QStringLiteral("falta -o ARQUIVO.pdf ou ARQUIVO.xlsx"));
-    o.png = args.valor(QStringLiteral("png"));
+    o.png = lePng(args).value_or(QString());
     if (!o.png.isEmpty() && tipo != u"pdf")
         throw ErroArgumento(QStringLiteral("--png só vale com a saída em PDF"));
     return o;
@@ -187,69 +180,52 @@ int executaQualidade(const Argumentos& args, QTextStream& out, QTextStream& err)
 {
     const Opcoes o = leOpcoes(args);
     const TConfiguracaoLibrary config = configuracaoDoBanco(o.banco);
-    try {
-        preparaBanco(config, err);
-        SessaoRelatorio sessao(config, o.empresa);
-        const QString saida = QFileInfo(o.saida).absoluteFilePath();
-        const QString banco = QFileInfo(config.Database).canonicalFilePath();
-        if (!banco.isEmpty() && QFileInfo(saida).canonicalFilePath() == banco)
-            throw ErroArgumento(QStringLiteral("-o: a saída %1 é o próprio banco de dados; escolha outro arquivo")
-                                    .arg(citado(o.saida)));
-        const auto visiveis = sessao.linhas();
-        std::vector<double> linhas;
-        for (const auto& l : visiveis)
-            if (o.linhas.empty() || std::find(o.linhas.begin(), o.linhas.end(), l.first) != o.linhas.end())
-                linhas.push_back(l.first);
-        for (double id : o.linhas) {
-            if (std::find(linhas.begin(), linhas.end(), id) == linhas.end())
-                throw ErroArgumento(QStringLiteral("--linha: a linha de produção %1 não está entre as linhas que a "
-                                                   "sessão vê")
-                                        .arg(citado(QString::number(id, 'g', 15))));
-        }
+    preparaBanco(config, err);
+    SessaoRelatorio sessao(config, o.empresa);
+    const QString saida = QFileInfo(o.saida).absoluteFilePath();
+    verificaSaida(saida);
+    exigeLinhasNaLista(sessao, o.linhas);
+    const auto visiveis = sessao.linhas();
+    std::vector<double> linhas;
+    for (const auto& l : visiveis)
+        if (o.linhas.empty() || std::find(o.linhas.begin(), o.linhas.end(), l.first) != o.linhas.end())
+            linhas.push_back(l.first);
 
-        const qualidade::Resultado r =
-            qualidade::calcula(qualidade::leDados(sessao.conexao(), int(o.de), int(o.ate), linhas));
-        if (r.geral.meias == 0) {
-            err << "r10 qualidade: nenhuma meia carcaça com pH de " << qualidade::dataBr(r.de) << " a "
-                << qualidade::dataBr(r.ate) << " nas linhas escolhidas; nada foi gravado\n";
-            return NadaAImprimir;
-        }
-
-        if (QFileInfo(saida).suffix().toLower() == u"xlsx") {
-            // libxlsxwriter writes the file by name: into a private folder, then moved in whole.
-            QTemporaryDir temporaria;
-            if (!temporaria.isValid())
-                throw std::runtime_error("Não foi possível criar uma pasta temporária");
-            const QString tmp = temporaria.filePath(QStringLiteral("qualidade.xlsx"));
-            gravaXlsx(folhas(r), tmp,
-                      QStringLiteral("Qualidade do pH %1 a %2").arg(qualidade::dataBr(r.de), qualidade::dataBr(r.ate)),
-                      r.ate);
-            QFile f(tmp);
-            if (!f.open(QIODevice::ReadOnly))
-                throw std::runtime_error("Não foi possível ler a planilha gerada");
-            io::writeWholeFile(saida, f.readAll());
-            out << "Planilha gravada em " << saida;
-        } else {
-            report::QtTextMeasurer medidor;
-            const report::Document doc = qualidade::documento(r, medidor);
-            report::writePdf(doc, saida);
-            out << "PDF gravado em " << saida << " (" << doc.pageCount() << " páginas)";
-            if (!o.png.isEmpty()) {
-                const QStringList imagens = report::writePngs(doc, o.png, QStringLiteral("qualidade-"), 110);
-                out << "; " << imagens.size() << " páginas em PNG em " << QFileInfo(o.png).absoluteFilePath();
-            }
-        }
-        out << ": " << r.geral.meias << " meias carcaças com pH de " << qualidade::dataBr(r.de) << " a "
-            << qualidade::dataBr(r.ate) << ", " << r.pecuaristas.size() << " pecuaristas\n";
-        return Feito;
-    } catch (const ErroArgumento&) {
-        throw;
-    } catch (const db::DatabaseError& e) {
-        err << "r10 qualidade: " << e.message() << "\n";
-    } catch (const std::exception& e) {
-        err << "r10 qualidade: " << QString::fromUtf8(e.what()) << "\n";
+    const qualidade::Resultado r =
+        qualidade::calcula(qualidade::leDados(sessao.conexao(), int(o.de), int(o.ate), linhas));
+    if (r.geral.meias == 0) {
+        err << "r10 qualidade: nenhuma meia carcaça com pH de " << qualidade::dataBr(r.de) << " a "
+            << qualidade::dataBr(r.ate) << " nas linhas escolhidas; nada foi gravado\n";
+        return NadaAImprimir;
     }
-    return Falhou;
+
+    if (QFileInfo(saida).suffix().toLower() == u"xlsx") {
+        // libxlsxwriter writes the file by name: into a private folder, then moved in whole.
+        QTemporaryDir temporaria;
+        if (!temporaria.isValid())
+            throw std::runtime_error("Não foi possível criar uma pasta temporária");
+        const QString tmp = temporaria.filePath(QStringLiteral("qualidade.xlsx"));
+        gravaXlsx(folhas(r), tmp,
+                  QStringLiteral("Qualidade do pH %1 a %2").arg(qualidade::dataBr(r.de), qualidade::dataBr(r.ate)),
+                  r.ate);
+        QFile f(tmp);
+        if (!f.open(QIODevice::ReadOnly))
+            throw std::runtime_error("Não foi possível ler a planilha gerada");
+        io::writeWholeFile(saida, f.readAll());
+        out << "Planilha gravada em " << saida;
+    } else {
+        report::QtTextMeasurer medidor;
+        const report::Document doc = qualidade::documento(r, medidor);
+        report::writePdf(doc, saida);
+        out << "PDF gravado em " << saida << " (" << doc.pageCount() << " páginas)";
+        if (!o.png.isEmpty()) {
+            const QStringList imagens = report::writePngs(doc, o.png, QStringLiteral("qualidade-"), 110);
+            out << "; " << imagens.size() << " páginas em PNG em " << QFileInfo(o.png).absoluteFilePath();
+        }
+    }
+    out << ": " << r.geral.meias << " meias carcaças com pH de " << qualidade::dataBr(r.de) << " a "
+        << qualidade::dataBr(r.ate) << ", " << r.pecuaristas.size() << " pecuaristas\n";
+    return Feito;
 }
 
 } // namespace
@@ -257,45 +233,30 @@ int executaQualidade(const Argumentos& args, QTextStream& out, QTextStream& err)
 Comando comandoQualidade()
 {
     return {
-        "qualidade",
-        "a qualidade do pH de um período por pecuarista, propriedade, dia, câmara e tipificação",
-        true,
-        executaQualidade,
-        false,
-        QStringLiteral("--de dd/mm/aaaa --ate dd/mm/aaaa -o ARQUIVO.pdf|ARQUIVO.xlsx [--linha 11,21]\n"
-                       "                   [--banco ARQUIVO] [--empresa N] [--png PASTA]"),
-        QStringLiteral("A qualidade do pH das meias carcaças no período, por pecuarista, propriedade rural, dia,\n"
-                       "câmara e tipificação: meias com pH, pH médio, meias com pH ≥ 6,00 e sua parcela com o\n"
-                       "intervalo de 95% de Wilson, e a parcela que cada destino aceita pela regra \"Conforme Para\"\n"
-                       "do R10. O PDF (A4 deitado) traz na primeira página o período, as linhas, a empresa e as três\n"
-                       "constatações principais, o ranking, o funil dos pecuaristas e o gráfico p dos dias; a\n"
-                       "planilha XLSX tem as folhas Pecuaristas, Propriedades, Dias, Câmaras, Tipificação e Filtros.\n"
-                       "Cada meia carcaça conta uma vez: se foi medida em mais de uma abertura de câmara do período,\n"
-                       "vale a última medição no tempo."),
-        junta({
-            {
-                {{QStringLiteral("de")}, QStringLiteral("dd/mm/aaaa"), QStringLiteral("primeiro dia do período")},
-                {{QStringLiteral("ate")}, QStringLiteral("dd/mm/aaaa"), QStringLiteral("último dia do período")},
-                {{QStringLiteral("o"), QStringLiteral("saida")},
-                 QStringLiteral("ARQUIVO"),
-                 QStringLiteral("o arquivo a gravar: .pdf ou .xlsx"),
-                 {QStringLiteral("output")},
-                 Completa::Arquivo},
-                {{QStringLiteral("linha")},
-                 QStringLiteral("ID,ID"),
-                 QStringLiteral("só estas linhas de produção (padrão: todas as que a sessão vê)"),
-                 {QStringLiteral("linhas")}},
-            },
+        .nome = "qualidade",
+        .resumo = "a qualidade do pH de um período por pecuarista, propriedade, dia, câmara e tipificação",
+        .precisaJanelas = true,
+        .executa = executaQualidade,
+        .uso = QStringLiteral("--de dd/mm/aaaa --ate dd/mm/aaaa -o ARQUIVO.pdf|ARQUIVO.xlsx [--linha 11,21]\n"
+                              "                   [--banco ARQUIVO] [--empresa N] [--png PASTA]"),
+        .descricao = QStringLiteral(
+            "A qualidade do pH das meias carcaças no período, por pecuarista, propriedade rural, dia,\n"
+            "câmara e tipificação: meias com pH, pH médio, meias com pH ≥ 6,00 e sua parcela com o\n"
+            "intervalo de 95% de Wilson, e a parcela que cada destino aceita pela regra \"Conforme Para\"\n"
+            "do R10. O PDF (A4 deitado) traz na primeira página o período, as linhas, a empresa e as três\n"
+            "constatações principais, o ranking, o funil dos pecuaristas e o gráfico p dos dias; a\n"
+            "planilha XLSX tem as folhas Pecuaristas, Propriedades, Dias, Câmaras, Tipificação e Filtros.\n"
+            "Cada meia carcaça conta uma vez: se foi medida em mais de uma abertura de câmara do período,\n"
+            "vale a última medição no tempo."),
+        .opcoes = junta({
+            grupoPeriodo(),
+            {opcaoSaida(QStringLiteral("ARQUIVO"), QStringLiteral("o arquivo a gravar: .pdf ou .xlsx"))},
+            grupoLinhas(),
             grupoBanco(),
             grupoEmpresa(),
-            {{{QStringLiteral("png")},
-              QStringLiteral("PASTA"),
-              QStringLiteral("grava também uma imagem PNG de cada página do PDF nesta pasta"),
-              {},
-              Completa::Pasta}},
+            {opcaoPng(QStringLiteral("grava também uma imagem PNG de cada página do PDF nesta pasta"))},
         }),
-        {},
-        {QStringLiteral("r10 qualidade --de 01/11/2026 --ate 30/11/2026 -o qualidade.pdf")},
-        QStringLiteral("Sem nenhuma meia carcaça com pH no período, nada é gravado (saída 3)."),
+        .exemplos = {QStringLiteral("r10 qualidade --de 01/11/2026 --ate 30/11/2026 -o qualidade.pdf")},
+        .notas = QStringLiteral("Sem nenhuma meia carcaça com pH no período, nada é gravado (saída 3)."),
     };
 }

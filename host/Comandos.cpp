@@ -21,17 +21,15 @@ int executaCompletarBash(const Argumentos&, QTextStream& out, QTextStream&)
 
 Comando comandoCompletarBash()
 {
-    return {"completar-bash",
-            "escreve o script de completar do bash para o r10",
-            false,
-            executaCompletarBash,
-            false,
-            QString(),
+    return {
+        .nome = "completar-bash",
+        .resumo = "escreve o script de completar do bash para o r10",
+        .executa = executaCompletarBash,
+        .descricao =
             QStringLiteral("Escreve na saída padrão o script que ensina o bash a completar os comandos, as opções e\n"
                            "os valores do r10. Instalado em /usr/share/bash-completion/completions/r10."),
-            {},
-            {},
-            {QStringLiteral("r10 completar-bash > ~/.local/share/bash-completion/completions/r10")}};
+        .exemplos = {QStringLiteral("r10 completar-bash > ~/.local/share/bash-completion/completions/r10")},
+    };
 }
 
 } // namespace

@@ -5,14 +5,11 @@
 #include "LinhaComando.h"
 
 #include "data/CodigoEmpresa.h"
-#include "data/Configuracao.h"
 
 #include "platform/db/date_time.h"
-#include "platform/plantdb/demo_plant.h"
 
 #include <QCommandLineParser>
 #include <QDate>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -32,8 +29,9 @@ QString comTracos(const QString& nome)
     return (nome.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + nome;
 }
 
-const Opcao kAjuda{{QStringLiteral("h"), QStringLiteral("help")}, {}, QStringLiteral("mostra esta ajuda")};
-const Opcao kVersao{{QStringLiteral("version")}, {}, QStringLiteral("mostra a versão do r10")};
+const Opcao kAjuda{.nomes = {QStringLiteral("h"), QStringLiteral("help")},
+                   .descricao = QStringLiteral("mostra esta ajuda")};
+const Opcao kVersao{.nomes = {QStringLiteral("version")}, .descricao = QStringLiteral("mostra a versão do r10")};
 
 // The command's options and the two every command has.
 std::vector<Opcao> todasOpcoes(const Comando& c)
@@ -73,10 +71,11 @@ void naoVazio(const QString& opcao, const QString& valor)
         throw ErroArgumento(QStringLiteral("%1: falta o valor").arg(opcao));
 }
 
+const QStringList kSituacoes = {QStringLiteral("conforme"), QStringLiteral("nao-conforme"), QStringLiteral("todas")};
+
 int leSituacao(const QString& opcao, const QString& valor)
 {
-    const QStringList itens = {QStringLiteral("conforme"), QStringLiteral("nao-conforme"), QStringLiteral("todas")};
-    const int i = int(itens.indexOf(valor));
+    const int i = int(kSituacoes.indexOf(valor));
     if (i < 0)
         throw ErroArgumento(QStringLiteral("%1: %2 não é conforme, nao-conforme nem todas").arg(opcao, citado(valor)));
     return i;
@@ -98,6 +97,64 @@ QStringList leInteiros(const QString& opcao, const QString& valor)
     }
     return numeros;
 }
+
+const auto verificaEmpresa = [](const QString& o, const QString& v) { leEmpresa(o, v); };
+const auto verificaIdentificador = [](const QString& o, const QString& v) { leIdentificador(o, v); };
+const auto verificaData = [](const QString& o, const QString& v) { leData(o, v); };
+const auto verificaInteiros = [](const QString& o, const QString& v) { leInteiros(o, v); };
+
+const Opcao kBanco{.nomes = {QStringLiteral("banco")},
+                   .valor = QStringLiteral("ARQUIVO"),
+                   .descricao =
+                       QStringLiteral("banco da planta (SQLite); sem ele, o banco configurado (R10_DB_NAME ou\n"
+                                      "Database/Name do arquivo de R10_SETTINGS), que precisa existir; sem\n"
+                                      "configuração, o de demonstração, criado no primeiro uso"),
+                   .apelidos = {QStringLiteral("db")},
+                   .completa = Completa::Arquivo,
+                   .verifica = naoVazio};
+const Opcao kEmpresa{.nomes = {QStringLiteral("empresa")},
+                     .valor = QStringLiteral("N"),
+                     .descricao = QStringLiteral("empresa da sessão, um código de 1 a 9999 (padrão: 1)"),
+                     .apelidos = {QStringLiteral("company")},
+                     .verifica = verificaEmpresa};
+const Opcao kLinha{.nomes = {QStringLiteral("linha")},
+                   .valor = QStringLiteral("ID"),
+                   .descricao = QStringLiteral("linha de produção (padrão: a primeira da lista da janela)"),
+                   .apelidos = {QStringLiteral("line")},
+                   .verifica = verificaIdentificador};
+const Opcao kData{.nomes = {QStringLiteral("data")},
+                  .valor = QStringLiteral("dd/mm/aaaa"),
+                  .descricao = QStringLiteral("data do abate (padrão: o último abate da linha)"),
+                  .apelidos = {QStringLiteral("date")},
+                  .verifica = verificaData};
+const Opcao kSituacao{.nomes = {QStringLiteral("situacao")},
+                      .valor = QStringLiteral("SITUACAO"),
+                      .descricao = QStringLiteral("conforme, nao-conforme ou todas (padrão: todas)"),
+                      .escolhas = kSituacoes,
+                      .verifica = [](const QString& o, const QString& v) { leSituacao(o, v); }};
+const Opcao kDestinos{.nomes = {QStringLiteral("destinos")},
+                      .valor = QStringLiteral("A,B"),
+                      .descricao = QStringLiteral("só estas habilitações (códigos de destino), separadas por vírgula")};
+const Opcao kLotes{.nomes = {QStringLiteral("lotes")},
+                   .valor = QStringLiteral("1,2"),
+                   .descricao = QStringLiteral("só estes lotes (números inteiros)"),
+                   .verifica = verificaInteiros};
+const Opcao kCamaras{.nomes = {QStringLiteral("camaras")},
+                     .valor = QStringLiteral("3,4"),
+                     .descricao = QStringLiteral("só estas câmaras (números inteiros)"),
+                     .verifica = verificaInteiros};
+const Opcao kDe{.nomes = {QStringLiteral("de")},
+                .valor = QStringLiteral("dd/mm/aaaa"),
+                .descricao = QStringLiteral("primeiro dia do período")};
+const Opcao kAte{.nomes = {QStringLiteral("ate")},
+                 .valor = QStringLiteral("dd/mm/aaaa"),
+                 .descricao = QStringLiteral("último dia do período")};
+const Opcao kLinhas{.nomes = {QStringLiteral("linha")},
+                    .valor = QStringLiteral("ID,ID"),
+                    .descricao = QStringLiteral("só estas linhas de produção (padrão: todas as que a sessão vê)"),
+                    .apelidos = {QStringLiteral("linhas"), QStringLiteral("line")}};
+const Opcao kSaida = opcaoSaida({}, {});
+const Opcao kPng = opcaoPng({});
 
 } // namespace
 
@@ -123,8 +180,8 @@ Argumentos::Argumentos(const Comando& comando, const QStringList& args)
         p.addOption(opcao);
     }
     const bool ok = p.parse(QStringList{QStringLiteral("r10")} + args);
-    m_ajuda = p.isSet(QStringLiteral("help"));
-    m_versao = p.isSet(QStringLiteral("version"));
+    m_ajuda = tem(kAjuda);
+    m_versao = tem(kVersao);
     if (m_ajuda || m_versao)
         return; // the help is shown whatever else is wrong
     if (!ok) {
@@ -159,23 +216,23 @@ Argumentos::Argumentos(const Comando& comando, const QStringList& args)
 
 Argumentos::~Argumentos() = default;
 
-bool Argumentos::tem(const QString& nome) const { return m_parser->isSet(nome); }
+bool Argumentos::tem(const Opcao& opcao) const { return m_parser->isSet(opcao.nomes.first()); }
 
-QString Argumentos::valor(const QString& nome) const
+QString Argumentos::valor(const Opcao& opcao) const
 {
-    const QStringList v = m_parser->values(nome);
+    const QStringList v = valores(opcao);
     return v.isEmpty() ? QString() : v.last();
 }
 
-QStringList Argumentos::valores(const QString& nome) const { return m_parser->values(nome); }
+QStringList Argumentos::valores(const Opcao& opcao) const { return m_parser->values(opcao.nomes.first()); }
 
-std::optional<QString> Argumentos::valorNaoVazio(const QString& nome) const
+std::optional<QString> Argumentos::valorNaoVazio(const Opcao& opcao) const
 {
-    if (!tem(nome))
+    if (!tem(opcao))
         return std::nullopt;
-    const QString v = valor(nome);
+    const QString v = valor(opcao);
     if (v.isEmpty())
-        throw ErroArgumento(QStringLiteral("--%1: falta o valor").arg(nome));
+        throw ErroArgumento(QStringLiteral("%1: falta o valor").arg(nomePrincipal(opcao)));
     return v;
 }
 
@@ -320,72 +377,27 @@ QString textoCompletarBash()
 
 // ---- shared groups ----
 
-std::vector<Opcao> grupoBanco()
+std::vector<Opcao> grupoBanco() { return {kBanco}; }
+std::vector<Opcao> grupoEmpresa() { return {kEmpresa}; }
+std::vector<Opcao> grupoFiltros() { return {kLinha, kData, kSituacao, kDestinos, kLotes, kCamaras}; }
+std::vector<Opcao> grupoPeriodo() { return {kDe, kAte}; }
+std::vector<Opcao> grupoLinhas() { return {kLinhas}; }
+
+Opcao opcaoSaida(const QString& valor, const QString& descricao)
 {
-    return {{{QStringLiteral("banco")},
-             QStringLiteral("ARQUIVO"),
-             QStringLiteral("banco da planta (SQLite); sem ele, o banco configurado (R10_DB_NAME ou\n"
-                            "Database/Name do arquivo de R10_SETTINGS), que precisa existir; sem\n"
-                            "configuração, o de demonstração, criado no primeiro uso"),
-             {QStringLiteral("db")},
-             Completa::Arquivo,
-             {},
-             naoVazio}};
+    return {.nomes = {QStringLiteral("o"), QStringLiteral("saida")},
+            .valor = valor,
+            .descricao = descricao,
+            .apelidos = {QStringLiteral("output")},
+            .completa = Completa::Arquivo};
 }
 
-std::vector<Opcao> grupoEmpresa()
+Opcao opcaoPng(const QString& descricao)
 {
-    return {{{QStringLiteral("empresa")},
-             QStringLiteral("N"),
-             QStringLiteral("empresa da sessão, um código de 1 a 9999 (padrão: 1)"),
-             {QStringLiteral("company")},
-             Completa::Nada,
-             {},
-             [](const QString& o, const QString& v) { leEmpresa(o, v); }}};
-}
-
-std::vector<Opcao> grupoFiltros()
-{
-    return {
-        {{QStringLiteral("linha")},
-         QStringLiteral("ID"),
-         QStringLiteral("linha de produção (padrão: a primeira da lista da janela)"),
-         {QStringLiteral("line")},
-         Completa::Nada,
-         {},
-         [](const QString& o, const QString& v) { leIdentificador(o, v); }},
-        {{QStringLiteral("data")},
-         QStringLiteral("dd/mm/aaaa"),
-         QStringLiteral("data do abate (padrão: o último abate da linha)"),
-         {QStringLiteral("date")},
-         Completa::Nada,
-         {},
-         [](const QString& o, const QString& v) { leData(o, v); }},
-        {{QStringLiteral("situacao")},
-         QStringLiteral("SITUACAO"),
-         QStringLiteral("conforme, nao-conforme ou todas (padrão: todas)"),
-         {},
-         Completa::Nada,
-         {QStringLiteral("conforme"), QStringLiteral("nao-conforme"), QStringLiteral("todas")},
-         [](const QString& o, const QString& v) { leSituacao(o, v); }},
-        {{QStringLiteral("destinos")},
-         QStringLiteral("A,B"),
-         QStringLiteral("só estas habilitações (códigos de destino), separadas por vírgula")},
-        {{QStringLiteral("lotes")},
-         QStringLiteral("1,2"),
-         QStringLiteral("só estes lotes (números inteiros)"),
-         {},
-         Completa::Nada,
-         {},
-         [](const QString& o, const QString& v) { leInteiros(o, v); }},
-        {{QStringLiteral("camaras")},
-         QStringLiteral("3,4"),
-         QStringLiteral("só estas câmaras (números inteiros)"),
-         {},
-         Completa::Nada,
-         {},
-         [](const QString& o, const QString& v) { leInteiros(o, v); }},
-    };
+    return {.nomes = {QStringLiteral("png")},
+            .valor = QStringLiteral("PASTA"),
+            .descricao = descricao,
+            .completa = Completa::Pasta};
 }
 
 std::vector<Opcao> junta(std::initializer_list<std::vector<Opcao>> grupos)
@@ -432,57 +444,53 @@ double leData(const QString& opcao, const QString& valor)
 OpcoesBanco leBanco(const Argumentos& args)
 {
     OpcoesBanco o;
-    if (const auto banco = args.valorNaoVazio(QStringLiteral("banco")))
+    if (const auto banco = args.valorNaoVazio(kBanco))
         o.banco = *banco;
-    if (args.tem(QStringLiteral("empresa"))) {
-        o.empresa = leEmpresa(QStringLiteral("--empresa"), args.valor(QStringLiteral("empresa")));
+    if (args.tem(kEmpresa)) {
+        o.empresa = leEmpresa(nomePrincipal(kEmpresa), args.valor(kEmpresa));
         o.temEmpresa = true;
     }
     return o;
 }
 
-TConfiguracaoLibrary configuracaoDoBanco(const QString& banco)
-{
-    TConfiguracaoLibrary config = TConfiguracaoLibrary::Carrega();
-    if (!banco.isEmpty()) {
-        if (!QFileInfo(banco).isFile())
-            throw ErroArgumento(QStringLiteral("--banco: banco não encontrado: %1").arg(citado(banco, 200)));
-        config.Driver = QStringLiteral("SQLite");
-        config.Database = banco;
-    }
-    return config;
-}
-
-void preparaBanco(const TConfiguracaoLibrary& config, QTextStream& aviso)
-{
-    if (config.Driver.compare(u"SQLite", Qt::CaseInsensitive) != 0 || QFileInfo(config.Database).isFile())
-        return;
-    // Only the demo database at its own default path is made here; a configured name that does
-    // not exist is a mistake to report, not a reason to print invented data.
-    if (!config.BancoDemonstracao())
-        throw std::runtime_error(QStringLiteral("o banco configurado não existe: %1 (R10_DB_NAME ou Database/Name)")
-                                     .arg(citado(config.Database, 200))
-                                     .toStdString());
-    aviso << "criando o banco de demonstração em " << config.Database << "\n";
-    aviso.flush();
-    plantdb::DemoOptions demo;
-    demo.rolePassword = config.SenhaRole;
-    plantdb::buildDemoPlant(config.Database, demo);
-}
-
 OpcoesFiltros leFiltros(const Argumentos& args)
 {
     OpcoesFiltros o;
-    if (const auto linha = args.valorNaoVazio(QStringLiteral("linha")))
-        o.linha = leIdentificador(QStringLiteral("--linha"), *linha);
-    if (const auto data = args.valorNaoVazio(QStringLiteral("data")))
-        o.data = leData(QStringLiteral("--data"), *data);
-    if (args.tem(QStringLiteral("situacao")))
-        o.filtros.situacao = leSituacao(QStringLiteral("--situacao"), args.valor(QStringLiteral("situacao")));
-    for (const QString& v : lista(args.valor(QStringLiteral("destinos"))))
+    if (const auto linha = args.valorNaoVazio(kLinha))
+        o.linha = leIdentificador(nomePrincipal(kLinha), *linha);
+    if (const auto data = args.valorNaoVazio(kData))
+        o.data = leData(nomePrincipal(kData), *data);
+    if (args.tem(kSituacao))
+        o.filtros.situacao = leSituacao(nomePrincipal(kSituacao), args.valor(kSituacao));
+    for (const QString& v : lista(args.valor(kDestinos)))
         if (!v.trimmed().isEmpty())
             o.filtros.destinos << v.trimmed();
-    o.filtros.lotes = leInteiros(QStringLiteral("--lotes"), args.valor(QStringLiteral("lotes")));
-    o.filtros.camaras = leInteiros(QStringLiteral("--camaras"), args.valor(QStringLiteral("camaras")));
+    o.filtros.lotes = leInteiros(nomePrincipal(kLotes), args.valor(kLotes));
+    o.filtros.camaras = leInteiros(nomePrincipal(kCamaras), args.valor(kCamaras));
     return o;
+}
+
+std::optional<QString> leSaida(const Argumentos& args) { return args.valorNaoVazio(kSaida); }
+
+std::optional<QString> lePng(const Argumentos& args) { return args.valorNaoVazio(kPng); }
+
+Periodo lePeriodo(const Argumentos& args)
+{
+    const std::optional<QString> de = args.valorNaoVazio(kDe);
+    const std::optional<QString> ate = args.valorNaoVazio(kAte);
+    if (!de || !ate)
+        throw ErroArgumento(QStringLiteral("faltam %1 e %2").arg(nomePrincipal(kDe), nomePrincipal(kAte)));
+    const Periodo p{leData(nomePrincipal(kDe), *de), leData(nomePrincipal(kAte), *ate)};
+    if (p.ate < p.de)
+        throw ErroArgumento(QStringLiteral("%1 é anterior a %2").arg(nomePrincipal(kAte), nomePrincipal(kDe)));
+    return p;
+}
+
+std::vector<double> leLinhas(const Argumentos& args)
+{
+    std::vector<double> linhas;
+    for (const QString& valor : args.valores(kLinhas))
+        for (const QString& id : lista(valor))
+            linhas.push_back(leIdentificador(nomePrincipal(kLinhas), id.trimmed()));
+    return linhas;
 }

@@ -1,8 +1,11 @@
 #pragma once
 // The one front end of the r10 commands. Each command declares its options once, in a table
-// (names, value, help text, old spellings, what the shell completes); from that table come the
-// parsing (Qt's QCommandLineParser), the help, the bash completion, and the shared groups that
-// read and check the database, company and filter options the same way in every command.
+// (names, value, help text, old spellings, what the shell completes) filled by field name; from
+// that table come the parsing (Qt's QCommandLineParser), the help and the bash completion. A
+// command reads an option through its Opcao, so each name is written once; the options several
+// commands share (database, company, filters, output, period, lines) are declared here and read
+// and checked the same way in every command. A command reports its failures by throwing:
+// main() maps ErroArgumento to exit code 2 and any other failure to 1, with one message each.
 
 #include "exportacao/FiltrosRelatorio.h"
 
@@ -17,7 +20,6 @@
 #include <vector>
 
 class QCommandLineParser;
-struct TConfiguracaoLibrary;
 
 // Exit codes of every r10 command.
 enum CodigoSaida : int {
@@ -47,7 +49,7 @@ class Argumentos;
 struct Comando {
     const char* nome;
     const char* resumo;
-    bool precisaJanelas; // runs windows (the GUI application object)
+    bool precisaJanelas = false; // runs windows (the GUI application object)
     std::function<int(const Argumentos& args, QTextStream& out, QTextStream& err)> executa;
     // Shows its windows to a person: needs a display. A command that runs windows without
     // showing them runs offscreen whatever QT_QPA_PLATFORM says.
@@ -82,14 +84,14 @@ public:
     Argumentos(const Argumentos&) = delete;
     Argumentos& operator=(const Argumentos&) = delete;
 
-    // Whether the option (by its main name, e.g. "saida") was given.
-    bool tem(const QString& nome) const;
+    // Whether the option was given.
+    bool tem(const Opcao& opcao) const;
     // The value of the last occurrence; empty when not given.
-    QString valor(const QString& nome) const;
+    QString valor(const Opcao& opcao) const;
     // Every value given, in order.
-    QStringList valores(const QString& nome) const;
+    QStringList valores(const Opcao& opcao) const;
     // The value, refused when given empty ("--banco ''").
-    std::optional<QString> valorNaoVazio(const QString& nome) const;
+    std::optional<QString> valorNaoVazio(const Opcao& opcao) const;
     QStringList posicionais() const;
     bool ajuda() const { return m_ajuda; }
     bool versao() const { return m_versao; }
@@ -115,6 +117,15 @@ std::vector<Opcao> grupoBanco();
 std::vector<Opcao> grupoEmpresa();
 // The register's filters: --linha, --data, --situacao, --destinos, --lotes, --camaras.
 std::vector<Opcao> grupoFiltros();
+// -o/--saida, the file a command writes: the value's name and the help text are the command's.
+Opcao opcaoSaida(const QString& valor, const QString& descricao);
+// --png PASTA: images of the pages beside the PDF.
+Opcao opcaoPng(const QString& descricao);
+// A period: --de dd/mm/aaaa, --ate dd/mm/aaaa.
+std::vector<Opcao> grupoPeriodo();
+// --linha ID,ID: the production lines of a period's command (all that the session sees when
+// not given).
+std::vector<Opcao> grupoLinhas();
 // Joins option tables.
 std::vector<Opcao> junta(std::initializer_list<std::vector<Opcao>> grupos);
 
@@ -130,17 +141,21 @@ struct OpcoesFiltros {
     exportacao::FiltrosRelatorio filtros;
 };
 
-// Read and check the groups' values; throw ErroArgumento.
+struct Periodo {
+    double de = 0, ate = 0; // day counts
+};
+
+// Read and check the shared options' values; throw ErroArgumento.
 OpcoesBanco leBanco(const Argumentos& args);
 OpcoesFiltros leFiltros(const Argumentos& args);
-
-// The database a command opens: `banco` (a plant database file, which must exist: ErroArgumento
-// otherwise) or, when empty, the configured one. Creates nothing.
-TConfiguracaoLibrary configuracaoDoBanco(const QString& banco);
-
-// One rule for an embedded database file that does not exist: only the demo database at its own
-// default path is built (with a notice on `aviso`); any other name is an error that names it.
-void preparaBanco(const TConfiguracaoLibrary& config, QTextStream& aviso);
+// -o/--saida: none when not given.
+std::optional<QString> leSaida(const Argumentos& args);
+// --png: none when not given.
+std::optional<QString> lePng(const Argumentos& args);
+// Both ends required, --ate not before --de.
+Periodo lePeriodo(const Argumentos& args);
+// The ids of every --linha, in order.
+std::vector<double> leLinhas(const Argumentos& args);
 
 // Checked values, for the groups and for commands with options of the same kind.
 double leEmpresa(const QString& opcao, const QString& valor);

@@ -1,6 +1,7 @@
 // The exports driven in process on a demo plant: the register's sheets and their files, and the
 // archive of a period with its manifest, reruns and notices, without the r10 program.
 #include "exportacao/Arquivo.h"
+#include "exportacao/GraficoRegistro.h"
 #include "exportacao/PlanilhaRegistro.h"
 #include "exportacao/SessaoRelatorio.h"
 
@@ -82,6 +83,29 @@ TEST_F(Exportacao, TheRegistersSheetsHoldEveryHalfOfTheDayAndTheirFilesAppearWho
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.read(2) == "PK");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 4); // no temporary file left
+}
+
+TEST_F(Exportacao, TheChartDrawsTheDayAndEachOpeningWithTheHalvesOfTheSheet)
+{
+    exportacao::SessaoRelatorio sessao(configuracao(), 1);
+    sessao.defineFiltros(dia(14), {});
+    ASSERT_TRUE(sessao.consulta());
+    const std::size_t meias = exportacao::folhasDoRegistro(sessao, {}, dia(14))[0].linhas.size();
+    const int aberturas = sessao.janela().Dados.cds_Relatorio.recordCount();
+
+    struct Caso {
+        bool consultado;
+        int paginas, aberturas;
+        std::size_t meias;
+    };
+    for (const Caso& c : {Caso{true, 1 + aberturas, aberturas, meias}, Caso{false, 1, 0, 0}}) {
+        SCOPED_TRACE(c.consultado);
+        const exportacao::GraficoDoDia g =
+            exportacao::graficoDoRegistro(sessao, c.consultado, QStringLiteral("LINHA"), dia(14), {});
+        EXPECT_EQ(g.documento.pageCount(), c.paginas);
+        EXPECT_EQ(g.aberturas, c.aberturas);
+        EXPECT_EQ(g.meias, c.meias);
+    }
 }
 
 TEST_F(Exportacao, TheArchiveWritesEachLineAndDateOnceAndSaysWhatItDid)
