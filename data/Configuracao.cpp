@@ -1,11 +1,13 @@
-// Loading the library's settings: the defaults (the embedded demo database), then the INI file
-// named by the environment, then the environment variables, each overriding the one before.
+// Loading the library's settings: the defaults (the embedded demo database), then the INI files
+// (the system's, the user's, the one R10_SETTINGS names), then the environment variables, each
+// overriding the one before.
 // The keys and variables the plant database also reads are taken from its own constants.
 #include "data/Configuracao.h"
 
 #include "data/Instalacao.h"
 #include "data/LogNotificacoes.h"
 #include "platform/db/role_password.h"
+#include "platform/db/settings_files.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,7 +24,6 @@ using db::kDemoRolePassword;
 using db::kOwnerAccount;
 using db::kRolePasswordKey;
 using db::kRolePasswordVariable;
-using db::kSettingsFileVariable;
 
 // Settings file keys and environment variables. The role password shares its key and variable
 // with the embedded plant database, so that one setting serves both sides.
@@ -118,7 +119,8 @@ void TConfiguracaoLibrary::AplicaAmbiente()
 TConfiguracaoLibrary TConfiguracaoLibrary::Carrega()
 {
     TConfiguracaoLibrary c = Padrao();
-    c.AplicaArquivo(qEnvironmentVariable(kSettingsFileVariable));
+    for (const QString& arquivo : db::settingsFiles())
+        c.AplicaArquivo(arquivo);
     c.AplicaAmbiente();
     return c;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The library's own settings: the driver and the design-time database, account and password of
 // the main connection, the password of the role TAVRO_USER and the password of the offline
-// point-of-sale account TAVRO$PDV, and the plant's time zone. They come from an INI settings file and from environment
-// variables (which win), never from code; see data/settings.md. The defaults open the embedded
-// demo database.
+// point-of-sale account TAVRO$PDV, and the plant's time zone. They come from INI settings files
+// and from environment variables (which win), never from code; see data/settings.md. The
+// defaults open the embedded demo database.
 
 #include <QString>
 #include <QTimeZone>
@@ -17,7 +17,9 @@ struct TConfiguracaoLibrary {
     QString SenhaPDV;    // password of the account TAVRO$PDV
     QString FusoHorario; // the plant's time zone (a time-zone database name); empty: the system's
 
-    // Defaults, then the INI file named by R10_SETTINGS, then the environment.
+    // Defaults, then the INI files in the order of db::settingsFiles() (the system's, the
+    // user's, the one R10_SETTINGS names), then the environment. Throws std::runtime_error
+    // naming the file when R10_SETTINGS names none, or a file cannot be read.
     static TConfiguracaoLibrary Carrega();
 
     // The values that open the embedded demo database: driver "SQLite", the file

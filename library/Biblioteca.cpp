@@ -209,7 +209,18 @@ QString ErroInicio() { return estado().erroInicio; }
 
 void SetObservadorEtapas(TObservadorEtapas observador) { estado().observador = std::move(observador); }
 
-void Inicia() { Inicia(TConfiguracaoLibrary::Carrega()); }
+void Inicia()
+{
+    TConfiguracaoLibrary configuracao;
+    try {
+        configuracao = TConfiguracaoLibrary::Carrega();
+    } catch (const std::exception& ex) {
+        // A settings file that cannot be read: every export reports it.
+        estado().erroInicio = QString::fromUtf8(ex.what());
+        throw;
+    }
+    Inicia(configuracao);
+}
 
 void Inicia(const TConfiguracaoLibrary& configuracao)
 {

@@ -1,6 +1,8 @@
-// The role password of the embedded plant database, from the environment, the settings file or
+// The role password of the embedded plant database, from the environment, the settings files or
 // the demo default.
 #include "settings.h"
+
+#include "platform/db/settings_files.h"
 
 #include <QSettings>
 
@@ -11,14 +13,15 @@ QString rolePassword()
     const QString fromEnv = qEnvironmentVariable(kRolePasswordVariable);
     if (!fromEnv.isEmpty())
         return fromEnv;
-    const QString file = qEnvironmentVariable(kSettingsFileVariable);
-    if (!file.isEmpty()) {
+    // The last file that sets it wins, as for the data module's settings.
+    QString fromFile;
+    for (const QString& file : db::settingsFiles()) {
         const QSettings ini(file, QSettings::IniFormat);
         const QString v = ini.value(QString::fromLatin1(kRolePasswordKey)).toString();
         if (!v.isEmpty())
-            return v;
+            fromFile = v;
     }
-    return QString::fromLatin1(kDemoRolePassword);
+    return fromFile.isEmpty() ? QString::fromLatin1(kDemoRolePassword) : fromFile;
 }
 
 } // namespace plantdb

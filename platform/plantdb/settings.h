@@ -2,8 +2,8 @@
 // Settings of the embedded plant database: the password of the role TAVRO_USER.
 //
 // The password is read, in this order, from the environment variable R10_TAVRO_USER_PASSWORD,
-// from the key "Database/RolePassword" of the INI file named by the environment variable
-// R10_SETTINGS, and otherwise it is the demo default kDemoRolePassword. A demo database built
+// from the key "Database/RolePassword" of the settings files (db::settingsFiles(): the last
+// that sets it), and otherwise it is the demo default kDemoRolePassword. A demo database built
 // with one password accepts SET ROLE only with that password; the database itself keeps a
 // salted hash of it, never the password.
 
@@ -19,7 +19,8 @@ using db::kRolePasswordKey;
 using db::kRolePasswordVariable;
 using db::kSettingsFileVariable;
 
-// The role password from the settings (see above).
+// The role password from the settings (see above). Throws std::runtime_error when a settings
+// file cannot be read (db::settingsFiles()).
 QString rolePassword();
 
 // The account that owns the plant's schemas: it may change tables and read them without the

@@ -3,11 +3,19 @@
 // reaches the statement record or an error text.
 #include "data/U_Global_Library.h"
 #include "platform/db/query.h"
+#include "platform/db/settings_files.h"
+#include "platform/plantdb/settings.h"
 #include "recording_driver.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -335,4 +343,99 @@ TEST(LibrarySettings, FileThenEnvironmentOverDemoDefaults)
 
     for (const char* v : variaveis)
         qunsetenv(v);
+}
+
+// The settings files in their order: the system's, the user's (XDG config folder), the one
+// R10_SETTINGS names; each replaces the keys the earlier ones set, and the environment wins over
+// all. The embedded database's role password follows the same files.
+TEST(LibrarySettings, SystemThenUserThenNamedFileThenEnvironment)
+{
+    const char* variaveis[] = {"R10_SETTINGS",    "R10_DB_DRIVER",           "R10_DB_NAME",     "R10_DB_USER",
+                               "R10_DB_PASSWORD", "R10_TAVRO_USER_PASSWORD", "R10_PDV_PASSWORD"};
+    for (const char* v : variaveis)
+        qunsetenv(v);
+    const QByteArray configAntes = qgetenv("XDG_CONFIG_HOME");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto escreve = [&](const QString& caminho, const QByteArray& texto) {
+        QDir().mkpath(QFileInfo(caminho).path());
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(texto);
+    };
+    const QString sistema = dir.filePath("etc/r10/r10.ini");
+    const QString usuario = dir.filePath("config/r10/r10.ini");
+    const QString nomeado = dir.filePath("outro.ini");
+    escreve(sistema, "[Database]\nName=sistema.db\nUser=SISTEMA\nPassword=s1\nRolePassword=ROLESIS\n");
+    escreve(usuario, "[Database]\nUser=USUARIO\nPassword=u1\n");
+    escreve(nomeado, "[Database]\nPassword=n1\n");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("config")));
+
+    EXPECT_EQ(db::settingsFiles(sistema), QStringList({sistema, usuario}));
+    EXPECT_EQ(db::settingsFiles(dir.filePath("nenhum.ini")), QStringList({usuario})) << "a missing system file";
+    qputenv("R10_SETTINGS", QFile::encodeName(nomeado));
+    EXPECT_EQ(db::settingsFiles(sistema), QStringList({sistema, usuario, nomeado}));
+
+    // The real order through the library's settings, with the user's and the named file (the
+    // system's path is fixed; its place in the order is the first, as above).
+    TConfiguracaoLibrary c = TConfiguracaoLibrary::Padrao();
+    for (const QString& f : db::settingsFiles(sistema))
+        c.AplicaArquivo(f);
+    c.AplicaAmbiente();
+    EXPECT_EQ(c.Database, "sistema.db");
+    EXPECT_EQ(c.UserName, "USUARIO");
+    EXPECT_EQ(c.Password, "n1");
+    EXPECT_EQ(c.SenhaRole, "ROLESIS");
+    const TConfiguracaoLibrary carregada = TConfiguracaoLibrary::Carrega();
+    EXPECT_EQ(carregada.UserName, "USUARIO");
+    EXPECT_EQ(carregada.Password, "n1");
+    qputenv("R10_DB_PASSWORD", "ambiente");
+    EXPECT_EQ(TConfiguracaoLibrary::Carrega().Password, "ambiente");
+
+    escreve(usuario, "[Database]\nRolePassword=ROLEUSU\n");
+    EXPECT_EQ(TConfiguracaoLibrary::Carrega().SenhaRole, "ROLEUSU");
+    EXPECT_EQ(plantdb::rolePassword(), "ROLEUSU");
+
+    for (const char* v : variaveis)
+        qunsetenv(v);
+    if (configAntes.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", configAntes);
+}
+
+// A settings file that R10_SETTINGS names but is not there, or that cannot be read as a settings
+// file, stops the run with the file's name; nothing falls back to the demo plant.
+TEST(LibrarySettings, NamedFileMissingOrUnusableIsAnError)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pasta = dir.filePath("uma-pasta.ini");
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    struct Caso {
+        const char* nome;
+        QString arquivo;
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {"a mistyped path", dir.filePath("r10.inii"), "não existe"},
+        {"a folder", pasta, "não é um arquivo comum"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        qputenv("R10_SETTINGS", QFile::encodeName(caso.arquivo));
+        for (const auto& carrega : std::vector<std::function<void()>>{[] { TConfiguracaoLibrary::Carrega(); },
+                                                                      [] { plantdb::rolePassword(); }}) {
+            try {
+                carrega();
+                ADD_FAILURE() << "no error";
+            } catch (const std::runtime_error& e) {
+                const QString texto = QString::fromUtf8(e.what());
+                EXPECT_TRUE(texto.contains(caso.arquivo) && texto.contains(QString::fromUtf8(caso.mensagem)) &&
+                            texto.contains("R10_SETTINGS"))
+                    << e.what();
+            }
+        }
+    }
+    qunsetenv("R10_SETTINGS");
 }

@@ -199,6 +199,23 @@ TEST_F(Biblioteca, SemQApplicationOInicioFalhaEAsExportacoesDizemPorque)
     EXPECT_NE(R10UltimoErro(), nullptr);
 }
 
+// A settings file that R10_SETTINGS names but is not there stops the start-up (the library would
+// otherwise run on other settings than the site's); every export then names the file.
+TEST_F(Biblioteca, ArquivoDeConfiguracaoInexistenteImpedeOInicio)
+{
+    const QByteArray antes = qgetenv("R10_SETTINGS");
+    qputenv("R10_SETTINGS", "/nao/existe/r10.ini");
+    EXPECT_THROW(biblioteca::Inicia(), std::runtime_error);
+    EXPECT_EQ(biblioteca::Estado(), biblioteca::TEstado::NaoIniciada);
+    DBSyncXE(0, 0, "");
+    ASSERT_NE(R10UltimoErro(), nullptr);
+    EXPECT_NE(std::string(R10UltimoErro()).find("/nao/existe/r10.ini"), std::string::npos) << R10UltimoErro();
+    if (antes.isNull())
+        qunsetenv("R10_SETTINGS");
+    else
+        qputenv("R10_SETTINGS", antes);
+}
+
 TEST_F(Biblioteca, EmpresaDaSessaoDefaultCompanyESetEmpresa)
 {
     inicia();
