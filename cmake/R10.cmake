@@ -16,6 +16,7 @@ function(r10_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   r10_target_settings(${name})
+  set_property(GLOBAL APPEND PROPERTY R10_ALVOS_PRODUTO ${name}) # hardened (cmake/Hardening.cmake)
 endfunction()
 
 function(r10_target_settings name)
