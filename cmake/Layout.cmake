@@ -16,11 +16,5 @@ foreach(dir CMAKE_INSTALL_BINDIR CMAKE_INSTALL_LIBDIR CMAKE_INSTALL_DATADIR CMAK
   endif()
 endforeach()
 
-# The manual page r10(1) is made from the program's help by Debian's help2man.
-find_program(R10_HELP2MAN help2man)
-if(R10_HELP2MAN)
-  set(R10_MAN ON)
-else()
-  set(R10_MAN OFF)
-  message(STATUS "r10(1) manual page: not made (help2man not found; scripts/setup.sh installs it)")
-endif()
+# The manual page r10(1) is made from the program's help (packaging/manual.sh).
+set(R10_MAN ON)

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Apache-2.0 */
 /* The export list of the R10 report library (libr10_registro_ph.so): the four functions the
  * plant system calls, and one more that tells a host why the last call failed.
  *

@@ -108,22 +108,33 @@ QString caminho(const char* pasta, const char* arquivo)
     return QDir::cleanPath(QString::fromUtf8(pasta) + u'/' + QString::fromUtf8(arquivo));
 }
 
-// What an installation holds, relative to its prefix.
-std::set<QString> arquivosEsperados()
+// What an installation holds, relative to its prefix; `etc` is where the settings example goes
+// (under the prefix, or /etc for the package). The -dev files only with `dev`.
+std::set<QString> arquivosEsperados(const QString& etc = QStringLiteral("etc"), bool dev = true)
 {
     std::set<QString> r = {
         caminho(R10_DIR_BIN, "r10"),
         caminho(R10_DIR_PLUGIN, "libr10_registro_ph.so"),
-        caminho(R10_DIR_INCLUDE, "R10RegistroPH.h"),
         caminho(R10_DIR_DADOS, "oracle/01_schemas.sql"),
         caminho(R10_DIR_DADOS, "oracle/02_tables.sql"),
         caminho(R10_DIR_DADOS, "oracle/03_grants.sql"),
         caminho(R10_DIR_DADOS, "oracle/tavro_clausula_in.sql"),
-        caminho(R10_DIR_DOC, "README.md"),
-        caminho(R10_DIR_DOC, "settings.md"),
-        caminho(R10_DIR_DOC, "plant_database.md"),
+        caminho(R10_DIR_DATAROOT, "doc/r10/guia.md.gz"),
+        caminho(R10_DIR_DATAROOT, "doc/r10/plant_database.md"),
+        caminho(R10_DIR_DATAROOT, "doc/r10/copyright"),
+        caminho(R10_DIR_DATAROOT, "doc/r10/changelog.gz"),
         caminho(R10_DIR_DATAROOT, "bash-completion/completions/r10"),
+        caminho(R10_DIR_DATAROOT, "applications/r10.desktop"),
+        caminho(R10_DIR_DATAROOT, "icons/hicolor/scalable/apps/r10.svg"),
+        caminho(R10_DIR_DATAROOT, "lintian/overrides/r10"),
+        etc + QStringLiteral("/r10/r10.ini"),
     };
+    if (dev) {
+        for (const char* f : {"doc/r10-dev/copyright", "doc/r10-dev/changelog.gz", "pkgconfig/r10.pc",
+                              "cmake/r10/r10-config.cmake", "cmake/r10/r10-config-version.cmake"})
+            r.insert(caminho(R10_DIR_DATAROOT, f));
+        r.insert(caminho(R10_DIR_INCLUDE, "R10RegistroPH.h"));
+    }
     if (R10_COM_MAN)
         r.insert(caminho(R10_DIR_MAN, "man1/r10.1.gz"));
     return r;
@@ -214,24 +225,48 @@ TEST_F(Instalacao, ArquivosDaArvoreSemCaminhoDoBuild)
                           {}, ambienteC());
     EXPECT_TRUE(so.out.contains(QStringLiteral("Library soname: [libr10_registro_ph.so]"))) << qPrintable(so.out);
 
-    // The moved program tells its version; the manual page and the completion are r10's.
+    // The moved program tells its version; the completion is r10's.
     const Saida v = rodaInstalado(s_prefixo + u'/' + caminho(R10_DIR_BIN, "r10"), {QStringLiteral("--version")},
                                   s_dir->path(), s_dir->path());
     EXPECT_EQ(v.code, 0) << qPrintable(v.err);
     EXPECT_TRUE(v.out.contains(QStringLiteral(R10_VERSAO_PROJETO))) << qPrintable(v.out);
-    if (R10_COM_MAN) {
-        const Saida man = roda(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("zcat \"$0\""),
-                                                      s_prefixo + u'/' + caminho(R10_DIR_MAN, "man1/r10.1.gz")});
-        EXPECT_TRUE(man.out.startsWith(QStringLiteral(".\\\"")) && man.out.contains(QStringLiteral("\n.TH R10 \"1\"")))
-            << qPrintable(man.out.left(300));
-        EXPECT_TRUE(man.out.contains(QStringLiteral("grafico"))) << "the commands are in the manual";
-        EXPECT_TRUE(man.out.contains(QStringLiteral(".SS r10 qualidade")) &&
-                    man.out.contains(QStringLiteral("--assinatura-ultima-pagina")))
-            << "and each command's options";
-    }
     QFile completar(s_prefixo + u'/' + caminho(R10_DIR_DATAROOT, "bash-completion/completions/r10"));
     ASSERT_TRUE(completar.open(QIODevice::ReadOnly));
     EXPECT_TRUE(completar.readAll().contains("complete ")) << "a bash completion script";
+}
+
+// The manual page: every section once, each command's options, and as man shows it, under C
+// and under pt_BR, no warning of roff and no line past 80 columns.
+TEST_F(Instalacao, ManualComAsSecoesSemAvisosEm80Colunas)
+{
+    if (!R10_COM_MAN)
+        GTEST_SKIP() << "no manual page in this build";
+    const QString pagina = s_prefixo + u'/' + caminho(R10_DIR_MAN, "man1/r10.1.gz");
+    const Saida fonte = roda(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("zcat \"$0\""), pagina});
+    ASSERT_EQ(fonte.code, 0) << qPrintable(fonte.err);
+    EXPECT_TRUE(fonte.out.startsWith(QStringLiteral(".TH R10 1 "))) << qPrintable(fonte.out.left(200));
+    for (const char* secao : {"NOME", "SINOPSE", "DESCRIÇÃO", "OPÇÕES", "STATUS DE SAÍDA", "ARQUIVOS", "AMBIENTE",
+                              "EXEMPLOS", "VEJA TAMBÉM"})
+        EXPECT_EQ(fonte.out.count(QStringLiteral("\n.SH %1\n").arg(QString::fromUtf8(secao))), 1) << secao;
+    EXPECT_TRUE(fonte.out.contains(QStringLiteral(".SS \"r10 qualidade\"")) &&
+                fonte.out.contains(QStringLiteral("\\-\\-assinatura\\-ultima\\-pagina")))
+        << "each command's options";
+
+    for (const char* idioma : {"C", "pt_BR.UTF-8"}) {
+        SCOPED_TRACE(idioma);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LANG"), QString::fromLatin1(idioma));
+        env.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(idioma));
+        env.insert(QStringLiteral("MANWIDTH"), QStringLiteral("80"));
+        env.remove(QStringLiteral("MAN_KEEP_FORMATTING"));
+        const Saida man =
+            roda(QStringLiteral("man"), {QStringLiteral("--warnings"), QStringLiteral("-l"), pagina}, {}, env);
+        EXPECT_EQ(man.code, 0);
+        EXPECT_EQ(man.err, QString()) << "roff's warnings";
+        EXPECT_TRUE(man.out.contains(QStringLiteral("STATUS DE SA"))) << qPrintable(man.out.left(300));
+        for (const QString& linha : man.out.split(u'\n'))
+            EXPECT_LE(linha.size(), 80) << qPrintable(linha);
+    }
 }
 
 TEST_F(Instalacao, PdfDoPrefixoMovidoComBancoNaPastaDoUsuario)
@@ -301,8 +336,117 @@ TEST_F(Instalacao, HospedeiroCarregaOPluginMovido)
     EXPECT_EQ(dlclose(h), 0);
 }
 
-// The Debian package: its control fields, Depends from the shared libraries, its files under
-// /usr, and the demo from the files extracted into a clean folder.
+// A host program written in C builds against the installed -dev files (pkg-config, or CMake's
+// find_package) and loads the plug-in from the folder they name, in the moved tree: every export
+// answers (without a QApplication each says so), as hospedeiro_c reports them.
+TEST_F(Instalacao, HospedeiroCCompiladoPeloPkgConfigEPeloCMake)
+{
+    ASSERT_FALSE(s_prefixo.isEmpty());
+    // pkg-config's flags are words for the shell: the tree is reached through a link without the
+    // space of its folder's name.
+    const QString ligacao = s_dir->filePath(QStringLiteral("ligacao"));
+    ASSERT_TRUE(QFile::link(s_prefixo, ligacao));
+    const QString fonte = QStringLiteral(R10_FONTE "/tests/library/hospedeiro_c.c");
+    const QString pasta = pastaNova(QStringLiteral("hospedeiro"));
+    const QString pluginMovido =
+        QFileInfo(s_prefixo + u'/' + caminho(R10_DIR_PLUGIN, "libr10_registro_ph.so")).canonicalFilePath();
+
+    auto confereHospedeiro = [&](const QString& programa, const QString& plugin) {
+        EXPECT_EQ(QFileInfo(plugin).canonicalFilePath(), pluginMovido) << qPrintable(plugin);
+        const Saida h = roda(programa, {plugin, QStringLiteral("sem-aplicacao")}, pasta, ambienteC());
+        EXPECT_EQ(h.code, 0) << qPrintable(h.out + h.err);
+        EXPECT_TRUE(h.out.startsWith(QStringLiteral("carregada\nDBSyncXE: "))) << qPrintable(h.out);
+        EXPECT_TRUE(h.out.contains(QStringLiteral("\nLibExit: "))) << qPrintable(h.out);
+    };
+
+    QProcessEnvironment env = ambienteC();
+    env.insert(QStringLiteral("PKG_CONFIG_PATH"), ligacao + u'/' + caminho(R10_DIR_DATAROOT, "pkgconfig"));
+    const Saida pkg =
+        roda(QStringLiteral("sh"),
+             {QStringLiteral("-c"),
+              QStringLiteral("cc $(pkg-config --cflags r10) \"$0\" -o hospedeiro -ldl && "
+                             "printf '%s/libr10_registro_ph.so' \"$(pkg-config --variable=plugindir r10)\""),
+              fonte},
+             pasta, env);
+    ASSERT_EQ(pkg.code, 0) << qPrintable(pkg.out + pkg.err);
+    confereHospedeiro(pasta + QStringLiteral("/hospedeiro"), pkg.out);
+
+    const QString projeto = pastaNova(QStringLiteral("hospedeiro-cmake"));
+    QFile lista(projeto + QStringLiteral("/CMakeLists.txt"));
+    ASSERT_TRUE(lista.open(QIODevice::WriteOnly));
+    lista.write("cmake_minimum_required(VERSION 3.25)\nproject(hospedeiro C)\nfind_package(r10 REQUIRED)\n"
+                "add_executable(hospedeiro " +
+                QFile::encodeName(fonte) +
+                ")\ntarget_link_libraries(hospedeiro PRIVATE r10::cabecalho ${CMAKE_DL_LIBS})\n"
+                "file(WRITE ${CMAKE_BINARY_DIR}/plugin.txt \"${R10_PLUGIN}\")\n");
+    lista.close();
+    const QString build = projeto + QStringLiteral("/build");
+    const Saida configura = roda(QStringLiteral(R10_CMAKE),
+                                 {QStringLiteral("-S"), projeto, QStringLiteral("-B"), build,
+                                  QStringLiteral("-DCMAKE_PREFIX_PATH=") + s_prefixo},
+                                 {}, env);
+    ASSERT_EQ(configura.code, 0) << qPrintable(configura.out + configura.err);
+    const Saida compila = roda(QStringLiteral(R10_CMAKE), {QStringLiteral("--build"), build}, {}, env);
+    ASSERT_EQ(compila.code, 0) << qPrintable(compila.out + compila.err);
+    QFile plugin(build + QStringLiteral("/plugin.txt"));
+    ASSERT_TRUE(plugin.open(QIODevice::ReadOnly));
+    confereHospedeiro(build + QStringLiteral("/hospedeiro"), QString::fromUtf8(plugin.readAll()));
+}
+
+// The version grows with every commit, in Debian's order (a later build installs over an earlier
+// one as an upgrade), and this build is the version of its checkout.
+TEST(Versao, CresceACadaCommit)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto versao = [](const QString& fonte, const QStringList& extra = {}) {
+        const Saida s = roda(QStringLiteral(R10_CMAKE),
+                             extra + QStringList{QStringLiteral("-DR10_FONTE=") + fonte, QStringLiteral("-P"),
+                                                 QStringLiteral(R10_FONTE "/cmake/Versao.cmake")});
+        EXPECT_EQ(s.code, 0) << qPrintable(s.err);
+        return s.out.trimmed();
+    };
+    auto maior = [](const QString& a, const QString& b) {
+        return roda(QStringLiteral("dpkg"), {QStringLiteral("--compare-versions"), a, QStringLiteral("gt"), b}).code ==
+               0;
+    };
+    EXPECT_EQ(versao(QStringLiteral(R10_FONTE)), QStringLiteral(R10_VERSAO_PROJETO));
+
+    // A new history: each commit a later version, 0.1.9 before 0.1.10.
+    const QString repo = dir.filePath(QStringLiteral("repo"));
+    ASSERT_TRUE(QDir().mkpath(repo));
+    QProcessEnvironment env = ambienteC();
+    for (const char* v : {"GIT_AUTHOR_NAME", "GIT_COMMITTER_NAME"})
+        env.insert(QString::fromLatin1(v), QStringLiteral("Teste"));
+    for (const char* v : {"GIT_AUTHOR_EMAIL", "GIT_COMMITTER_EMAIL"})
+        env.insert(QString::fromLatin1(v), QStringLiteral("teste@planta.invalid"));
+    ASSERT_EQ(roda(QStringLiteral("git"), {QStringLiteral("init"), QStringLiteral("-q"), repo}, {}, env).code, 0);
+    EXPECT_EQ(versao(repo), QStringLiteral("0.1.0")) << "no commit yet";
+    QString anterior;
+    for (int i = 1; i <= 10; ++i) {
+        ASSERT_EQ(roda(QStringLiteral("git"),
+                       {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("--allow-empty"),
+                        QStringLiteral("-m"), QStringLiteral("commit %1").arg(i)},
+                       repo, env)
+                      .code,
+                  0);
+        const QString atual = versao(repo);
+        EXPECT_EQ(atual, QStringLiteral("0.1.%1").arg(i));
+        if (!anterior.isEmpty()) {
+            EXPECT_TRUE(maior(atual, anterior)) << qPrintable(atual) << " > " << qPrintable(anterior);
+        }
+        anterior = atual;
+    }
+
+    // A source tree without history takes the count it is given.
+    const QString semGit = dir.filePath(QStringLiteral("sem-git"));
+    ASSERT_TRUE(QDir().mkpath(semGit));
+    EXPECT_EQ(versao(semGit, {QStringLiteral("-DR10_REVISAO=240")}), QStringLiteral("0.1.240"));
+}
+
+// The Debian packages: their control fields, Depends from the shared libraries, their files
+// under /usr (and the settings example in /etc), the version of this build, and the demo from
+// the files extracted into a clean folder.
 TEST(Pacote, DebComDependenciasArquivosEDemo)
 {
     QTemporaryDir dir;
@@ -312,24 +456,42 @@ TEST(Pacote, DebComDependenciasArquivosEDemo)
                           kBuild + QStringLiteral("/CPackConfig.cmake"), QStringLiteral("-B"), dir.path()});
     ASSERT_EQ(c.code, 0) << qPrintable(c.out + c.err);
     const QString arquitetura = roda(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")}).out.trimmed();
-    const QString deb =
-        dir.filePath(QStringLiteral("r10_%1_%2.deb").arg(QStringLiteral(R10_VERSAO_PROJETO), arquitetura));
-    ASSERT_TRUE(QFileInfo(deb).isFile()) << qPrintable(c.out);
-
-    auto campo = [&](const char* nome) {
-        return roda(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QString::fromLatin1(nome)}).out.trimmed();
+    auto arquivoDeb = [&](const char* pacote, const QString& arq) {
+        return dir.filePath(
+            QStringLiteral("%1_%2_%3.deb").arg(QString::fromLatin1(pacote), QStringLiteral(R10_VERSAO_PROJETO), arq));
     };
-    EXPECT_EQ(campo("Package"), QStringLiteral("r10"));
-    EXPECT_EQ(campo("Architecture"), arquitetura);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^.+ <[^ >]+@[^ >]+>$")).match(campo("Maintainer")).hasMatch())
-        << qPrintable(campo("Maintainer"));
-    const QString descricao = campo("Description");
+    // The -dev files are the same on every architecture.
+    const QString deb = arquivoDeb("r10", arquitetura), debDev = arquivoDeb("r10-dev", QStringLiteral("all"));
+    ASSERT_TRUE(QFileInfo(deb).isFile()) << qPrintable(c.out);
+    ASSERT_TRUE(QFileInfo(debDev).isFile()) << qPrintable(c.out);
+
+    auto campo = [&](const QString& arquivo, const char* nome) {
+        return roda(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), arquivo, QString::fromLatin1(nome)})
+            .out.trimmed();
+    };
+    EXPECT_EQ(campo(deb, "Package"), QStringLiteral("r10"));
+    EXPECT_EQ(campo(debDev, "Package"), QStringLiteral("r10-dev"));
+    for (const QString& d : {deb, debDev}) {
+        EXPECT_EQ(campo(d, "Version"), QStringLiteral(R10_VERSAO_PROJETO));
+        EXPECT_EQ(campo(d, "Architecture"), d == deb ? arquitetura : QStringLiteral("all"));
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^.+ <[^ >]+@[^ >]+>$")).match(campo(d, "Maintainer")).hasMatch())
+            << qPrintable(campo(d, "Maintainer"));
+        // Debian's policy: the synopsis does not start with the package's name, and every line
+        // of the extended description fits 80 columns.
+        const QString descricao = campo(d, "Description");
+        EXPECT_FALSE(descricao.startsWith(QStringLiteral("r10"), Qt::CaseInsensitive)) << qPrintable(descricao);
+        for (const QString& linha : descricao.split(u'\n'))
+            EXPECT_LE(linha.size(), 80) << qPrintable(linha);
+    }
+    EXPECT_EQ(campo(debDev, "Depends"), QStringLiteral("r10 (= %1)").arg(QStringLiteral(R10_VERSAO_PROJETO)));
+    const QString descricao = campo(deb, "Description");
     EXPECT_TRUE(descricao.contains(QStringLiteral("Registro de pH em Meias Carcaças"))) << qPrintable(descricao);
     EXPECT_TRUE(descricao.contains(QStringLiteral("The report library"))) << qPrintable(descricao);
+    EXPECT_EQ(descricao.contains(QStringLiteral("não tem o driver Oracle")), !R10_COM_ORACLE) << qPrintable(descricao);
 
     // Depends: the packages of the libraries the program and the plug-in link, with versions.
     std::set<QString> pacotes;
-    for (const QString& d : campo("Depends").split(u',', Qt::SkipEmptyParts))
+    for (const QString& d : campo(deb, "Depends").split(u',', Qt::SkipEmptyParts))
         pacotes.insert(d.trimmed().section(u' ', 0, 0));
     std::set<QString> esperados = {QStringLiteral("libc6"),          QStringLiteral("libstdc++6"),
                                    QStringLiteral("libqt6core6"),    QStringLiteral("libqt6gui6"),
@@ -338,19 +500,38 @@ TEST(Pacote, DebComDependenciasArquivosEDemo)
     if (R10_COM_ORACLE)
         esperados.insert(QStringLiteral("libodpic4"));
     for (const QString& p : esperados)
-        EXPECT_TRUE(pacotes.count(p)) << "Depends lacks " << qPrintable(p) << ": " << qPrintable(campo("Depends"));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("libqt6core6 \\(>= 6[.0-9]*\\)")).match(campo("Depends")).hasMatch())
-        << qPrintable(campo("Depends"));
+        EXPECT_TRUE(pacotes.count(p)) << "Depends lacks " << qPrintable(p) << ": " << qPrintable(campo(deb, "Depends"));
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("libqt6core6 \\(>= 6[.0-9]*\\)")).match(campo(deb, "Depends")).hasMatch())
+        << qPrintable(campo(deb, "Depends"));
     EXPECT_EQ(pacotes.count(QStringLiteral("libodpic4")), R10_COM_ORACLE ? 1u : 0u);
 
-    // The files, all under /usr, as the installation lays them out.
+    // The settings example is a conffile; no maintainer script (the plug-in's folder is private:
+    // nothing for ldconfig to do).
+    const QString controle = dir.filePath(QStringLiteral("controle"));
+    ASSERT_EQ(roda(QStringLiteral("dpkg-deb"), {QStringLiteral("-e"), deb, controle}).code, 0);
+    QFile conffiles(controle + QStringLiteral("/conffiles"));
+    ASSERT_TRUE(conffiles.open(QIODevice::ReadOnly));
+    EXPECT_EQ(conffiles.readAll(), QByteArray("/etc/r10/r10.ini\n"));
+    for (const char* script : {"preinst", "postinst", "prerm", "postrm"})
+        EXPECT_FALSE(QFileInfo::exists(controle + u'/' + QString::fromLatin1(script))) << script;
+
+    // The files, under /usr and /etc, as the installation lays them out.
     const QString extraido = dir.filePath(QStringLiteral("raiz"));
-    const Saida x = roda(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), deb, extraido});
-    ASSERT_EQ(x.code, 0) << qPrintable(x.err);
-    std::set<QString> esperadosUsr;
-    for (const QString& f : arquivosEsperados())
-        esperadosUsr.insert(QStringLiteral("usr/") + f);
-    EXPECT_EQ(arquivos(extraido), esperadosUsr);
+    for (const QString& d : {deb, debDev}) {
+        const Saida x = roda(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), d, extraido});
+        ASSERT_EQ(x.code, 0) << qPrintable(x.err);
+    }
+    std::set<QString> esperadosRaiz;
+    for (const QString& f : arquivosEsperados(QStringLiteral("../etc")))
+        esperadosRaiz.insert(QDir::cleanPath(QStringLiteral("usr/") + f));
+    EXPECT_EQ(arquivos(extraido), esperadosRaiz);
+
+    // The changelog made from the history starts with this version.
+    const Saida changelog = roda(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("zcat \"$0\" | head -n 1"),
+                                                        extraido + QStringLiteral("/usr/share/doc/r10/changelog.gz")});
+    EXPECT_TRUE(changelog.out.startsWith(QStringLiteral("r10 (%1) ").arg(QStringLiteral(R10_VERSAO_PROJETO))))
+        << qPrintable(changelog.out);
 
     const QString home = dir.filePath(QStringLiteral("casa"));
     const QString trabalho = dir.filePath(QStringLiteral("trabalho"));

@@ -6,7 +6,7 @@
  *   sem-aplicacao         every export called once, then the process ends without dlclose
  *   sem-aplicacao-dlclose the same, then dlclose
  *   carrega               load only, end without dlclose */
-#include "library/R10RegistroPH.h"
+#include "R10RegistroPH.h" /* by its installed name, as a host built against r10-dev */
 
 #include <dlfcn.h>
 #include <stdio.h>
