@@ -30,7 +30,7 @@ lintian --display-info --pedantic --fail-on error,warning "$deb" "$dev"
 work="$(mktemp -d)"
 home="$work/casa"
 mkdir -p "$home"
-trap '$sudo_cmd apt-get purge -y -qq r10-dev r10 >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+trap '$sudo_cmd dpkg --purge r10-dev r10 >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 
 echo "== upgrade from the version before"
 revisao="${versao##*.}"
@@ -97,6 +97,6 @@ echo "package: the C host loaded $plugin and called its exports"
 echo "== remove keeps the settings, purge removes them"
 $sudo_cmd apt-get remove -y -qq r10-dev r10 >/dev/null
 [ -f /etc/r10/r10.ini ] && [ ! -e /usr/bin/r10 ] || { echo "remove did not keep /etc/r10/r10.ini"; exit 1; }
-$sudo_cmd apt-get purge -y -qq r10-dev r10 >/dev/null
+$sudo_cmd apt-get purge -y -qq r10 >/dev/null   # r10-dev has no conffile: removed is purged
 [ ! -e /etc/r10 ] || { echo "purge left /etc/r10"; exit 1; }
 echo "package: remove and purge clean"
