@@ -4,7 +4,8 @@
 # which check more), stack protector, stack clash protection, relocations read-only after
 # start-up and every symbol bound at load (relro and now). Compiler options on the program, the
 # plug-in and the static libraries they are made of (r10_library records them); tests and tools
-# are not shipped and keep their objects. Included after the folders: it needs their targets.
+# are not shipped and keep their objects. Included after the folders (by cmake/Install.cmake): it
+# needs their targets.
 set(R10_ENDURECIMENTO -fstack-protector-strong -fstack-clash-protection)
 if(NOT R10_SANITIZE)
   list(APPEND R10_ENDURECIMENTO $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-D_FORTIFY_SOURCE=2>)

@@ -6,6 +6,9 @@
 # tree: r10 finds the plug-in from its own place (data/Instalacao.h). Two components, one Debian
 # package each (cmake/Package.cmake): r10 and dev.
 
+# What is installed is built hardened.
+include(${CMAKE_CURRENT_LIST_DIR}/Hardening.cmake)
+
 install(TARGETS r10 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT r10)
 install(TARGETS r10_registro_ph LIBRARY DESTINATION ${R10_INSTALL_PLUGINDIR} COMPONENT r10 NAMELINK_SKIP)
 

@@ -16,5 +16,8 @@ foreach(dir CMAKE_INSTALL_BINDIR CMAKE_INSTALL_LIBDIR CMAKE_INSTALL_DATADIR CMAK
   endif()
 endforeach()
 
+# The version of the build (R10_VERSAO), which the program and the packages carry.
+include(${CMAKE_CURRENT_LIST_DIR}/Versao.cmake)
+
 # The manual page r10(1) is made from the program's help (packaging/manual.sh).
 set(R10_MAN ON)

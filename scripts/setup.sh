@@ -29,8 +29,7 @@ packages=(
   qt6-translations-l10n xvfb xauth xdotool openbox x11-utils
   clang-format
   tzdata locales faketime
-  dpkg-dev file            # the Debian package: Depends from the libraries
-  lintian                  # the Debian packages checked against Debian's policy
+  dpkg-dev file help2man   # the Debian package: Depends from the libraries, the man page
   libreoffice-calc-nogui   # the CSV read back as a pt-BR spreadsheet reads it
   libpdfbox2-java libactivation-java libjaxb-api-java default-jre-headless   # PDF/A-1b validation
 )
