@@ -102,7 +102,9 @@ TEST_F(OracleWithoutClient, TheCommandsReachOracleThroughTheSettings)
     env.insert(u"R10_DB_USER"_qs, u"TAVRO_ADM"_qs);
     env.insert(u"R10_DB_PASSWORD"_qs, kPassword);
     env.insert(u"R10_ORACLE_CLIENT_DIR"_qs, emptyDir.path());
-    env.insert(u"R10_SETTINGS"_qs, work.filePath(u"none.ini"_qs));
+    // No settings file but the environment's: none named, none in the user's folder.
+    env.remove(u"R10_SETTINGS"_qs);
+    env.insert(u"XDG_CONFIG_HOME"_qs, work.path());
     const QStringList commands[] = {
         {u"sql"_qs, u"SELECT 1 FROM DUAL"_qs},
         {u"pdf"_qs, u"-o"_qs, work.filePath(u"R10.pdf"_qs)},
