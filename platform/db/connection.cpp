@@ -165,7 +165,10 @@ std::shared_ptr<Driver> Connection::resolveDriver() const
         return m_driver;
     auto d = DriverRegistry::find(m_driverName);
     if (!d)
-        throw DatabaseError(QStringLiteral("Driver \"%1\" is not available").arg(m_driverName),
+        throw DatabaseError(QStringLiteral("O acesso a banco de dados \"%1\" não existe neste programa. Confira o "
+                                           "driver nas configurações do banco: SQLite, ou Ora num programa com o "
+                                           "acesso ao Oracle. (Driver \"%1\" is not available)")
+                                .arg(m_driverName),
                             DatabaseError::Kind::Connection);
     return d;
 }

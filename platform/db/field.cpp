@@ -36,9 +36,9 @@ template <typename F> auto convert(const Field& f, const DataSet& ds, F fn) -> d
     try {
         return fn(f.value());
     } catch (const std::invalid_argument& e) {
-        throw DatabaseError(
-            QStringLiteral("Valor inválido na %1: %2").arg(localDoValor(f, ds), QString::fromStdString(e.what())),
-            DatabaseError::Kind::Usage);
+        throw DatabaseError(QStringLiteral("Valor inválido na %1: %2. Confira esse dado no banco de dados.")
+                                .arg(localDoValor(f, ds), QString::fromStdString(e.what())),
+                            DatabaseError::Kind::Usage);
     }
 }
 } // namespace
@@ -71,7 +71,7 @@ void Field::setValue(const Variant& v)
     try {
         converted = coerceToField(v, m_def.type);
     } catch (const std::invalid_argument& e) {
-        throw DatabaseError(QStringLiteral("Field '%1': %2").arg(m_def.name, QString::fromStdString(e.what())),
+        throw DatabaseError(QStringLiteral("Campo '%1': %2").arg(m_def.name, QString::fromStdString(e.what())),
                             DatabaseError::Kind::Usage);
     }
     m_owner->setCurrentValue(m_index, converted);

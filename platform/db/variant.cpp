@@ -134,7 +134,9 @@ double Variant::toDouble() const
         return d;
     }
     case VarType::Bytes:
-        throw std::invalid_argument("bytes are not a number");
+        throw std::invalid_argument(QStringLiteral("um valor binário de %1 bytes não é um número")
+                                        .arg(std::get<QByteArray>(m_value).size())
+                                        .toStdString());
     default:
         return double(std::get<std::int64_t>(m_value));
     }
@@ -156,7 +158,8 @@ std::int64_t Variant::toInt64() const
     default: {
         const double d = toDouble();
         if (!(d >= -9.2e18 && d <= 9.2e18))
-            throw std::invalid_argument("number out of range");
+            throw std::invalid_argument(
+                QStringLiteral("o número %1 está fora da faixa dos inteiros").arg(d, 0, 'g', 15).toStdString());
         return static_cast<std::int64_t>(
             std::llround(d)); // the original runtime rounds half to even; llround is close enough for whole values
     }

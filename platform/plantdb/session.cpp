@@ -7,6 +7,7 @@
 #include "settings.h"
 
 #include "platform/db/oracle_dialect/oracle_session.h"
+#include "platform/db/password_mask.h"
 #include "platform/db/oracle_dialect/routines.h"
 
 #include <QByteArray>
@@ -752,6 +753,12 @@ void fnSetRole(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             sqlite3_result_null(ctx);
             return;
         }
+        // An SQLite file of another program has no role table: say so, not "no such table".
+        if (sqlite3_table_column_metadata(s->db, "main", kRoleTable, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                          nullptr) == SQLITE_ERROR) {
+            const char* file = sqlite3_db_filename(s->db, "main");
+            throw std::runtime_error(notAPlantDatabaseMessage(QString::fromUtf8(file ? file : "")).toStdString());
+        }
         Use q(*s, kRole);
         const QByteArray name = role.toUtf8();
         sqlite3_bind_text(q.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
@@ -812,6 +819,13 @@ void check(sqlite3* db, int rc)
 } // namespace
 
 QString insufficientPrivilegesMessage() { return QStringLiteral("ORA-01031: insufficient privileges"); }
+
+QString notAPlantDatabaseMessage(const QString& file)
+{
+    return QStringLiteral("O arquivo \"%1\" não é um banco de dados da planta (é um banco SQLite de outro programa). "
+                          "Confira o arquivo do banco informado.")
+        .arg(db::maskPasswords(file));
+}
 
 void registerRoutines()
 {

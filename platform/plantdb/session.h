@@ -37,5 +37,7 @@ void registerRoutines();
 
 // Texts of the errors the plant database raises.
 QString insufficientPrivilegesMessage(); // "ORA-01031: insufficient privileges"
+// An SQLite file that is no plant database (it has no role table), named as given.
+QString notAPlantDatabaseMessage(const QString& file);
 
 } // namespace plantdb

@@ -147,13 +147,21 @@ QString Translator::block(const Statement& st)
 
 namespace {
 
+// A schema version. One that cannot be read (the file locked by another program, unreadable)
+// is the driver's error: read as a value it would pass for a schema change and leave the catalog
+// empty until the next commit.
 qint64 pragmaValue(sqlite3* db, const char* sql)
 {
     sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
     qint64 v = -1;
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
-        v = sqlite3_column_int64(stmt, 0);
-    sqlite3_finalize(stmt);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW)
+            v = sqlite3_column_int64(stmt, 0);
+    }
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(stmt, sqlite3_finalize);
+    db::sqlite::check(db, rc, "schema_version");
     return v;
 }
 
@@ -179,11 +187,12 @@ ConnectionState& freshState(sqlite3* db)
     if (!inTransaction && mainData && tempData && st.dataVersionsKnown && *mainData == st.mainDataVersion &&
         *tempData == st.tempDataVersion)
         return st;
+    // read before the data versions are recorded: a failed read leaves the state as it was
+    const qint64 main = pragmaValue(db, "PRAGMA main.schema_version");
+    const qint64 temp = pragmaValue(db, "PRAGMA temp.schema_version");
     st.dataVersionsKnown = !inTransaction && mainData && tempData;
     st.mainDataVersion = mainData.value_or(0);
     st.tempDataVersion = tempData.value_or(0);
-    const qint64 main = pragmaValue(db, "PRAGMA main.schema_version");
-    const qint64 temp = pragmaValue(db, "PRAGMA temp.schema_version");
     if (main != st.schemaVersion || temp != st.tempSchemaVersion) {
         st.tables.clear();
         st.translations.clear();

@@ -74,8 +74,9 @@ const std::vector<CatalogColumn>* Translator::tableColumns(const QString& sqlNam
         std::vector<CatalogColumn> cols;
         sqlite3_stmt* stmt = nullptr;
         const QByteArray q = QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdent(sqlName)).toUtf8();
-        if (sqlite3_prepare_v2(m_db, q.constData(), -1, &stmt, nullptr) == SQLITE_OK) {
-            while (sqlite3_step(stmt) == SQLITE_ROW) {
+        int rc = sqlite3_prepare_v2(m_db, q.constData(), -1, &stmt, nullptr);
+        if (rc == SQLITE_OK) {
+            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
                 CatalogColumn c;
                 c.sqlName = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
                 c.name = c.sqlName.toUpper();
@@ -84,7 +85,10 @@ const std::vector<CatalogColumn>* Translator::tableColumns(const QString& sqlNam
                 cols.push_back(c);
             }
         }
-        sqlite3_finalize(stmt);
+        const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(stmt, sqlite3_finalize);
+        // Only an answer is kept: a schema that could not be read (the file locked by another
+        // program) is the driver's error now, not a missing table for the rest of the session.
+        db::sqlite::check(m_db, rc, "table_info");
         it = st.tables.insert(key, cols.empty() ? std::nullopt : std::optional(cols));
     }
     return it->has_value() ? &**it : nullptr;

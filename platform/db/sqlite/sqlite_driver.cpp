@@ -14,6 +14,45 @@
 
 namespace db::sqlite {
 
+QString errorMessage(int rc, const QString& file, const QString& sqliteText)
+{
+    const QString f = maskPasswords(file);
+    QString text;
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        text = QStringLiteral("O banco de dados \"%1\" está em uso por outro programa. Tente de novo em instantes.");
+        break;
+    case SQLITE_NOTADB:
+        text = QStringLiteral("O arquivo \"%1\" não é um banco de dados. Confira o arquivo do banco informado.");
+        break;
+    case SQLITE_CORRUPT:
+        text = QStringLiteral("O banco de dados \"%1\" está danificado. Use a última cópia de segurança e "
+                              "chame o suporte técnico.");
+        break;
+    case SQLITE_CANTOPEN:
+        text = QStringLiteral("Não foi possível abrir o banco de dados \"%1\". Confira se o arquivo existe e se há "
+                              "permissão para lê-lo e gravá-lo.");
+        break;
+    case SQLITE_READONLY:
+        text = QStringLiteral("O banco de dados \"%1\" não pode ser gravado. Confira a permissão de gravação do "
+                              "arquivo e da sua pasta.");
+        break;
+    case SQLITE_FULL:
+        text = QStringLiteral("O disco do banco de dados \"%1\" está cheio. Libere espaço e tente de novo.");
+        break;
+    case SQLITE_IOERR:
+        text = QStringLiteral("Erro de leitura ou gravação no banco de dados \"%1\". Confira o disco e tente de novo.");
+        break;
+    default:
+        return sqliteText;
+    }
+    text = text.arg(f.isEmpty() ? QStringLiteral("(em memória)") : f);
+    if (!sqliteText.isEmpty())
+        text += QStringLiteral(" (SQLite: %1)").arg(sqliteText);
+    return text;
+}
+
 void check(sqlite3* db, int rc, const char* what)
 {
     if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE)
@@ -21,7 +60,9 @@ void check(sqlite3* db, int rc, const char* what)
     QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     if (msg.isEmpty())
         msg = QString::fromUtf8(what);
-    throw DatabaseError(msg, DatabaseError::Kind::Statement, rc);
+    const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
+    throw DatabaseError(errorMessage(rc, file ? QString::fromUtf8(file) : QString(), msg),
+                        DatabaseError::Kind::Statement, rc);
 }
 
 ColumnInfo columnInfoFromDeclType(const QString& declType)
@@ -355,9 +396,7 @@ std::unique_ptr<DriverSession> SqliteDriver::open(const QString& database, const
     const int rc = sqlite3_open_v2(database.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         // The name is quoted masked: a settings text without line breaks ends up whole in it.
-        const QString msg =
-            QStringLiteral("Não foi possível abrir o banco de dados \"%1\": %2")
-                .arg(maskPasswords(database), QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+        const QString msg = errorMessage(rc, database, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
         sqlite3_close_v2(db);
         throw DatabaseError(msg, DatabaseError::Kind::Connection, rc);
     }

@@ -78,7 +78,14 @@ private:
 // null for sessions of other drivers.
 sqlite3* sqliteHandle(DriverSession& session);
 
-// Throws DatabaseError with SQLite's message when rc is not OK/ROW/DONE.
+// The one place where SQLite's failures become what a user reads: a file locked by another
+// program, not a database, damaged, unopenable, read-only, on a full disk or unreadable gives
+// a Portuguese text naming `file` and what to do, SQLite's own text after it for the
+// technician; any other failure (a statement's) keeps SQLite's text.
+QString errorMessage(int rc, const QString& file, const QString& sqliteText);
+
+// Throws DatabaseError with errorMessage() for the connection's file when rc is not
+// OK/ROW/DONE.
 void check(sqlite3* db, int rc, const char* what);
 
 } // namespace db::sqlite

@@ -343,7 +343,38 @@ TEST(ClientDataSetMemory, BadStoredValueNamesColumnAndRow)
         FAIL() << "a text pH was read as a number";
     } catch (const DatabaseError& e) {
         EXPECT_EQ(e.message(), u"Valor inválido na coluna VALOR_PH, registro 2 (ID_REGISTRO_ABATE = 4712): 'abc' não é "
-                               u"um número válido"_qs);
+                               u"um número válido. Confira esse dado no banco de dados."_qs);
+    }
+}
+
+// Values that cannot be read as asked say which value and what to do, in Portuguese.
+TEST(ClientDataSetMemory, UnreadableValuesSayWhatTheyAre)
+{
+    struct Case {
+        Variant stored;
+        std::function<void(const Field&)> read;
+        QString says;
+    };
+    const Case cases[] = {
+        {Variant::fromBytes(QByteArray(3, '\x01')), [](const Field& f) { f.asFloat(); },
+         u"um valor binário de 3 bytes não é um número"_qs},
+        {Variant::fromDouble(1e300), [](const Field& f) { f.asLargeInt(); },
+         u"o número 1e+300 está fora da faixa dos inteiros"_qs},
+    };
+    for (const Case& c : cases) {
+        ClientDataSet cds(u"cds"_qs);
+        cds.addFieldDef(u"V"_qs, c.stored.type() == VarType::Bytes ? FieldType::Blob : FieldType::Double);
+        cds.createDataSet();
+        cds.append();
+        cds.field(0).setValue(c.stored);
+        cds.post();
+        try {
+            c.read(cds.field(0));
+            ADD_FAILURE() << c.says.toStdString();
+        } catch (const DatabaseError& e) {
+            EXPECT_EQ(e.message(), u"Valor inválido na coluna V, registro 1: "_qs + c.says +
+                                       u". Confira esse dado no banco de dados."_qs);
+        }
     }
 }
 

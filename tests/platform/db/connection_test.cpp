@@ -127,8 +127,16 @@ TEST_F(ConnectionTest, FailingAfterConnectLeavesTheConnectionClosed)
 TEST(Connection, UnknownDriverOrMissingFileIsAConnectionError)
 {
     Connection c;
-    c.setDriverName(u"NoSuchDriver"_qs);
-    EXPECT_THROW(c.open(), DatabaseError);
+    c.setDriverName(u"Ora"_qs); // a program built without the Oracle driver
+    try {
+        c.open();
+        ADD_FAILURE() << "opened without a driver";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.kind(), DatabaseError::Kind::Connection);
+        EXPECT_TRUE(e.message().startsWith(u"O acesso a banco de dados \"Ora\" não existe neste programa. Confira "
+                                           u"o driver nas configurações do banco"_qs))
+            << e.message().toStdString();
+    }
     dbtest::TempDatabase tdb;
     auto c2 = tdb.connect();
     c2->setDatabase(tdb.dir.filePath(u"missing/x.db"_qs));

@@ -5,6 +5,12 @@
 #include "platform/db/sqlite/sqlite_driver.h"
 #include "temp_database.h"
 
+#include <QFile>
+
+#include <sqlite3.h>
+
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace db;
@@ -119,4 +125,74 @@ TEST(SqliteDriver, ServerMessagesBecomeDatabaseErrors)
     }
     q.setSql({u"SELECT 1; SELECT 2"_qs});
     EXPECT_THROW(q.open(), DatabaseError);
+}
+
+// What a user meets when the file itself is the trouble: each becomes a Portuguese text that
+// names the file and what to do, SQLite's own text after it for the technician.
+TEST(SqliteDriver, FileFailuresNameTheFileAndWhatToDo)
+{
+    struct Case {
+        const char* name;
+        std::function<QString(dbtest::TempDatabase&)> prepare; // returns the database to open
+        const char* portuguese;
+        const char* sqlite;
+    };
+    sqlite3* holder = nullptr;
+    const Case cases[] = {
+        {"locked by another program",
+         [&](dbtest::TempDatabase& t) {
+             t.exec("CREATE TABLE T (A)");
+             sqlite3_open(t.path().toUtf8().constData(), &holder);
+             sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+             return t.path();
+         },
+         "está em uso por outro programa. Tente de novo em instantes.", "database is locked"},
+        {"not a database",
+         [](dbtest::TempDatabase& t) {
+             QFile f(t.path());
+             f.open(QIODevice::WriteOnly);
+             f.write(QByteArray(8192, 'x'));
+             return t.path();
+         },
+         "não é um banco de dados. Confira o arquivo do banco informado.", "file is not a database"},
+        {"damaged",
+         [](dbtest::TempDatabase& t) {
+             t.exec("CREATE TABLE T (A TEXT); WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r "
+                    "WHERE i < 2000) INSERT INTO T SELECT hex(randomblob(50)) FROM r;");
+             QFile f(t.path());
+             f.open(QIODevice::ReadWrite);
+             f.seek(4096 * 2 + 8);
+             f.write(QByteArray(200, '\xff'));
+             return t.path();
+         },
+         "está danificado. Use a última cópia de segurança", "database disk image is malformed"},
+        {"cannot be opened", [](dbtest::TempDatabase& t) { return t.dir.filePath(u"sem-pasta/planta.db"_qs); },
+         "Não foi possível abrir o banco de dados", "unable to open database file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dbtest::TempDatabase tdb;
+        const QString file = c.prepare(tdb);
+        auto conn = tdb.connect();
+        conn->setDatabase(file);
+        try {
+            conn->open();
+            sqlite3_busy_timeout(sqlite::sqliteHandle(*conn->session()), 0);
+            Query q(conn.get());
+            q.setSql({u"SELECT COUNT(*), MAX(A) FROM T"_qs});
+            q.open();
+            ADD_FAILURE() << "no error";
+        } catch (const DatabaseError& e) {
+            const QString m = e.message();
+            EXPECT_TRUE(m.contains(u'"' + file + u'"')) << m.toStdString();
+            EXPECT_TRUE(m.contains(QString::fromUtf8(c.portuguese))) << m.toStdString();
+            EXPECT_TRUE(m.endsWith(QStringLiteral("(SQLite: %1)").arg(QString::fromUtf8(c.sqlite)))) << m.toStdString();
+        }
+        if (holder) {
+            sqlite3_close(holder);
+            holder = nullptr;
+        }
+    }
+    // an error of the statement itself keeps SQLite's words (they name what is wrong in it)
+    EXPECT_EQ(sqlite::errorMessage(SQLITE_ERROR, u"x.db"_qs, u"no such column: B"_qs), u"no such column: B"_qs);
 }
