@@ -15,6 +15,9 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QDir>
+#include <QFileInfo>
 #include <QScopeGuard>
 
 namespace {
@@ -90,6 +93,14 @@ QPrintDialog* TCF_Print_Form7::PrintDialog1(const report::Report* Report)
         FPrintDialog1 = new QPrintDialog(FPrinter.get(), this);
         FPrintDialog1->setObjectName(QStringLiteral("PrintDialog1"));
         FPrintDialog1->setOption(QAbstractPrintDialog::PrintPageRange, true);
+    } else if (Report && QPrinterInfo::availablePrinters().isEmpty()) {
+        // The dialog is kept from run to run: the file proposed follows the report of this run,
+        // in the folder the user chose last time when it still exists.
+        const QFileInfo anterior(FPrinter->outputFileName());
+        const QFileInfo proposto(report::proposedPdfFile(*Report));
+        FPrinter->setOutputFileName(!anterior.fileName().isEmpty() && anterior.dir().exists()
+                                        ? anterior.dir().filePath(proposto.fileName())
+                                        : proposto.filePath());
     }
     return FPrintDialog1;
 }

@@ -7,6 +7,7 @@
 #include "platform/ui/user_action.h"
 
 #include <QApplication>
+#include <QKeySequence>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
@@ -252,6 +253,11 @@ void TNumEdit::keyPressEvent(QKeyEvent* e)
         ui::runUserAction(window(), [&] { handled = OnKeyDown(this, e); });
         if (!self || handled)
             return;
+    }
+    // Select-all is an editing key, not a character to refuse.
+    if (e->matches(QKeySequence::SelectAll)) {
+        selectAll();
+        return;
     }
     const QChar c = TypedChar(e);
     if (c.isNull() || !FilterChar(c))

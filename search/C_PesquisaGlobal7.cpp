@@ -83,6 +83,7 @@ db::Variant TF_PesquisaGlobal7::Open(const QString& SQL, int ResultField, int De
     AbreDados();
 
     if (Style == pgWordSearch) {
+        LembraBuscaDaLista();
         B_Localiza->setVisible(true);
         Panel1->setVisible(true);
         Pesquisar1->setEnabled(true);

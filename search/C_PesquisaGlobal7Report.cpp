@@ -215,7 +215,9 @@ std::optional<QStringList> TF_PesquisaGlobal7Report::Open()
         FAtivoVisivel = !parametrosPesquisa.nomeCampoAtivo.isEmpty();
         pnlAtivo->setVisible(FAtivoVisivel);
 
+        FMarcas.clear();
         MontarConsulta();
+        LembraBuscaDaLista();
         B_Localiza->setVisible(true);
         Panel1->setVisible(true);
         Pesquisar1->setEnabled(true);
@@ -272,6 +274,7 @@ std::optional<QStringList> TF_PesquisaGlobal7Report::Open()
             resultado = QStringList();
             if (FMultipla) {
                 const int campo = ResultField + 1;
+                GuardaMarcas();
                 if (cdsMain.recordCount() == 1) {
                     cdsMain.first();
                     *resultado << cdsMain.field(campo).asString();
@@ -284,6 +287,10 @@ std::optional<QStringList> TF_PesquisaGlobal7Report::Open()
                         }
                     }
                 }
+                // rows marked before a search left them out of the list
+                for (const QString& v : std::as_const(FMarcas))
+                    if (!resultado->contains(v))
+                        *resultado << v;
             } else {
                 *resultado << cdsMain.field(ResultField).asString();
             }
@@ -348,6 +355,7 @@ void TF_PesquisaGlobal7Report::B_LocalizaClick(QObject*)
     const QString coluna = FCampoAtivo >= 0 && FCampoAtivo < cdsMain.fieldCount()
                                ? pesquisa::AspasDuplas(cdsMain.field(FCampoAtivo).name())
                                : pesquisa::AspasDuplas(Maiusculas(parametrosPesquisa.nomeCampoAtivo));
+    GuardaMarcas();
     cdsMain.close();
     query.setSql({QStringLiteral("SELECT T.*  FROM ("), parametrosPesquisa.Sql, QStringLiteral(") T "),
                   QString::fromUtf16(pesquisa::MarcadorWhere), QString::fromUtf16(pesquisa::MarcadorOrderBy)});
@@ -361,6 +369,7 @@ void TF_PesquisaGlobal7Report::B_LocalizaClick(QObject*)
     } else {
         AplicaCondicao();
     }
+    RestauraMarcas();
     if (!vAtualizandoCheck)
         ConfirmaUnico();
 }
@@ -378,6 +387,41 @@ void TF_PesquisaGlobal7Report::chkAtivosClick(QObject*)
 }
 
 void TF_PesquisaGlobal7Report::chkInativosClick(QObject* Sender) { chkAtivosClick(Sender); }
+
+void TF_PesquisaGlobal7Report::GuardaMarcas()
+{
+    // The marks live in the rows fetched: before a search fetches others, the value each row
+    // returns is remembered marked or unmarked, in the order marked.
+    if (!FMultipla || FCampoMarca < 0 || !cdsMain.active())
+        return;
+    const int campo = ResultField + 1;
+    if (campo >= cdsMain.fieldCount())
+        return;
+    for (int r = 1; r <= cdsMain.recordCount(); ++r) {
+        const db::Variant marca = cdsMain.valueAt(r, FCampoMarca);
+        const QString valor = cdsMain.valueAt(r, campo).toText();
+        const bool marcada = !marca.isEmptyOrNull() && marca.toInt64() == 1;
+        if (marcada && !FMarcas.contains(valor))
+            FMarcas << valor;
+        else if (!marcada)
+            FMarcas.removeAll(valor);
+    }
+}
+
+void TF_PesquisaGlobal7Report::RestauraMarcas()
+{
+    if (!FMultipla || FCampoMarca < 0 || FMarcas.isEmpty() || !cdsMain.active())
+        return;
+    const int campo = ResultField + 1;
+    if (campo >= cdsMain.fieldCount())
+        return;
+    const int atual = cdsMain.recNo();
+    for (int r = 1; r <= cdsMain.recordCount(); ++r)
+        if (FMarcas.contains(cdsMain.valueAt(r, campo).toText()))
+            Modelo()->Marca(r, 1);
+    if (atual > 0)
+        cdsMain.moveTo(atual);
+}
 
 bool TF_PesquisaGlobal7Report::TemLinhas() const { return cdsMain.active() && !cdsMain.isEmpty(); }
 

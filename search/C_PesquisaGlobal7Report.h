@@ -93,9 +93,13 @@ private:
     enum class Marcacao { Todos, Nenhum, Inverte };
     void Marca(Marcacao m);
     bool TemLinhas() const;
+    // Marks kept over searches: remembered before the rows are fetched again, put back after.
+    void GuardaMarcas();
+    void RestauraMarcas();
 
     bool FAtivoVisivel = false;
     int FCampoAtivo = -1;   // field index of the active-state column in cdsMain, -1 for none
     int FCampoMarca = -1;   // field index of SEL, -1 for none
     bool FMultipla = false; // the mode of the call running now
+    QStringList FMarcas;    // values of the rows marked in this call, in the order marked
 };

@@ -77,20 +77,17 @@ QString Predicado(const QString& operador, const QString& valor)
 
 QString LinhaCondicao(Caixa caixa, const QString& coluna, const QString& operador, const QString& valor)
 {
-    // Only the ASCII letters change case in the typed value; the database changes the column.
+    // The typed value changes case letter by letter as the database's Upper and Lower change the
+    // column, accented letters included: "gonçalves" in capitals finds "GONÇALVES".
     QString v = valor;
     QString expressao = AspasDuplas(coluna);
     switch (caixa) {
     case Caixa::Maiusculas:
-        for (QChar& c : v)
-            if (c >= u'a' && c <= u'z')
-                c = QChar(c.unicode() - 32);
+        v = v.toUpper();
         expressao = QStringLiteral("Upper(") + expressao + u')';
         break;
     case Caixa::Minusculas:
-        for (QChar& c : v)
-            if (c >= u'A' && c <= u'Z')
-                c = QChar(c.unicode() + 32);
+        v = v.toLower();
         expressao = QStringLiteral("Lower(") + expressao + u')';
         break;
     case Caixa::Identico:
@@ -544,6 +541,21 @@ void TPesquisaBase::AjustaColunas(int fixas, bool repartir, int minimo)
         dado += extra;
         h->resizeSection(c, h->sectionSize(c) + extra);
     }
+}
+
+void TPesquisaBase::LembraBuscaDaLista()
+{
+    // The text and case option typed for one list come back when the same list opens again; a
+    // different list (lots after destinations) starts with an empty search in capitals.
+    QStringList campos;
+    for (int i = 0; i < cdsMain.fieldCount(); ++i)
+        campos << cdsMain.field(i).name();
+    const bool outraLista = !FCamposDaBusca.isEmpty() && campos != FCamposDaBusca;
+    FCamposDaBusca = campos;
+    if (!outraLista)
+        return;
+    Word_Search->clear();
+    RadioMaiuscula->setChecked(true);
 }
 
 pesquisa::Caixa TPesquisaBase::CaixaEscolhida() const

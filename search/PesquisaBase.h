@@ -172,6 +172,10 @@ protected:
     // ends quietly; with exactly one row the window closes with OK.
     void ConfirmaUnico();
 
+    // After cdsMain opened for a call: keeps the search text and case option when the list has
+    // the columns of the last call's, clears them otherwise.
+    void LembraBuscaDaLista();
+
     // Lays the grid (and the derived window's other panels) out; called on every resize.
     virtual void Dispoe();
     // Fits the visible columns from `fixas` on to their titles and values (the first of them at
@@ -202,6 +206,7 @@ private:
 
     QTableView* FGrade = nullptr;
     pesquisa::ModeloGrade* FModelo = nullptr;
+    QStringList FCamposDaBusca; // the columns of the list the search text was typed for
     int FAlturaBarra;
     int FOuvinte = 0;
     std::function<void()> FAjuste;

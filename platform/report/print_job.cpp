@@ -5,6 +5,7 @@
 #include "renderer.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -36,8 +37,10 @@ QString proposedPdfFile(const Report& report)
     name = name.trimmed();
     if (name.isEmpty())
         name = QStringLiteral("Report");
+    // The documents folder when the user has one; else the home folder, which exists: a file
+    // proposed in a folder that does not exist could not be written.
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QDir::homePath();
     return QDir(folder).filePath(name + QStringLiteral(".pdf"));
 }

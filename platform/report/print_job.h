@@ -26,7 +26,7 @@ struct PrintJob {
 
 // The PDF file proposed when the report is printed to a file: its file name (or print job name)
 // with ".pdf", characters that a file name cannot hold replaced by "-", in the user's documents
-// folder (the home folder when there is none).
+// folder (the home folder when there is none or it does not exist).
 QString proposedPdfFile(const Report& report);
 
 // Readies a printer for the print dialog: the job named after the report's print job and, when

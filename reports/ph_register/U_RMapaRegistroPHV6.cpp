@@ -13,6 +13,7 @@
 #include "platform/report/text_measurer.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/silent_abort.h"
 #include "platform/ui/user_action.h"
 #include "platform/ui/wait_cursor.h"
 #include "search/PesquisasGlobais.h"
@@ -222,6 +223,7 @@ TF_RMapaRegistroPHV6::TF_RMapaRegistroPHV6(QWidget* Owner, db::Connection* conex
     edtLote = memo(this, "edtLote", 133, 214);
     btnLote = botaoPesquisa(this, "btnLote", 216, 214, 23, 23, true);
     txtLote = legendaTodas(this, "txtLote", 241, 217);
+    txtLote->setText(QStringLiteral("<Todos>")); // as leaving the list writes it: lots are masculine
 
     lblCamara = rotulo(this, QStringLiteral("Câmara"), 129, 292);
     lblCamara->setObjectName(QStringLiteral("lblCamara"));
@@ -410,23 +412,32 @@ void TF_RMapaRegistroPHV6::b_pesquisaDestinoClick(QObject*)
     Pesquisa(edtDestinos, 3, false, ph_register::sql::pesquisaDestino());
 }
 
-void TF_RMapaRegistroPHV6::btnLoteClick(QObject*)
+double TF_RMapaRegistroPHV6::DataAbateInformada(const QString& aviso)
 {
+    // Without a slaughter date nothing can be found: every command says so before it writes or
+    // searches anything, as the lot search always did.
     const std::optional<double> data = cxDateEditDataAbate->DataConfirmada();
     if (!data || *data <= 0.0) {
-        ui::warning(QStringLiteral("Atenção! Informe a Data do Abate antes de informar o Lote. "), this);
-        return;
+        ui::warning(aviso, this);
+        ui::abort();
     }
+    return *data;
+}
+
+void TF_RMapaRegistroPHV6::btnLoteClick(QObject*)
+{
+    const double data =
+        DataAbateInformada(QStringLiteral("Atenção! Informe a Data do Abate antes de informar o Lote. "));
     const double empresa = Dados.cds_LinhaProducao.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat();
-    Pesquisa(edtLote, 4, true, ph_register::sql::pesquisaLote(empresa, TcxDateEdit::Texto(*data)));
+    Pesquisa(edtLote, 4, true, ph_register::sql::pesquisaLote(empresa, TcxDateEdit::Texto(data)));
 }
 
 void TF_RMapaRegistroPHV6::btnCamaraClick(QObject*)
 {
+    const double data =
+        DataAbateInformada(QStringLiteral("Atenção! Informe a Data do Abate antes de informar a Câmara. "));
     const double empresa = Dados.cds_LinhaProducao.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat();
-    const std::optional<double> data = cxDateEditDataAbate->DataConfirmada();
-    Pesquisa(edtCamara, 1, true,
-             ph_register::sql::pesquisaCamara(empresa, data ? TcxDateEdit::Texto(*data) : QString()));
+    Pesquisa(edtCamara, 1, true, ph_register::sql::pesquisaCamara(empresa, TcxDateEdit::Texto(data)));
 }
 
 // --- run ---------------------------------------------------------------------------------------
@@ -476,12 +487,16 @@ bool TF_RMapaRegistroPHV6::ConsultarRelatorio(std::optional<double> dataAbate)
 void TF_RMapaRegistroPHV6::B_VisualizaClick(QObject* Sender)
 {
     // The date is read once, before anything is written: a text that is no date ends the run here.
-    const std::optional<double> dataAbate = cxDateEditDataAbate->DataConfirmada();
+    const double dataAbate = DataAbateInformada(QStringLiteral("Atenção! Informe a Data do Abate. "));
     std::optional<ui::WaitCursor> ampulheta(std::in_place);
     if (!ConsultarRelatorio(dataAbate)) {
         ui::information(QStringLiteral("Nenhum Mapeamento Encontrado Nesta Data! "), this);
         return;
     }
+    // The PDF proposed when printing to a file tells one line and day from another.
+    ppRelatorio.page.fileName = QStringLiteral("R10 - %1 - %2")
+                                    .arg(DBLookupComboBoxLinha->currentText().trimmed(),
+                                         db::dateFromDayCount(dataAbate).toString(u"yyyy-MM-dd"));
     if (Sender == B_Imprime) {
         ImprimirRelatorio();
     } else {

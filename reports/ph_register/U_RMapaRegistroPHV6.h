@@ -148,6 +148,8 @@ private:
     void InserirTextoQuantidade(const std::vector<LinhaChave>& linhas);
     void AtualizaLegenda(TMemo* memo, QLabel* legenda, const QString& vazio);
     void Pesquisa(TMemo* memo, int chave, bool numerico, const QString& sql);
+    // The slaughter date of the field; without one, `aviso` is shown and the command ends.
+    double DataAbateInformada(const QString& aviso);
     void MontarFiltro(TMemo* memo, int chave, bool numerico, short& flag, QString& lista);
     void ImprimirRelatorio();
     void BindHandlers();

@@ -154,8 +154,13 @@ TEST_F(NumEdit, ControlKeysAndPaste)
     EXPECT_EQ(edit->text(), u"R$ 1.234,56x"_qs);
     EXPECT_DOUBLE_EQ(edit->Value(), 1234.56);
     EXPECT_EQ(beeps, 0);
-    // other control characters beep; Delete and the caret keys work as in any box
+    // Ctrl+A selects the whole text, as in any box
+    edit->setCursorPosition(2);
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(edit->selectedText(), u"R$ 1.234,56x"_qs);
+    EXPECT_EQ(beeps, 0);
+    // other control characters beep; Delete and the caret keys work as in any box
+    QTest::keyClick(edit, Qt::Key_B, Qt::ControlModifier);
     EXPECT_EQ(beeps, 1);
     edit->setText(QStringLiteral("123"));
     edit->setCursorPosition(0);

@@ -277,6 +277,11 @@ TEST_F(Preview7, ZoomListAndShortcuts)
         v->setFocus(Qt::MouseFocusReason);
         key(p, Qt::Key_G, Qt::ControlModifier);
         EXPECT_EQ(QApplication::focusWidget(), p.NumEdit1);
+        // Ctrl+A there selects the page number, to type another over it.
+        p.NumEdit1->setCursorPosition(0);
+        ASSERT_FALSE(p.NumEdit1->text().isEmpty());
+        key(p, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(p.NumEdit1->selectedText(), p.NumEdit1->text());
     });
 }
 

@@ -111,15 +111,17 @@ protected:
     bool executou = false;
 };
 
-TEST(Predicado, ValueIsOneQuotedLiteralAndCaseChangesAsciiOnly)
+TEST(Predicado, ValueIsOneQuotedLiteralAndCaseChangesEveryLetter)
 {
     struct Caso {
         pesquisa::Caixa caixa;
         QString coluna, operador, valor, linha;
     };
     const Caso casos[] = {
-        {pesquisa::Caixa::Maiusculas, "Descrição", "Contendo", " rú ", "WHERE Upper(\"Descrição\") LIKE '%Rú%' "},
-        {pesquisa::Caixa::Minusculas, "A", "Iniciado", "ÁB\t", "WHERE Lower(\"A\") LIKE 'Áb%' "},
+        {pesquisa::Caixa::Maiusculas, "Descrição", "Contendo", " rú ", "WHERE Upper(\"Descrição\") LIKE '%RÚ%' "},
+        {pesquisa::Caixa::Minusculas, "A", "Iniciado", "ÁB\t", "WHERE Lower(\"A\") LIKE 'áb%' "},
+        {pesquisa::Caixa::Maiusculas, "N", "=", "gonçalves ção", "WHERE Upper(\"N\") = 'GONÇALVES ÇÃO' "},
+        {pesquisa::Caixa::Minusculas, "N", "=", "ÉÇÕ Ü", "WHERE Lower(\"N\") = 'éçõ ü' "},
         {pesquisa::Caixa::Identico, "a b", "Finalizado", "x'y", "WHERE \"a b\" LIKE '%x''y' "},
         {pesquisa::Caixa::Identico, "N", "<=", "5", "WHERE \"N\" <= '5' "},
         {pesquisa::Caixa::Identico, "N", "", "5", "WHERE \"N\"  '5' "},
@@ -147,7 +149,9 @@ TEST_F(Pesquisa, SearchTable)
     const QStringList ativos{"UE", "CHI", "RUS", "MI"};
     const Caso casos[] = {
         {"Descrição", "Contendo", 0, "a", ativos, {}},
-        {"Descrição", "Iniciado", 0, "rú", {}, {}}, // accented small letters stay small
+        {"Descrição", "Iniciado", 0, "rú", {}, "RUS"}, // every letter changes case, as in the database
+        {"Descrição", "Contendo", 1, "ÁBIA", {}, {}},  // inactive ARÁBIA is not listed
+        {"Descrição", "Finalizado", 1, "ÃO EUROPEIA", {}, "UE"},
         {"Descrição", "Iniciado", 2, "Rú", {}, "RUS"},
         {"Descrição", "Finalizado", 1, "IA", {"UE", "RUS"}, {}},
         {"Descrição", "=", 2, "China", {}, "CHI"},
@@ -291,14 +295,25 @@ TEST_F(Pesquisa, MarksAndDoubleClick)
     ASSERT_TRUE(r.has_value());
     EXPECT_TRUE(r->isEmpty());
 
-    // A new search fetches the rows again and clears the marks.
+    // Localizar keeps the marks: a row listed again shows its mark, a row the search left out
+    // is still returned, a mark taken off after a search stays off.
     r = abreMultipla([&](TF_PesquisaGlobal7Report& d) {
         d.b_SelecionarTodos->click();
+        procura(d, "Descrição", "Contendo", d.RadioMaiuscula, "i");
+        EXPECT_EQ(coluna(d.cxGrid1, 1), (QStringList{"UE", "CHI", "RUS"}));
+        auto marca = [&](int linha) { return d.cxGrid1->model()->index(linha, 0).data(Qt::CheckStateRole).toInt(); };
+        for (int linha = 0; linha < 3; ++linha)
+            EXPECT_EQ(marca(linha), Qt::Checked) << linha;
+        d.cxGrid1->model()->setData(d.cxGrid1->model()->index(1, 0), Qt::Unchecked, Qt::CheckStateRole);
+        procura(d, "Descrição", "Contendo", d.RadioIdentico, "");
+        EXPECT_EQ(coluna(d.cxGrid1, 1), (QStringList{"UE", "CHI", "RUS", "MI"}));
+        EXPECT_EQ(marca(1), Qt::Unchecked);
+        EXPECT_EQ(marca(3), Qt::Checked);
         procura(d, "Descrição", "Contendo", d.RadioMaiuscula, "i");
         d.B_OK->click();
     });
     ASSERT_TRUE(r.has_value());
-    EXPECT_TRUE(r->isEmpty());
+    EXPECT_EQ(*r, (QStringList{"UE", "RUS", "MI"}));
 
     // Single-choice mode: no mark column; the current row's first column.
     r = abreMultipla(
@@ -444,6 +459,43 @@ TEST_F(Pesquisa, CarriesTextCaseAndButtonOverCalls)
         kDestinos);
 }
 
+// The text and case option typed for one list do not follow into another list (the lots after
+// the destinations): it opens with an empty search in capitals.
+TEST_F(Pesquisa, AnotherListStartsWithAnEmptySearch)
+{
+    const QString siglas =
+        QStringLiteral("select 0 SEL, d.sigla \"Sigla\", d.descricao \"Nome\" from tavro_pec.destino_abate d");
+    abreMultipla([&](TF_PesquisaGlobal7Report& d) {
+        d.RadioMinuscula->setChecked(true);
+        d.Word_Search->setText(QStringLiteral("a"));
+        d.B_Cancela->click();
+    });
+    abreMultipla(
+        [&](TF_PesquisaGlobal7Report& d) {
+            EXPECT_EQ(d.Word_Search->text(), QString());
+            EXPECT_TRUE(d.RadioMaiuscula->isChecked());
+            EXPECT_FALSE(d.B_Localiza->isEnabled());
+            EXPECT_EQ(coluna(d.cxGrid1, 1).size(), 5); // the first search listed everything
+            d.B_Cancela->click();
+        },
+        siglas);
+    // the single-choice dialog alike
+    abreUnica(
+        [&](TF_PesquisaGlobal7& d) {
+            d.RadioIdentico->setChecked(true);
+            d.Word_Search->setText(QStringLiteral("Ch"));
+            d.B_Cancela->click();
+        },
+        kDestinos);
+    abreUnica(
+        [&](TF_PesquisaGlobal7& d) {
+            EXPECT_EQ(d.Word_Search->text(), QString());
+            EXPECT_TRUE(d.RadioMaiuscula->isChecked());
+            d.B_Cancela->click();
+        },
+        siglas);
+}
+
 TEST_F(Pesquisa, FailuresLeaveAnEmptyGridAndTheCursorRestored)
 {
     // A search the database rejects (no column chosen): the error box, the window stays.
@@ -553,18 +605,22 @@ TEST_F(Pesquisa, MultiSelectSortsByTitleAndKeepsTheMarks)
         EXPECT_EQ(d.cdsMain.fieldByName(u"Destino"_qs).asString(), u"CHI"_qs); // still the current row
         titulo(d.cxGrid1, 2);                                                  // Descrição
         EXPECT_EQ(coluna(d.cxGrid1, 1), (QStringList{"CHI", "MI", "RUS", "UE"}));
-        // Inactive rows too: the order holds for the search the box runs.
+        // Inactive rows too: the order holds for the search the box runs, and so do the marks.
         d.chkInativos->setChecked(true);
         EXPECT_EQ(coluna(d.cxGrid1, 2),
                   (QStringList{"ARÁBIA", "China", "Mercado d'Oeste", "Rússia", "União Europeia"}));
         d.cxGrid1->model()->setData(d.cxGrid1->model()->index(0, 0), Qt::Checked, Qt::CheckStateRole);
         titulo(d.cxGrid1, 0); // the marks: unmarked rows first
-        EXPECT_EQ(coluna(d.cxGrid1, 1).last(), u"ARA"_qs);
+        QStringList desmarcados = coluna(d.cxGrid1, 1).mid(0, 2);
+        desmarcados.sort();
+        EXPECT_EQ(desmarcados, (QStringList{"RUS", "UE"}));
         d.B_OK->click();
     });
     EXPECT_FALSE(ficouAberta);
     ASSERT_TRUE(r.has_value());
-    EXPECT_EQ(*r, (QStringList{"ARA"}));
+    QStringList escolhidos = *r;
+    escolhidos.sort();
+    EXPECT_EQ(escolhidos, (QStringList{"ARA", "CHI", "MI"}));
     EXPECT_TRUE(mensagens.messages().empty());
 
     // The next call lists its statement in the statement's own order.

@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace ph_teste;
 
 namespace {
@@ -165,8 +167,9 @@ TEST_F(Janela, ShowsItsControlsAndDefaults)
     EXPECT_EQ(w->rgAssinatura->ItemIndex(), 0);
     EXPECT_TRUE(w->ckbImprimirData->isChecked());
     EXPECT_FALSE(w->ckbImprimirAssinatura->isChecked());
-    for (QLabel* l : {w->lblDestinos, w->txtLote, w->txtCamara})
-        EXPECT_EQ(l->text(), u"<Todas>"_qs);
+    EXPECT_EQ(w->lblDestinos->text(), u"<Todas>"_qs);
+    EXPECT_EQ(w->txtLote->text(), u"<Todos>"_qs);
+    EXPECT_EQ(w->txtCamara->text(), u"<Todas>"_qs);
     EXPECT_EQ(w->DBLookupComboBoxLinha->geometry(), QRect(133, 84, 353, 21));
     EXPECT_EQ(w->rgSituacao->geometry(), QRect(133, 370, 204, 81));
     EXPECT_TRUE(w->ImprimiDataEmissao);
@@ -598,10 +601,31 @@ TEST_F(Janela, ImprimeAndThePreviewProposeOnePdfNamedAfterTheReport)
     EXPECT_EQ(nomePreview, u"Report"_qs);
     EXPECT_EQ(doImprime, doPreview);
     if (semImpressora) {
-        EXPECT_TRUE(doImprime.endsWith(u"/R10 - Registro de pH em Meias Carcaças.pdf"_qs)) << doImprime;
+        EXPECT_EQ(QFileInfo(doImprime).fileName(), u"R10 - ABATE BOVINOS - 2026-12-14.pdf"_qs) << doImprime;
+        EXPECT_TRUE(QFileInfo(doImprime).dir().exists()) << doImprime; // a folder the file can go to
         EXPECT_EQ(doImprime, report::proposedPdfFile(w->ppRelatorio));
     } else {
         EXPECT_TRUE(doImprime.isEmpty()); // the installed printer comes first
+    }
+
+    // Another line and day: another name, from the same dialog.
+    w->DBLookupComboBoxLinha->setCurrentIndex(1);
+    w->cxDateEditDataAbate->setText(QStringLiteral("15/12/2026"));
+    p.lote(3, 2, 1, 1, dia(15));
+    p.abertura(30, 2, 0, 2, dia(15), dia(15, 10), dia(16, 10.5));
+    p.carcaca({.id = 4, .empresa = 2, .linha = 2, .lote = 3, .sequencia = 1, .data = dia(15)});
+    p.meia(30, 4, 1, 5.9, "EX", 1);
+    QString outroDia;
+    {
+        ui::ModalAnswerer resposta([&](QWidget& janela) {
+            if (auto* d = qobject_cast<QPrintDialog*>(&janela))
+                outroDia = d->printer()->outputFileName();
+            return int(QDialog::Rejected);
+        });
+        QTest::mouseClick(w->B_Imprime, Qt::LeftButton);
+    }
+    if (semImpressora) {
+        EXPECT_EQ(QFileInfo(outroDia).fileName(), u"R10 - ABATE FRIGOCAMPO - 2026-12-15.pdf"_qs) << outroDia;
     }
 }
 
@@ -876,4 +900,119 @@ TEST_F(Janela, EachStatementOfARunFailingInTurnIsShownAndLeavesNothing)
     auto w = abreJanela();
     EXPECT_TRUE(imprime(*w));
     EXPECT_TRUE(mensagens.messages().empty());
+}
+
+// Another program holds the database in an exclusive transaction while Visualiza and Imprime are
+// pressed: each says the database is in use and to try again; once it lets go, both work in the
+// same window.
+TEST_F(Janela, ARunBlockedByAnotherProgramSaysSoAndTheNextOneWorks)
+{
+    auto w = abreJanela();
+    sqlite3* outro = nullptr;
+    ASSERT_EQ(sqlite3_open(p.caminho().toUtf8().constData(), &outro), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(outro, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    // the wait for the lock, shortened: the window's answer is the same after the usual seconds
+    sqlite3_busy_timeout(db::sqlite::sqliteHandle(*lib->DBXConnection.session()), 50);
+    int previews = 0;
+    auto visualiza = [&] {
+        ui::ModalAnswerer resposta([&](QWidget& janela) {
+            if (auto* pv = dynamic_cast<TCF_Preview7*>(&janela)) {
+                ++previews;
+                pv->show();
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(pv));
+                QApplication::processEvents();
+                EXPECT_EQ(pv->ppViewer1->pageCount(), 3);
+            }
+            return 0;
+        });
+        QTest::mouseClick(w->B_Visualiza, Qt::LeftButton);
+    };
+    for (const bool preview : {true, false}) {
+        SCOPED_TRACE(preview ? "Visualiza" : "Imprime");
+        mensagens.clear();
+        if (preview)
+            visualiza();
+        else
+            EXPECT_FALSE(imprime(*w));
+        ASSERT_EQ(mensagens.messages().size(), 1u);
+        EXPECT_EQ(mensagens.messages()[0].kind, ui::MessageKind::Error);
+        const QString& texto = mensagens.messages()[0].text;
+        EXPECT_TRUE(texto.contains(u"está em uso por outro programa. Tente de novo em instantes."_qs)) << texto;
+        EXPECT_TRUE(texto.contains(p.caminho())) << texto;
+        EXPECT_FALSE(w->BotaoClicado());
+    }
+    EXPECT_EQ(previews, 0);
+    EXPECT_FALSE(QFileInfo::exists(pdf()));
+
+    ASSERT_EQ(sqlite3_exec(outro, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(outro);
+    mensagens.clear();
+    visualiza();
+    EXPECT_EQ(previews, 1);
+    const auto doc = imprime(*w);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->pageCount(), 3);
+    EXPECT_TRUE(mensagens.messages().empty()) << mensagens.messages().front().text;
+}
+
+// Without a slaughter date every command asks for it, as the lot search does, and does nothing
+// else: no search, no IN-list key written, no run.
+TEST_F(Janela, EveryCommandAsksForTheDateWhenItIsEmpty)
+{
+    int pesquisas = 0;
+    SetPesquisaMultipla([&](const QString&) -> std::optional<QStringList> {
+        ++pesquisas;
+        return std::nullopt;
+    });
+    auto w = abreJanela();
+    ASSERT_TRUE(imprime(*w));
+    QFile::remove(pdf());
+    w->edtCamara->setPlainText(u"101"_qs);
+    w->edtLote->setPlainText(u"1"_qs);
+    w->cxDateEditDataAbate->clear();
+    const struct {
+        const char* comando;
+        std::function<void()> clica;
+        QString aviso;
+    } casos[] = {
+        {"Visualiza", [&] { QTest::mouseClick(w->B_Visualiza, Qt::LeftButton); },
+         u"Atenção! Informe a Data do Abate. "_qs},
+        {"Imprime", [&] { imprime(*w); }, u"Atenção! Informe a Data do Abate. "_qs},
+        {"lotes", [&] { w->btnLote->click(); }, u"Atenção! Informe a Data do Abate antes de informar o Lote. "_qs},
+        {"câmaras", [&] { w->btnCamara->click(); },
+         u"Atenção! Informe a Data do Abate antes de informar a Câmara. "_qs},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.comando);
+        mensagens.clear();
+        ui::ModalAnswerer nenhuma([&](QWidget& janela) {
+            ADD_FAILURE() << "opened " << janela.windowTitle().toStdString();
+            return 0;
+        });
+        c.clica();
+        ASSERT_EQ(mensagens.messages().size(), 1u);
+        EXPECT_EQ(mensagens.messages()[0].kind, ui::MessageKind::Warning);
+        EXPECT_EQ(mensagens.messages()[0].text, c.aviso);
+        EXPECT_EQ(pesquisas, 0);
+        EXPECT_TRUE(chaves(1).isEmpty());
+        EXPECT_TRUE(chaves(2).isEmpty()); // the last run had no chamber
+        EXPECT_EQ(chaves(8), (QStringList{"10", "20"}));
+        EXPECT_FALSE(QFileInfo::exists(pdf()));
+        EXPECT_FALSE(w->BotaoClicado());
+    }
+    SetPesquisaMultipla({});
+}
+
+// The lot list's caption reads "<Todos>" from the start: passing the empty list with Tab leaves
+// it as it was.
+TEST_F(Janela, TheLotCaptionStaysAsTabPassesTheEmptyList)
+{
+    auto w = abreJanela();
+    QApplication::setActiveWindow(w.get());
+    const QString antes = w->txtLote->text();
+    w->edtLote->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w->edtLote, Qt::Key_Tab);
+    EXPECT_FALSE(w->edtLote->hasFocus());
+    EXPECT_EQ(antes, u"<Todos>"_qs);
+    EXPECT_EQ(w->txtLote->text(), u"<Todos>"_qs);
 }
