@@ -54,6 +54,12 @@ const Opcao kCsv{.nomes = {QStringLiteral("csv")},
 const Opcao kExplicar{.nomes = {QStringLiteral("explicar")},
                       .descricao = QStringLiteral("mostra antes o texto SQLite de cada comando (banco embutido)"),
                       .apelidos = {QStringLiteral("explain")}};
+const Opcao kTempoLimite{
+    .nomes = {QStringLiteral("tempo-limite")},
+    .valor = QStringLiteral("S"),
+    .descricao = QStringLiteral("segundos que um comando pode levar no banco embutido, linhas mostradas\n"
+                                "incluídas; passado o limite ele para com ORA-01013 (padrão: %1; 0: sem limite)")
+                     .arg(plantdb::kDefaultSqlTimeLimitSeconds)};
 
 int executaDemoDb(const Argumentos& args, QTextStream& out, QTextStream&)
 {
@@ -126,6 +132,14 @@ int executaSql(const Argumentos& args, QTextStream& out, QTextStream& err)
             throw ErroArgumento(QStringLiteral("--parametro: %1 não é NOME=VALOR").arg(citado(p)));
         o.params.emplace_back(nome, p.mid(igual + 1));
     }
+    if (args.tem(kTempoLimite)) {
+        const QString v = args.valor(kTempoLimite);
+        bool ok = false;
+        o.timeLimitSeconds = v.trimmed().toInt(&ok);
+        if (!ok || o.timeLimitSeconds < 0 || o.timeLimitSeconds > 86400)
+            throw ErroArgumento(
+                QStringLiteral("--tempo-limite: %1 não é um número de segundos de 0 a 86400").arg(citado(v)));
+    }
     if (!args.posicionais().isEmpty())
         o.statements = args.posicionais().join(u' ');
 
@@ -170,13 +184,13 @@ Comando comandoSql()
         .resumo = "executa SQL Oracle num banco da planta",
         .executa = executaSql,
         .uso = QStringLiteral("[--banco ARQUIVO] [--empresa N] [--usuario NOME] [--parametro NOME=VALOR]...\n"
-                              "               [--csv] [--explicar] [COMANDO]"),
+                              "               [--csv] [--explicar] [--tempo-limite S] [COMANDO]"),
         .descricao = QStringLiteral(
             "Executa SQL Oracle num banco da planta com a sessão preparada (papel TAVRO_USER, parâmetros\n"
             "de idioma, empresa) e mostra as linhas em tabela alinhada ou em CSV. Sem COMANDO, lê os\n"
             "comandos da entrada padrão: cada um termina com ';' no fim da linha ou com uma linha só com\n"
             "'/' (blocos BEGIN ... END; só com '/'). Para no primeiro erro."),
-        .opcoes = junta({grupoBanco(), grupoEmpresa(), {kUsuario, kParametro, kCsv, kExplicar}}),
+        .opcoes = junta({grupoBanco(), grupoEmpresa(), {kUsuario, kParametro, kCsv, kExplicar, kTempoLimite}}),
         .posicionais = QStringLiteral("COMANDO"),
         .exemplos = {QStringLiteral(
                          "r10 sql --banco planta.db \"SELECT SIGLA, LIMITE_PH FROM TAVRO_PEC.DESTINO_ABATE\""),

@@ -11,7 +11,9 @@
 #include "platform/db/db_error.h"
 #include "platform/db/format_settings.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <sqlite3.h>
 
@@ -24,6 +26,14 @@
 
 namespace plantdb {
 
+bool isPlSqlBlock(const QString& statement)
+{
+    static const QRegularExpression blockStart(QStringLiteral("^\\s*(?:/\\*.*?\\*/\\s*)*(BEGIN|DECLARE)\\b"),
+                                               QRegularExpression::CaseInsensitiveOption |
+                                                   QRegularExpression::DotMatchesEverythingOption);
+    return blockStart.match(statement).hasMatch();
+}
+
 QStringList splitStatements(const QString& script)
 {
     QStringList out;
@@ -35,9 +45,6 @@ QStringList splitStatements(const QString& script)
             out << s;
         current.clear();
     };
-    static const QRegularExpression blockStart(QStringLiteral("^\\s*(?:/\\*.*?\\*/\\s*)*(BEGIN|DECLARE)\\b"),
-                                               QRegularExpression::CaseInsensitiveOption |
-                                                   QRegularExpression::DotMatchesEverythingOption);
     for (const QString& line : script.split(u'\n')) {
         if (!inQuote && !inIdent && !inBlockComment && line.trimmed() == u"/") {
             flush();
@@ -76,7 +83,7 @@ QStringList splitStatements(const QString& script)
             }
         }
         current += line + u'\n';
-        const bool isBlock = blockStart.match(current).hasMatch();
+        const bool isBlock = isPlSqlBlock(current);
         if (!inQuote && !inIdent && !inBlockComment && last == u';' && !isBlock) {
             const int semi = current.lastIndexOf(u';');
             current.truncate(semi);
@@ -114,15 +121,25 @@ QString cellText(const db::Variant& v, const db::FormatSettings& fs)
 {
     if (v.isEmptyOrNull())
         return {};
+    // An Oracle NUMBER holds no infinity: a result past its range is Oracle's overflow.
+    if ((v.type() == db::VarType::Double || v.type() == db::VarType::Single) && !std::isfinite(v.toDouble()))
+        throw db::DatabaseError(QStringLiteral("ORA-01426: numeric overflow"));
     if (v.type() == db::VarType::Bytes)
         return QStringLiteral("<BLOB %1 bytes>").arg(v.toBytes().size());
     return v.toText(fs);
 }
 
 // Prints one statement's result.
-void printResult(db::DriverStatement& st, long long affected, bool csv, QTextStream& out)
+void printResult(db::DriverStatement& st, long long affected, bool block, bool csv, QTextStream& out)
 {
     const auto& cols = st.columns();
+    if (block) {
+        // what the block's calls return is the embedded database's own means, not a result
+        std::vector<db::Variant> row;
+        while (st.fetch(row)) { }
+        out << "Bloco PL/SQL executado.\n";
+        return;
+    }
     if (cols.empty()) {
         out << affected << (affected == 1 ? " linha afetada.\n" : " linhas afetadas.\n");
         return;
@@ -189,6 +206,25 @@ void printResult(db::DriverStatement& st, long long affected, bool csv, QTextStr
     out << "(" << rows.size() << (rows.size() == 1 ? " linha)\n" : " linhas)\n");
 }
 
+// The named parameters of a statement on the embedded database, from its translation.
+QStringList parameterNames(sqlite3* handle, const std::shared_ptr<db::sqlite::SqliteDriver>& driver, const QString& sql)
+{
+    QStringList names;
+    if (!handle || !driver->translator())
+        return names;
+    const QByteArray text = driver->translator()->translate(handle, sql).sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &st, nullptr) == SQLITE_OK && st) {
+        for (int i = 1; i <= sqlite3_bind_parameter_count(st); ++i) {
+            const char* name = sqlite3_bind_parameter_name(st, i);
+            if (name && *name == ':')
+                names << QString::fromUtf8(name + 1);
+        }
+    }
+    sqlite3_finalize(st);
+    return names;
+}
+
 } // namespace
 
 int runSql(const SqlOptions& o, QTextStream& in, QTextStream& out, QTextStream& err, db::DriverSession* serverSession)
@@ -205,8 +241,10 @@ int runSql(const SqlOptions& o, QTextStream& in, QTextStream& out, QTextStream& 
             sqlite3* handle = db::sqlite::sqliteHandle(*session);
             // the role, with its password bound rather than written into a statement text
             sqlite3_stmt* role = nullptr;
-            if (sqlite3_prepare_v2(handle, "SELECT ORA_SET_ROLE(?1, ?2)", -1, &role, nullptr) != SQLITE_OK)
-                throw std::runtime_error(sqlite3_errmsg(handle));
+            const int prepared = sqlite3_prepare_v2(handle, "SELECT ORA_SET_ROLE(?1, ?2)", -1, &role, nullptr);
+            if (prepared != SQLITE_OK)
+                throw std::runtime_error(
+                    db::sqlite::errorMessage(prepared, file, QString::fromUtf8(sqlite3_errmsg(handle))).toStdString());
             if (!db::isValidRolePassword(rolePassword()))
                 throw std::runtime_error(db::invalidRolePasswordMessage().toStdString());
             const QByteArray roleName(kRoleName), password = rolePassword().toUtf8();
@@ -215,12 +253,8 @@ int runSql(const SqlOptions& o, QTextStream& in, QTextStream& out, QTextStream& 
             const int rc = sqlite3_step(role);
             const QString roleError = QString::fromUtf8(sqlite3_errmsg(handle));
             sqlite3_finalize(role);
-            if (rc != SQLITE_ROW) {
-                if (roleError.contains(u"no such table"))
-                    throw std::runtime_error(
-                        QStringLiteral("%1 não é um banco de dados da planta").arg(file).toStdString());
-                throw std::runtime_error(roleError.toStdString());
-            }
+            if (rc != SQLITE_ROW)
+                throw std::runtime_error(db::sqlite::errorMessage(rc, file, roleError).toStdString());
             session->prepare(QStringLiteral("BEGIN TAVRO.SET_NLS_PARAMETERS; END;"))->execute();
             auto setEmpresa = session->prepare(QStringLiteral("BEGIN TAVRO.PKG_TAVRO.SET_EMPRESA(:empresa); END;"));
             setEmpresa->bind(QStringLiteral("empresa"), db::Variant::fromDouble(o.company));
@@ -231,25 +265,62 @@ int runSql(const SqlOptions& o, QTextStream& in, QTextStream& out, QTextStream& 
         }
 
     db::DriverSession& active = serverSession ? *serverSession : *session;
+    // The time limit of each statement: the embedded database asks every few thousand steps
+    // whether to go on.
+    struct Limite {
+        QElapsedTimer relogio;
+        qint64 ms = 0;
+        bool passou = false;
+    } limite;
+    limite.ms = qint64(o.timeLimitSeconds) * 1000;
+    sqlite3* handle = session ? db::sqlite::sqliteHandle(*session) : nullptr;
+    if (handle && limite.ms > 0)
+        sqlite3_progress_handler(
+            handle, 10000,
+            [](void* p) {
+                auto* l = static_cast<Limite*>(p);
+                l->passou = l->passou || l->relogio.elapsed() > l->ms;
+                return l->passou ? 1 : 0;
+            },
+            &limite);
+    const auto semLimite = qScopeGuard([handle] {
+        if (handle)
+            sqlite3_progress_handler(handle, 0, nullptr, nullptr);
+    });
     const QStringList statements = splitStatements(o.statements ? *o.statements : in.readAll());
     for (const QString& sql : statements) {
         try {
             if (o.explain && !serverSession)
                 out << "-- SQLite:\n"
-                    << db::Connection::maskSecrets(
-                           driver->translator()->translate(db::sqlite::sqliteHandle(*session), sql).sql)
-                    << "\n";
+                    << db::Connection::maskSecrets(driver->translator()->translate(handle, sql).sql) << "\n";
+            limite.passou = false;
+            limite.relogio.start();
             auto st = active.prepare(sql);
+            // every :NAME of the statement needs its --parametro, as Oracle needs every bind
+            for (const QString& name : parameterNames(handle, driver, sql)) {
+                const bool given = std::any_of(params.begin(), params.end(), [&](const auto& p) {
+                    return p.first.compare(name, Qt::CaseInsensitive) == 0;
+                });
+                if (!given)
+                    throw db::DatabaseError(
+                        QStringLiteral("ORA-01008: not all variables bound (:%1 has no --parametro %1=VALOR)")
+                            .arg(name));
+            }
             for (const auto& [name, value] : params)
                 st->bind(name, value);
             const long long affected = st->execute();
-            printResult(*st, affected, o.csv, out);
+            printResult(*st, affected, isPlSqlBlock(sql), o.csv, out);
             if (!o.csv && statements.size() > 1)
                 out << "\n";
         } catch (const std::exception& e) {
             out.flush();
+            QString message = QString::fromStdString(e.what());
+            if (limite.passou)
+                message = QStringLiteral("ORA-01013: user requested cancel of current operation (o comando passou do "
+                                         "tempo limite de %1 s; mude-o com --tempo-limite)")
+                              .arg(o.timeLimitSeconds);
             // the role password never shows, neither in the message nor in the statement
-            err << "ERRO: " << db::Connection::maskSecrets(QString::fromStdString(e.what())) << "\n";
+            err << "ERRO: " << db::Connection::maskSecrets(message) << "\n";
             if (statements.size() > 1)
                 err << "no comando:\n" << db::Connection::maskSecrets(sql) << "\n";
             return 1;

@@ -16,6 +16,8 @@
 
 namespace plantdb {
 
+inline constexpr int kDefaultSqlTimeLimitSeconds = 300;
+
 struct SqlOptions {
     QString file; // the embedded database file (it must exist)
     QString user = QStringLiteral("R10");
@@ -23,6 +25,9 @@ struct SqlOptions {
     std::vector<std::pair<QString, QString>> params; // :NAME and its text (a number, a date dd/mm/yyyy or text)
     bool csv = false;
     bool explain = false;
+    // Seconds one statement may run on the embedded database, its rows fetched included; past
+    // them it is stopped with Oracle's ORA-01013. 0: no limit.
+    int timeLimitSeconds = kDefaultSqlTimeLimitSeconds;
     std::optional<QString> statements; // none: read from `in`
 };
 
@@ -34,5 +39,8 @@ int runSql(const SqlOptions& options, QTextStream& in, QTextStream& out, QTextSt
 
 // Splits a script into statements by the rules above.
 QStringList splitStatements(const QString& script);
+
+// Whether a statement is a PL/SQL block (BEGIN or DECLARE, after any comments).
+bool isPlSqlBlock(const QString& statement);
 
 } // namespace plantdb

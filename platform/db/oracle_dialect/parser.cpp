@@ -331,6 +331,12 @@ private:
                 op = QStringLiteral("INTERSECT");
             else
                 break;
+            // refused as the term past the limit begins, before it is parsed or translated
+            if (static_cast<int>(q->branches.size()) >= kMaxCompoundTerms)
+                fail(QStringLiteral("too many terms in compound SELECT (more than %1 queries joined by UNION, "
+                                    "INTERSECT or MINUS)")
+                         .arg(kMaxCompoundTerms),
+                     peek());
             q->setOps.push_back(op);
             q->branches.push_back(queryTerm());
         }
@@ -621,11 +627,12 @@ private:
             e->negated = negated;
             e->args.push_back(std::move(l));
             do {
+                // refused at the first value past the limit, before a huge list is held in memory
+                if (static_cast<int>(e->args.size()) - 1 >= kMaxInListExpressions)
+                    fail(QStringLiteral("ORA-01795: maximum number of expressions in a list is 1000"), open);
                 e->args.push_back(expr());
             } while (acceptOp(","));
             expectOp(")");
-            if (static_cast<int>(e->args.size()) - 1 > kMaxInListExpressions)
-                fail(QStringLiteral("ORA-01795: maximum number of expressions in a list is 1000"), open);
             finish(*e);
             return e;
         }

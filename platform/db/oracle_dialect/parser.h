@@ -20,6 +20,9 @@ ParsedStatement parseStatement(const QString& sql);
 
 // Oracle's limit on the expressions of one IN list.
 inline constexpr int kMaxInListExpressions = 1000;
+// The queries one compound query may join: the embedded database's own limit, checked while
+// parsing so that a longer chain fails at once rather than after its translation.
+inline constexpr int kMaxCompoundTerms = 500;
 
 // Limits that keep parsing, translating and freeing a statement within the stack: nesting of
 // parentheses, function calls, subqueries, signs and NOTs; and the depth of an expression's

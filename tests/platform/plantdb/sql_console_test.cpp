@@ -101,6 +101,7 @@ TEST_F(PlantCommands, SqlReadsStatementsFromInputAndStopsAtTheFirstError)
     EXPECT_TRUE(r.out.contains("N\n-\n3\n(1 linha)")) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains("1 linha afetada."));
     EXPECT_TRUE(r.out.contains("a;b\n(1 linha)"));
+    EXPECT_TRUE(r.out.contains("\nBloco PL/SQL executado.\n")) << r.out.toStdString();
     EXPECT_TRUE(r.err.startsWith("ERRO: ")) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("NAO_EXISTE"));
 }
@@ -146,6 +147,65 @@ TEST(PlantSqlScript, SemicolonsAtLineEndSlashLinesAndBlocks)
     };
     for (const auto& c : cases)
         EXPECT_EQ(splitStatements(QString::fromUtf8(c.script)), c.expected) << c.script;
+}
+
+} // namespace
+} // namespace plantdb::test
+
+namespace plantdb::test {
+namespace {
+
+// Statements Oracle refuses are refused alike, and a block says it ran rather than showing the
+// embedded database's own means: a table of statements and what each gives.
+TEST_F(PlantCommands, SqlAnswersAsOracleDoes)
+{
+    const struct {
+        const char* sql;
+        std::vector<std::pair<QString, QString>> params;
+        int timeLimit;
+        int code;
+        const char* out; // the whole output when the statement succeeds
+        const char* err; // the start of the error otherwise
+    } cases[] = {
+        {"SELECT :X V FROM DUAL",
+         {},
+         300,
+         1,
+         "",
+         "ERRO: ORA-01008: not all variables bound (:X has no --parametro X=VALOR)"},
+        {"SELECT :X V FROM DUAL", {{"x", "5"}}, 300, 0, "V\n-\n5\n(1 linha)\n", ""},
+        {"SELECT 1e308 * 10 V FROM DUAL", {}, 300, 1, "", "ERRO: ORA-01426: numeric overflow"},
+        {"SELECT -1e308 * 10 V FROM DUAL", {}, 300, 1, "", "ERRO: ORA-01426: numeric overflow"},
+        {"BEGIN TAVRO.PKG_TAVRO.SET_EMPRESA(2); TAVRO.SET_NLS_PARAMETERS; END;",
+         {},
+         300,
+         0,
+         "Bloco PL/SQL executado.\n",
+         ""},
+        // a statement far longer than its limit of one second is stopped there
+        {"SELECT COUNT(*) N FROM TAVRO_PEC.REGISTRO_ABATE A, TAVRO_PEC.REGISTRO_ABATE B, TAVRO_PEC.REGISTRO_ABATE C, "
+         "TAVRO_PEC.REGISTRO_ABATE D, TAVRO_PEC.REGISTRO_ABATE E",
+         {},
+         1,
+         1,
+         "",
+         "ERRO: ORA-01013: user requested cancel of current operation (o comando passou do tempo limite de 1 s; "
+         "mude-o com --tempo-limite)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        SqlOptions o = on(db(), QString::fromUtf8(c.sql));
+        o.params = c.params;
+        o.timeLimitSeconds = c.timeLimit;
+        const Outcome r = sql(o);
+        EXPECT_EQ(r.code, c.code) << r.err.toStdString();
+        if (c.code == 0) {
+            EXPECT_EQ(r.out, QString::fromUtf8(c.out));
+            EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+        } else {
+            EXPECT_TRUE(r.err.startsWith(QString::fromUtf8(c.err))) << r.err.toStdString();
+        }
+    }
 }
 
 } // namespace

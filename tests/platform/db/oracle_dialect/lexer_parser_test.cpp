@@ -103,6 +103,47 @@ TEST(Parser, InListLimit)
     }
 }
 
+// A list or a chain past its limit is refused where the limit is passed: what follows is never
+// read, so a statement made huge (a million values, thousands of UNION ALL) fails at once. Each
+// case ends in a fault the parser would report instead had it read on.
+TEST(Parser, LimitsAreRefusedWhereTheyArePassed)
+{
+    const auto values = [](int n) {
+        QStringList v;
+        for (int i = 0; i < n; ++i)
+            v << QString::number(i);
+        return v.join(u',');
+    };
+    const auto queries = [](int n) {
+        QStringList q;
+        for (int i = 0; i < n; ++i)
+            q << QStringLiteral("SELECT %1 FROM DUAL").arg(i);
+        return q.join(QStringLiteral(" UNION ALL "));
+    };
+    const struct {
+        QString sql;
+        const char* error; // empty: parses
+    } cases[] = {
+        {QStringLiteral("SELECT 1 FROM DUAL WHERE 1 IN (%1)").arg(values(kMaxInListExpressions)), ""},
+        {QStringLiteral("SELECT 1 FROM DUAL WHERE 1 IN (%1, 1 +) ").arg(values(kMaxInListExpressions)),
+         "ORA-01795: maximum number of expressions in a list is 1000"},
+        {QStringLiteral("SELECT 1 FROM DUAL WHERE 1 IN (%1 +").arg(values(100000)), "ORA-01795"},
+        {queries(kMaxCompoundTerms), ""},
+        {queries(kMaxCompoundTerms + 1) + QStringLiteral(" WHERE"),
+         "too many terms in compound SELECT (more than 500 queries joined by UNION, INTERSECT or MINUS)"},
+        {queries(20000), "too many terms in compound SELECT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql.left(60).toStdString());
+        try {
+            parseStatement(c.sql);
+            EXPECT_STREQ(c.error, "");
+        } catch (const db::DatabaseError& e) {
+            EXPECT_TRUE(*c.error && e.message().startsWith(QString::fromUtf8(c.error))) << e.message().toStdString();
+        }
+    }
+}
+
 TEST(Parser, ConstructsOutsideTheSubsetNameThemselvesAndTheirPlace)
 {
     const struct {
