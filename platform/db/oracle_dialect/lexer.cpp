@@ -155,6 +155,11 @@ std::vector<Token> tokenize(const QString& sql)
         }
         t.raw = sql.mid(start, i - start);
         out.push_back(std::move(t));
+        // a statement made huge (a million-value list) is refused here, before its tokens fill
+        // the memory; the longest statements of the library are a few thousand tokens
+        if (out.size() > size_t(kMaxStatementTokens))
+            fail(QStringLiteral("statement too long (more than %1 words, numbers and signs)").arg(kMaxStatementTokens),
+                 out.back().line, out.back().column);
     }
     Token end;
     end.kind = TokenKind::End;

@@ -39,6 +39,9 @@ QString positionText(int line, int column);
 
 // Splits the text into tokens, ending with one End token. Throws db::DatabaseError for text that
 // is not Oracle SQL (an unclosed literal or comment, a stray character, "").
+// The tokens one statement may have; past them tokenize() fails at once.
+inline constexpr int kMaxStatementTokens = 100000;
+
 std::vector<Token> tokenize(const QString& sql);
 
 } // namespace db::oracle_dialect

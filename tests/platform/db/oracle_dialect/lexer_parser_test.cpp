@@ -127,11 +127,14 @@ TEST(Parser, LimitsAreRefusedWhereTheyArePassed)
         {QStringLiteral("SELECT 1 FROM DUAL WHERE 1 IN (%1)").arg(values(kMaxInListExpressions)), ""},
         {QStringLiteral("SELECT 1 FROM DUAL WHERE 1 IN (%1, 1 +) ").arg(values(kMaxInListExpressions)),
          "ORA-01795: maximum number of expressions in a list is 1000"},
-        {QStringLiteral("SELECT 1 FROM DUAL WHERE 1 IN (%1 +").arg(values(100000)), "ORA-01795"},
+        {QStringLiteral("SELECT 1 FROM DUAL WHERE 1 IN (%1 +").arg(values(20000)), "ORA-01795"},
+        // a million values: refused as the text is read, before its tokens fill the memory
+        {QStringLiteral("SELECT 1 FROM DUAL WHERE 1 IN (%1").arg(values(1000000)),
+         "statement too long (more than 100000 words, numbers and signs) at line 1, column "},
         {queries(kMaxCompoundTerms), ""},
         {queries(kMaxCompoundTerms + 1) + QStringLiteral(" WHERE"),
          "too many terms in compound SELECT (more than 500 queries joined by UNION, INTERSECT or MINUS)"},
-        {queries(20000), "too many terms in compound SELECT"},
+        {queries(10000), "too many terms in compound SELECT"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sql.left(60).toStdString());
