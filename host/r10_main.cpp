@@ -5,33 +5,127 @@
 // the command, every failure ending as a message and an exit code.
 #include "LinhaComando.h"
 
+#include "platform/io/signal_cleanup.h"
 #include "platform/report/allocator.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
+#include <utility>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 bool semTela() { return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"); }
 
 // Qt asks for a runtime folder and warns when XDG_RUNTIME_DIR is unset (cron, ssh, a
-// container): the program then gets a private one of its own (mode 0700), removed at exit.
+// container) or unusable (not a folder of this user with mode 0700): the program then gets a
+// private one of its own (mode 0700), removed at exit and on SIGINT, SIGTERM and SIGHUP. Its name
+// carries the process id, so that the folders of runs that were killed are cleared by the next.
+bool pastaDeExecucaoUsavel(const QByteArray& caminho)
+{
+    struct stat st { };
+    return !caminho.isEmpty() && ::stat(caminho.constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           st.st_uid == ::getuid() && (st.st_mode & 0777) == 0700;
+}
+
+void removePastasAbandonadas()
+{
+    static const QRegularExpression nome(QStringLiteral("^r10-execucao-(\\d+)-\\w+$"));
+    QDir tmp(QDir::tempPath());
+    for (const QString& pasta : tmp.entryList({QStringLiteral("r10-execucao-*")}, QDir::Dirs | QDir::NoSymLinks)) {
+        const auto m = nome.match(pasta);
+        const pid_t pid = m.hasMatch() ? pid_t(m.captured(1).toLongLong()) : 0;
+        struct stat st { };
+        if (pid <= 0 || pid == ::getpid() || ::lstat(QFile::encodeName(tmp.filePath(pasta)).constData(), &st) != 0 ||
+            st.st_uid != ::getuid())
+            continue;
+        if (::kill(pid, 0) != 0 && errno == ESRCH)
+            QDir(tmp.filePath(pasta)).removeRecursively();
+    }
+}
+
 std::unique_ptr<QTemporaryDir> pastaDeExecucao()
 {
-    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+    if (pastaDeExecucaoUsavel(qgetenv("XDG_RUNTIME_DIR")))
         return nullptr;
-    auto pasta = std::make_unique<QTemporaryDir>();
+    removePastasAbandonadas();
+    auto pasta = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/r10-execucao-") +
+                                                 QString::number(::getpid()) + QStringLiteral("-XXXXXX"));
     if (!pasta->isValid())
         return nullptr;
+    io::removeOnSignal(pasta->path());
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(pasta->path()));
     return pasta;
+}
+
+// While the window application starts: Qt's messages are held back, and a platform that cannot
+// start (a display that does not answer) ends the program with our message and exit code 1,
+// not Qt's English text and an abort.
+struct InicioDaTela {
+    static inline QString comando;
+    static inline QString pastaExecucao;
+    static inline QList<std::pair<QtMsgType, QString>> retidas;
+    static inline QtMessageHandler anterior = nullptr;
+
+    static void trata(QtMsgType tipo, const QMessageLogContext&, const QString& texto)
+    {
+        if (tipo != QtFatalMsg) {
+            retidas.append({tipo, texto});
+            return;
+        }
+        const QString tela = qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? qEnvironmentVariable("DISPLAY")
+                                                                            : qEnvironmentVariable("WAYLAND_DISPLAY");
+        QTextStream err(stderr);
+        err << "r10 " << comando << ": não foi possível abrir a tela " << citado(tela)
+            << " (o servidor gráfico não responde). Confira a variável DISPLAY ou abra a janela numa sessão "
+               "com tela.\n";
+        err.flush();
+        if (!pastaExecucao.isEmpty())
+            QDir(pastaExecucao).removeRecursively();
+        std::fflush(nullptr);
+        std::_Exit(Falhou);
+    }
+
+    explicit InicioDaTela(const QString& nome, const QTemporaryDir* pasta)
+    {
+        comando = nome;
+        pastaExecucao = pasta ? pasta->path() : QString();
+        anterior = qInstallMessageHandler(&InicioDaTela::trata);
+    }
+    ~InicioDaTela()
+    {
+        qInstallMessageHandler(anterior);
+        const auto mensagens = std::exchange(retidas, {});
+        for (const auto& [tipo, texto] : mensagens) {
+            if (anterior)
+                anterior(tipo, QMessageLogContext(), texto);
+            else
+                std::fprintf(stderr, "%s\n", qUtf8Printable(texto));
+        }
+    }
+};
+
+std::unique_ptr<QCoreApplication> criaAplicacao(const Comando& c, const QString& nome, const QTemporaryDir* pasta,
+                                                int& argc, char** argv)
+{
+    if (!c.precisaJanelas)
+        return std::make_unique<QCoreApplication>(argc, argv);
+    const InicioDaTela inicio(nome, pasta);
+    return std::make_unique<QApplication>(argc, argv);
 }
 
 int executa(const Comando& c, const QString& nome, const QStringList& argumentos, int argc, char** argv,
@@ -71,8 +165,7 @@ int executa(const Comando& c, const QString& nome, const QStringList& argumentos
     // No exception ends the process: a failure is a message and its exit code.
     try {
         // Only the commands that run windows need the GUI application object.
-        std::unique_ptr<QCoreApplication> app = c.precisaJanelas ? std::make_unique<QApplication>(argc, argv)
-                                                                 : std::make_unique<QCoreApplication>(argc, argv);
+        std::unique_ptr<QCoreApplication> app = criaAplicacao(c, nome, pasta.get(), argc, argv);
         const int codigo = c.executa(*args, out, err);
         out.flush();
         if (std::fflush(stdout) != 0) { // a full disk or closed pipe on the standard output
@@ -100,6 +193,9 @@ int main(int argc, char** argv)
     // Past a file-size limit a write fails (and is reported) instead of killing the process
     // with the file half written.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Ended by Ctrl+C, kill or a closed terminal: the outputs being written leave no temporary
+    // file behind, nor the private runtime folder.
+    io::installSignalCleanup();
     report::tuneAllocator();
     QTextStream out(stdout);
     QTextStream err(stderr);

@@ -4,6 +4,7 @@
 #include "atomic_file.h"
 
 #include "output_guard.h"
+#include "signal_cleanup.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -183,6 +184,7 @@ void AtomicFile::create()
         m_fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (m_fd >= 0) {
             m_temp = name;
+            removeOnSignal(m_temp);
             if (st.st_mode != 0)
                 ::fchmod(m_fd, st.st_mode & 07777); // the replaced file's permissions, whatever the umask
         } else if (errno != EEXIST || attempt > 100) {
@@ -269,6 +271,7 @@ void AtomicFile::commit()
     if (::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_target).constData()) != 0)
         fail(QStringLiteral("falha ao substituir o arquivo"), errno);
     m_committed = true;
+    forgetOnSignal(m_temp);
     m_temp.clear();
     m_madeDirs.clear();
     syncFolder(QFileInfo(m_target).path());
@@ -310,13 +313,16 @@ void AtomicFile::commitTogether(const std::vector<AtomicFile*>& files)
                 ::unlink(target.constData()); // it did not exist before
         }
         dropBackups();
-        for (size_t j = 0; j < i; ++j)
+        for (size_t j = 0; j < i; ++j) {
+            forgetOnSignal(files[j]->m_temp);
             files[j]->m_temp.clear();
+        }
         f->fail(QStringLiteral("falha ao substituir o arquivo"), err);
     }
     dropBackups();
     for (AtomicFile* f : files) {
         f->m_committed = true;
+        forgetOnSignal(f->m_temp);
         f->m_temp.clear();
         f->m_madeDirs.clear();
         syncFolder(QFileInfo(f->m_target).path());
@@ -334,6 +340,7 @@ void AtomicFile::discard()
     }
     if (!m_temp.isEmpty()) {
         ::unlink(QFile::encodeName(m_temp).constData());
+        forgetOnSignal(m_temp);
         m_temp.clear();
     }
     for (auto it = m_madeDirs.crbegin(); it != m_madeDirs.crend(); ++it)

@@ -5,6 +5,7 @@
 // headless run, and a bash completion that knows the options.
 #include "host_fixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -73,7 +74,7 @@ QStringList opcoesDe(const QString& comando)
                                     QStringLiteral("--substituir")};
     return comuns + banco +
            QStringList{QStringLiteral("--usuario"), QStringLiteral("--parametro"), QStringLiteral("--csv"),
-                       QStringLiteral("--explicar")};
+                       QStringLiteral("--explicar"), QStringLiteral("--tempo-limite")};
 }
 
 TEST(LinhaDeComando, AjudaNaSaidaPadraoCompletaESemRuido)
@@ -264,6 +265,19 @@ TEST(LinhaDeComando, SemRuidoDoQtNumaExecucaoSemTela)
         const Execucao r = r10Ambiente(args);
         EXPECT_EQ(r.codigo, 0) << qPrintable(r.erros);
         EXPECT_EQ(r.erros, QString());
+    }
+    // A runtime folder named but unusable (missing, or open to others) is set aside as a missing
+    // one is: no warning of Qt's.
+    const QString aberta = pasta.filePath(QStringLiteral("aberta"));
+    ASSERT_TRUE(QDir().mkpath(aberta));
+    QFile::setPermissions(aberta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                      QFileDevice::ReadOther | QFileDevice::ExeOther);
+    for (const QString& runtime : {pasta.filePath(QStringLiteral("nao-existe")), aberta}) {
+        SCOPED_TRACE(runtime.toStdString());
+        const Execucao r = r10Ambiente(casos[1], {QStringLiteral("XDG_RUNTIME_DIR=") + runtime});
+        EXPECT_EQ(r.codigo, 0) << qPrintable(r.erros);
+        EXPECT_EQ(r.erros, QString());
+        EXPECT_FALSE(QFileInfo::exists(pasta.filePath(QStringLiteral("nao-existe"))));
     }
 }
 

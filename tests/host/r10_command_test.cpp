@@ -336,6 +336,15 @@ TEST_F(R10Command, NoFailureEndsTheProcessWithoutAnExit)
     const Saida xcb = r10(pdf(dir.filePath(QStringLiteral("y.pdf"))),
                           {QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("DISPLAY=")});
     EXPECT_EQ(xcb.code, 0) << qPrintable(xcb.err);
+
+    // The window with a display that does not answer: our message and exit 1, not Qt's abort.
+    const Saida semServidor =
+        r10({QStringLiteral("janela")},
+            {QStringLiteral("QT_QPA_PLATFORM="), QStringLiteral("DISPLAY=:987"), QStringLiteral("WAYLAND_DISPLAY=")});
+    EXPECT_EQ(semServidor.code, 1) << qPrintable(semServidor.err);
+    EXPECT_TRUE(semServidor.err.startsWith(u"r10 janela: não foi possível abrir a tela ':987' (o servidor gráfico "
+                                           u"não responde). Confira a variável DISPLAY"_qs))
+        << qPrintable(semServidor.err);
 }
 
 // Numbers must be finite; a runaway value is cut in the message.

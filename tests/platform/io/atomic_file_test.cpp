@@ -1,5 +1,6 @@
 // The atomic output file: the target holds the previous file or the whole new one, never a part.
 #include "platform/io/atomic_file.h"
+#include "platform/io/signal_cleanup.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,8 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -219,3 +222,31 @@ TEST(AtomicFile, AWriterByNameUsesTheTemporaryPathAndALinkKeepsPointingAtTheFile
 }
 
 } // namespace
+
+// A writer ended by SIGINT, SIGTERM or SIGHUP in the middle of its output leaves neither the
+// target nor its temporary file nor a private folder, and still ends by that signal.
+TEST(AtomicFile, ASignalEndingTheWriterRemovesItsTemporaryFile)
+{
+    for (const int sinal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sinal);
+        QTemporaryDir dir;
+        const QString alvo = dir.filePath(QStringLiteral("R10.pdf"));
+        const QString pasta = dir.filePath(QStringLiteral("privada"));
+        const pid_t filho = ::fork();
+        ASSERT_GE(filho, 0);
+        if (filho == 0) {
+            io::installSignalCleanup();
+            QDir().mkpath(pasta);
+            io::removeOnSignal(pasta);
+            io::AtomicFile f(alvo);
+            f.create();
+            f.write("%PDF-1.4 meio");
+            ::raise(sinal);
+            ::_exit(0); // not reached
+        }
+        int estado = 0;
+        ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
+        EXPECT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == sinal) << estado;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
+}
