@@ -851,7 +851,7 @@ DemoSummary buildDemoPlant(const QString& path, const DemoOptions& options, bool
     const QFileInfo target(path);
     if (target.exists() && !overwrite)
         throw std::runtime_error(
-            QStringLiteral("o arquivo %1 já existe (use --force para substituí-lo)").arg(path).toStdString());
+            QStringLiteral("o arquivo \"%1\" já existe: para substituí-lo, use --substituir").arg(path).toStdString());
     if (target.exists() && !target.isFile())
         throw std::runtime_error(QStringLiteral("%1 não é um arquivo").arg(path).toStdString());
     // SQLite writes the file by name: the atomic file's temporary path, put in place when whole

@@ -67,6 +67,20 @@ TEST_F(DemoPlant, SameSeedSameDatabaseOtherSeedOtherDatabase)
     EXPECT_EQ(fa.readAll(), fb.readAll()) << "the files themselves are identical";
 }
 
+// An existing file is kept, and the message names the option the command's help gives.
+TEST_F(DemoPlant, AnExistingFileIsKeptAndTheWayToReplaceItNamed)
+{
+    try {
+        buildDemoPlant(path(), options(10, 7));
+        ADD_FAILURE() << "replaced without being asked";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QStringLiteral("o arquivo \"%1\" já existe: para substituí-lo, use --substituir").arg(path()));
+    }
+    const RawDb a(path());
+    EXPECT_GE(std::stoi(a.rows("SELECT COUNT(*) FROM TAVRO_PEC__REGISTRO_ABATE").at(0)), 600); // not 10 heads
+}
+
 TEST_F(DemoPlant, HeadsOnTheDayAndTheDayBefore)
 {
     const RawDb db(path());
