@@ -2,6 +2,8 @@
 // password's salted hash, and the per-session tables (the IN-list).
 #include "schema.h"
 
+#include "platform/db/sqlite/sqlite_driver.h"
+
 #include <QCryptographicHash>
 
 #include <sqlite3.h>
@@ -259,10 +261,13 @@ const char* const kPlantTables[] = {
 void exec(sqlite3* db, const char* sql)
 {
     char* err = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        std::string msg = err ? err : sqlite3_errmsg(db);
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(db));
         sqlite3_free(err);
-        throw std::runtime_error(msg);
+        // a file that is no database, locked or damaged is named as the driver names it
+        const char* file = sqlite3_db_filename(db, "main");
+        throw std::runtime_error(db::sqlite::errorMessage(rc, QString::fromUtf8(file ? file : ""), msg).toStdString());
     }
 }
 

@@ -127,6 +127,17 @@ TEST_F(PlantCommands, SqlExplainShowsTheSqliteTextAndRefusesMissingFiles)
     const Outcome notPlant = sql(on(other.fileName(), "SELECT 1 FROM DUAL"));
     EXPECT_EQ(notPlant.code, 1);
     EXPECT_TRUE(notPlant.err.contains("não é um banco de dados da planta")) << notPlant.err.toStdString();
+
+    // bytes that are no database at all: named, in Portuguese, SQLite's words after
+    QFile lixo(suiteFile("lixo.db"));
+    ASSERT_TRUE(lixo.open(QIODevice::WriteOnly));
+    lixo.write(QByteArray(8192, 'x'));
+    lixo.close();
+    const Outcome notDb = sql(on(lixo.fileName(), "SELECT 1 FROM DUAL"));
+    EXPECT_EQ(notDb.code, 1);
+    EXPECT_EQ(notDb.err, QStringLiteral("r10 sql: O arquivo \"%1\" não é um banco de dados. Confira o arquivo do banco "
+                                        "informado. (SQLite: file is not a database)\n")
+                             .arg(lixo.fileName()));
 }
 
 TEST(PlantSqlScript, SemicolonsAtLineEndSlashLinesAndBlocks)
