@@ -63,7 +63,20 @@ QString nomePrincipal(const Opcao& o)
 
 bool inteiro(double v) { return std::isfinite(v) && v == std::floor(v); }
 
-QStringList lista(const QString& valor) { return valor.split(u',', Qt::SkipEmptyParts); }
+// The items of a list given to an option. An empty item (an empty value, "1,,2", ",") would
+// mean "no filter" and print everything: a script with an empty variable is refused instead.
+QStringList lista(const QString& opcao, const QString& valor)
+{
+    QStringList itens = valor.split(u',');
+    for (QString& item : itens) {
+        item = item.trimmed();
+        if (item.isEmpty())
+            throw ErroArgumento(
+                QStringLiteral("%1: %2 tem um item vazio; dê os valores separados por vírgulas, sem vírgula sobrando")
+                    .arg(opcao, citado(valor)));
+    }
+    return itens;
+}
 
 void naoVazio(const QString& opcao, const QString& valor)
 {
@@ -85,10 +98,7 @@ int leSituacao(const QString& opcao, const QString& valor)
 QStringList leInteiros(const QString& opcao, const QString& valor)
 {
     QStringList numeros;
-    for (const QString& v : lista(valor)) {
-        const QString t = v.trimmed();
-        if (t.isEmpty())
-            continue;
+    for (const QString& t : lista(opcao, valor)) {
         bool ok = false;
         t.toInt(&ok);
         if (!ok)
@@ -158,14 +168,22 @@ const Opcao kPng = opcaoPng({});
 
 } // namespace
 
-QString citado(const QString& valor, int maxCaracteres)
+QString citado(const QString& texto, int maxCaracteres)
 {
+    // control characters are shown as \xHH: an ESC in a bad value must not reach the terminal
+    QString valor;
+    for (const QChar c : texto) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || (c.unicode() >= 0x80 && c.unicode() < 0xa0))
+            valor += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            valor += c;
+    }
     if (valor.size() <= maxCaracteres)
         return u'\'' + valor + u'\'';
     QString inicio = valor.left(maxCaracteres);
     if (inicio.back().isHighSurrogate())
         inicio.chop(1);
-    return u'\'' + inicio + QStringLiteral("…' (%1 caracteres)").arg(valor.size());
+    return u'\'' + inicio + QStringLiteral("…' (%1 caracteres)").arg(texto.size());
 }
 
 Argumentos::Argumentos(const Comando& comando, const QStringList& args)
@@ -436,7 +454,8 @@ double leData(const QString& opcao, const QString& valor)
     QDate d = QDate::fromString(valor, QStringLiteral("dd/MM/yyyy"));
     if (!d.isValid())
         d = QDate::fromString(valor, QStringLiteral("d/M/yyyy"));
-    if (!d.isValid())
+    // a year before 1 (a minus sign, "0000") is no day of the plant's
+    if (!d.isValid() || d.year() < 1)
         throw ErroArgumento(QStringLiteral("%1: %2 não é uma data dd/mm/aaaa").arg(opcao, citado(valor)));
     return db::dayCountFromDate(d);
 }
@@ -462,11 +481,12 @@ OpcoesFiltros leFiltros(const Argumentos& args)
         o.data = leData(nomePrincipal(kData), *data);
     if (args.tem(kSituacao))
         o.filtros.situacao = leSituacao(nomePrincipal(kSituacao), args.valor(kSituacao));
-    for (const QString& v : lista(args.valor(kDestinos)))
-        if (!v.trimmed().isEmpty())
-            o.filtros.destinos << v.trimmed();
-    o.filtros.lotes = leInteiros(nomePrincipal(kLotes), args.valor(kLotes));
-    o.filtros.camaras = leInteiros(nomePrincipal(kCamaras), args.valor(kCamaras));
+    if (args.tem(kDestinos))
+        o.filtros.destinos = lista(nomePrincipal(kDestinos), args.valor(kDestinos));
+    if (args.tem(kLotes))
+        o.filtros.lotes = leInteiros(nomePrincipal(kLotes), args.valor(kLotes));
+    if (args.tem(kCamaras))
+        o.filtros.camaras = leInteiros(nomePrincipal(kCamaras), args.valor(kCamaras));
     return o;
 }
 
@@ -490,7 +510,7 @@ std::vector<double> leLinhas(const Argumentos& args)
 {
     std::vector<double> linhas;
     for (const QString& valor : args.valores(kLinhas))
-        for (const QString& id : lista(valor))
-            linhas.push_back(leIdentificador(nomePrincipal(kLinhas), id.trimmed()));
+        for (const QString& id : lista(nomePrincipal(kLinhas), valor))
+            linhas.push_back(leIdentificador(nomePrincipal(kLinhas), id));
     return linhas;
 }

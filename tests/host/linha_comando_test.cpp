@@ -154,6 +154,36 @@ TEST(LinhaDeComando, OpcaoOuValorRuimSaiComDoisECitaOValor)
          QStringLiteral("'0'")},
         {{QStringLiteral("pdf"), QStringLiteral("-o"), pdf, QStringLiteral("--linha"), longo},
          QStringLiteral("caracteres")},
+        // an empty item would mean "no filter": refused, not the whole day printed
+        {{QStringLiteral("pdf"), QStringLiteral("-o"), pdf, QStringLiteral("--lotes"), QString()},
+         QStringLiteral("--lotes")},
+        {{QStringLiteral("pdf"), QStringLiteral("-o"), pdf, QStringLiteral("--lotes"), QStringLiteral(",")},
+         QStringLiteral("--lotes: ',' tem um item vazio")},
+        {{QStringLiteral("pdf"), QStringLiteral("-o"), pdf, QStringLiteral("--lotes"), QStringLiteral("1,,2")},
+         QStringLiteral("--lotes: '1,,2' tem um item vazio")},
+        {{QStringLiteral("pdf"), QStringLiteral("-o"), pdf, QStringLiteral("--camaras"), QStringLiteral(",")},
+         QStringLiteral("--camaras: ',' tem um item vazio")},
+        {{QStringLiteral("planilha"), QStringLiteral("-o"), pasta.filePath(QStringLiteral("x.csv")),
+          QStringLiteral("--destinos"), QStringLiteral("UE,")},
+         QStringLiteral("--destinos: 'UE,' tem um item vazio")},
+        {{QStringLiteral("pdf"), QStringLiteral("-o"), pdf, QStringLiteral("--linha"), QString()},
+         QStringLiteral("--linha")},
+        // a year before 1
+        {{QStringLiteral("pdf"), QStringLiteral("-o"), pdf, QStringLiteral("--data"), QStringLiteral("14/12/-2026")},
+         QStringLiteral("'14/12/-2026'")},
+        {{QStringLiteral("planilha"), QStringLiteral("-o"), pasta.filePath(QStringLiteral("x.csv")),
+          QStringLiteral("--data"), QStringLiteral("14/12/-2026")},
+         QStringLiteral("'14/12/-2026'")},
+        {{QStringLiteral("grafico"), QStringLiteral("-o"), pdf, QStringLiteral("--data"),
+          QStringLiteral("14/12/-2026")},
+         QStringLiteral("'14/12/-2026'")},
+        {{QStringLiteral("arquivo"), QStringLiteral("--de"), QStringLiteral("01/12/-2026"), QStringLiteral("--ate"),
+          QStringLiteral("15/12/2026"), QStringLiteral("--pasta"), pasta.path()},
+         QStringLiteral("'01/12/-2026'")},
+        // control characters are shown escaped, never sent to the terminal
+        {{QStringLiteral("pdf"), QStringLiteral("-o"), pdf, QStringLiteral("--situacao"),
+          QStringLiteral("\x1b[31mboa")},
+         QStringLiteral("'\\x1b[31mboa'")},
         {{QStringLiteral("pdf"), QStringLiteral("-o"), pdf, QStringLiteral("--empresa")}, QStringLiteral("--empresa")},
         {{QStringLiteral("pdf"), QStringLiteral("-o"), pdf, QStringLiteral("--png=x"), QStringLiteral("--csv=1")},
          QStringLiteral("'--csv'")},
@@ -168,6 +198,7 @@ TEST(LinhaDeComando, OpcaoOuValorRuimSaiComDoisECitaOValor)
         EXPECT_EQ(r.codigo, 2) << qPrintable(r.erros.left(400));
         EXPECT_TRUE(r.erros.contains(c.citacao)) << qPrintable(r.erros.left(400));
         EXPECT_LT(r.erros.size(), 600) << "a long value is cut";
+        EXPECT_FALSE(r.erros.contains(QChar(0x1b))) << "no control character reaches the terminal";
         EXPECT_EQ(r.saida, QString());
     }
     EXPECT_TRUE(QDir(pasta.path()).isEmpty());
