@@ -68,6 +68,8 @@ int executaDemoDb(const Argumentos& args, QTextStream& out, QTextStream&)
         throw ErroArgumento(arquivos.isEmpty()
                                 ? QStringLiteral("falta o ARQUIVO do banco")
                                 : QStringLiteral("um só ARQUIVO: %1 está a mais").arg(citado(arquivos[1])));
+    if (arquivos[0].trimmed().isEmpty())
+        throw ErroArgumento(QStringLiteral("falta o ARQUIVO do banco: o nome dado está vazio"));
     plantdb::DemoOptions o;
     if (args.tem(kCabecas)) {
         const QString v = args.valor(kCabecas);

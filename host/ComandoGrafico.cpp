@@ -51,7 +51,7 @@ int executaGrafico(const Argumentos& args, QTextStream& out, QTextStream& err)
     report::writePdf(doc, saida);
     if (g.aberturas == 0)
         err << "r10 grafico: Nenhum Mapeamento Encontrado Nesta Data! (a página do dia diz isso)\n";
-    out << "PDF gravado em " << saida << " (" << doc.pageCount() << " páginas: o dia e " << g.aberturas
+    out << "PDF gravado em " << saida << " (" << paginas(doc.pageCount()) << ": o dia e " << g.aberturas
         << " aberturas de câmara; " << g.meias << " meias carcaças)\n";
     if (!png.isEmpty()) {
         const QStringList imagens = report::writePngs(doc, png, QStringLiteral("grafico-"), 110);
@@ -63,7 +63,7 @@ int executaGrafico(const Argumentos& args, QTextStream& out, QTextStream& err)
             if (m.hasMatch() && m.captured(1).toLongLong() > doc.pageCount())
                 QFile::remove(pasta.filePath(nome));
         }
-        out << imagens.size() << " páginas em PNG em " << QFileInfo(png).absoluteFilePath() << "\n";
+        out << paginas(imagens.size()) << " em PNG em " << QFileInfo(png).absoluteFilePath() << "\n";
     }
     return g.aberturas == 0 ? NadaAImprimir : Feito;
 }

@@ -87,9 +87,9 @@ int executaPdf(const Argumentos& args, QTextStream& out, QTextStream& err)
     if (documento && png)
         imagens = report::writePngs(*documento, *png, QStringLiteral("pagina-"), 110);
     pdf.commit();
-    out << "PDF gravado em " << saida << " (" << janela.UltimaContagemPaginas() << " páginas)\n";
+    out << "PDF gravado em " << saida << " (" << paginas(janela.UltimaContagemPaginas()) << ")\n";
     if (png)
-        out << imagens.size() << " páginas em PNG em " << QFileInfo(*png).absoluteFilePath() << "\n";
+        out << paginas(imagens.size()) << " em PNG em " << QFileInfo(*png).absoluteFilePath() << "\n";
     return Feito;
 }
 

@@ -217,10 +217,10 @@ int executaQualidade(const Argumentos& args, QTextStream& out, QTextStream& err)
         report::QtTextMeasurer medidor;
         const report::Document doc = qualidade::documento(r, medidor);
         report::writePdf(doc, saida);
-        out << "PDF gravado em " << saida << " (" << doc.pageCount() << " páginas)";
+        out << "PDF gravado em " << saida << " (" << paginas(doc.pageCount()) << ")";
         if (!o.png.isEmpty()) {
             const QStringList imagens = report::writePngs(doc, o.png, QStringLiteral("qualidade-"), 110);
-            out << "; " << imagens.size() << " páginas em PNG em " << QFileInfo(o.png).absoluteFilePath();
+            out << "; " << paginas(imagens.size()) << " em PNG em " << QFileInfo(o.png).absoluteFilePath();
         }
     }
     out << ": " << r.geral.meias << " meias carcaças com pH de " << qualidade::dataBr(r.de) << " a "

@@ -186,6 +186,11 @@ QString citado(const QString& texto, int maxCaracteres)
     return u'\'' + inicio + QStringLiteral("…' (%1 caracteres)").arg(texto.size());
 }
 
+QString paginas(qsizetype n)
+{
+    return QString::number(n) + (n == 1 ? QStringLiteral(" página") : QStringLiteral(" páginas"));
+}
+
 Argumentos::Argumentos(const Comando& comando, const QStringList& args)
     : m_parser(std::make_unique<QCommandLineParser>())
 {

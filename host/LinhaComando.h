@@ -74,6 +74,9 @@ struct ErroArgumento : std::runtime_error {
 // argument), so an error stays readable and a log line stays a line.
 QString citado(const QString& valor, int maxCaracteres = 60);
 
+// "1 página", "2 páginas": a count of pages as the commands report it.
+QString paginas(qsizetype n);
+
 // The arguments of one command after parsing against its table.
 class Argumentos {
 public:

@@ -25,7 +25,11 @@ TConfiguracaoLibrary configuracaoDoBanco(const QString& banco)
 {
     TConfiguracaoLibrary config = TConfiguracaoLibrary::Carrega();
     if (!banco.isEmpty()) {
-        if (!QFileInfo(banco).isFile())
+        const QFileInfo arquivo(banco);
+        if (arquivo.isDir())
+            throw ErroArgumento(QStringLiteral("--banco: %1 é uma pasta; informe o arquivo do banco da planta")
+                                    .arg(citado(banco, 200)));
+        if (!arquivo.isFile())
             throw ErroArgumento(QStringLiteral("--banco: banco não encontrado: %1").arg(citado(banco, 200)));
         config.Driver = QStringLiteral("SQLite");
         config.Database = banco;

@@ -168,6 +168,9 @@ TEST(LinhaDeComando, OpcaoOuValorRuimSaiComDoisECitaOValor)
          QStringLiteral("--destinos: 'UE,' tem um item vazio")},
         {{QStringLiteral("pdf"), QStringLiteral("-o"), pdf, QStringLiteral("--linha"), QString()},
          QStringLiteral("--linha")},
+        {{QStringLiteral("demo-db"), QString()}, QStringLiteral("o nome dado está vazio")},
+        {{QStringLiteral("pdf"), QStringLiteral("-o"), pdf, QStringLiteral("--banco"), pasta.path()},
+         QStringLiteral("é uma pasta; informe o arquivo do banco da planta")},
         // a year before 1
         {{QStringLiteral("pdf"), QStringLiteral("-o"), pdf, QStringLiteral("--data"), QStringLiteral("14/12/-2026")},
          QStringLiteral("'14/12/-2026'")},
