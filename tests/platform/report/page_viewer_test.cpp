@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QPrintDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStandardPaths>
@@ -329,9 +330,10 @@ TEST_F(ViewerFixture, RealPrintDialogOffersRangeAndCurrentPage)
         EXPECT_TRUE(dialog->testOption(QAbstractPrintDialog::PrintCurrentPage));
         EXPECT_EQ(dialog->maxPage(), 3);
         EXPECT_EQ(dialog->printer()->docName(), "Report");
-        if (QPrinterInfo::availablePrinters().isEmpty()) { // a PDF in Documents is the way out
-            EXPECT_EQ(dialog->printer()->outputFileName(),
-                      QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath("Report.pdf"));
+        if (QPrinterInfo::availablePrinters().isEmpty()) { // a PDF in an existing folder is the way out
+            const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+            const QString folder = QFileInfo(documents).isDir() ? documents : QDir::homePath();
+            EXPECT_EQ(dialog->printer()->outputFileName(), QDir(folder).filePath("Report.pdf"));
         }
         dialog->reject();
     });
