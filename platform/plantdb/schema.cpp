@@ -1,10 +1,12 @@
-// The plant database's schema: the tables with Oracle types, creating them in a file, the role
-// password's salted hash, and the per-session tables (the IN-list).
+// The plant database's schema: the plant tables read from the site's Oracle DDL, creating them
+// in a file, the role password's salted hash, and the per-session tables (the IN-list).
 #include "schema.h"
 
 #include "platform/db/sqlite/sqlite_driver.h"
 
 #include <QCryptographicHash>
+#include <QFile>
+#include <QRegularExpression>
 
 #include <sqlite3.h>
 
@@ -16,244 +18,15 @@ namespace plantdb {
 
 namespace {
 
-// Plant tables, in an order where every referenced table comes first. Keys and indexes follow
-// what the plant's Oracle database has on the columns the reports join and filter on.
-const char* const kDdl[] = {
-    // TAVRO_FIS: companies
-    R"(CREATE TABLE TAVRO_FIS__EMPRESA (
-        CODIGO_EMPRESA   NUMBER(4)     NOT NULL PRIMARY KEY,
-        RAZAO_SOCIAL     VARCHAR2(100) NOT NULL,
-        NOME_FANTASIA    VARCHAR2(60),
-        CNPJ             VARCHAR2(18),
-        SIF              VARCHAR2(10),
-        CIDADE           VARCHAR2(60),
-        UF               VARCHAR2(2),
-        LOGOTIPO         BLOB))",
-
-    // TAVRO: which companies each account may see ('PUBLIC': every account)
-    R"(CREATE TABLE TAVRO__USUARIO_EMPRESA (
-        USUARIO          VARCHAR2(30)  NOT NULL,
-        CODIGO_EMPRESA   NUMBER(4)     NOT NULL REFERENCES TAVRO_FIS__EMPRESA (CODIGO_EMPRESA),
-        PRIMARY KEY (USUARIO, CODIGO_EMPRESA)))",
-    "CREATE INDEX TAVRO__USUARIO_EMPRESA_EMP ON TAVRO__USUARIO_EMPRESA (CODIGO_EMPRESA)",
-
-    // TAVRO_VEN: persons (raisers, employees)
-    R"(CREATE TABLE TAVRO_VEN__ENTIDADE (
-        ID_ENTIDADE      NUMBER        NOT NULL PRIMARY KEY,
-        CODIGO_ENTIDADE  NUMBER(8)     NOT NULL UNIQUE,
-        NOME             VARCHAR2(100) NOT NULL,
-        TIPO_PESSOA      VARCHAR2(1)   NOT NULL,
-        CPF_CNPJ         VARCHAR2(18)))",
-
-    // TAVRO_PCP: production lines
-    R"(CREATE TABLE TAVRO_PCP__LINHA_PRODUCAO (
-        ID_LINHA_PRODUCAO NUMBER       NOT NULL PRIMARY KEY,
-        CODIGO_EMPRESA   NUMBER(4)     NOT NULL REFERENCES TAVRO_FIS__EMPRESA (CODIGO_EMPRESA),
-        DESCRICAO        VARCHAR2(60)  NOT NULL,
-        ATIVA            NUMBER(1)     DEFAULT 1 NOT NULL,
-        TIPO_PROCESSO    VARCHAR2(1)   NOT NULL,
-        SIF              VARCHAR2(10),
-        LOCAL_PRODUCAO   VARCHAR2(60)))",
-    "CREATE INDEX TAVRO_PCP__LINHA_PRODUCAO_EMP ON TAVRO_PCP__LINHA_PRODUCAO (CODIGO_EMPRESA)",
-
-    // TAVRO_MAT: cold chambers, stores and their addresses
-    R"(CREATE TABLE TAVRO_MAT__CAMARA (
-        ID_CAMARA        NUMBER        NOT NULL PRIMARY KEY,
-        CODIGO_CAMARA    NUMBER        NOT NULL UNIQUE,
-        NUMERO_CAMARA    VARCHAR2(20)  NOT NULL,
-        DESCRICAO        VARCHAR2(60)  NOT NULL,
-        ATIVO            NUMBER(1)     DEFAULT 1 NOT NULL,
-        TIPO_CAMARA      VARCHAR2(1)   NOT NULL,
-        CAPACIDADE_CABECAS NUMBER(6)))",
-    R"(CREATE TABLE TAVRO_MAT__ALMOXARIFADO (
-        CODIGO_ALMOXARIFADO NUMBER(6)  NOT NULL PRIMARY KEY,
-        CODIGO_EMPRESA   NUMBER(4)     NOT NULL REFERENCES TAVRO_FIS__EMPRESA (CODIGO_EMPRESA),
-        DESCRICAO        VARCHAR2(60)  NOT NULL,
-        ATIVO            NUMBER(1)     DEFAULT 1 NOT NULL))",
-    "CREATE INDEX TAVRO_MAT__ALMOXARIFADO_EMP ON TAVRO_MAT__ALMOXARIFADO (CODIGO_EMPRESA)",
-    R"(CREATE TABLE TAVRO_MAT__ENDERECO_ALMOXARIFADO (
-        ID_ENDERECO_ALMOXARIFADO NUMBER NOT NULL PRIMARY KEY,
-        CODIGO_ALMOXARIFADO NUMBER(6)  NOT NULL REFERENCES TAVRO_MAT__ALMOXARIFADO (CODIGO_ALMOXARIFADO),
-        ID_CAMARA        NUMBER        REFERENCES TAVRO_MAT__CAMARA (ID_CAMARA),
-        DESCRICAO        VARCHAR2(60)  NOT NULL))",
-    "CREATE INDEX TAVRO_MAT__ENDERECO_ALMOX_CAM ON TAVRO_MAT__ENDERECO_ALMOXARIFADO (ID_CAMARA)",
-    "CREATE INDEX TAVRO_MAT__ENDERECO_ALMOX_ALM ON TAVRO_MAT__ENDERECO_ALMOXARIFADO (CODIGO_ALMOXARIFADO)",
-
-    // TAVRO_PEC: company parameters
-    R"(CREATE TABLE TAVRO_PEC__PARAMETROS (
-        CODIGO_EMPRESA   NUMBER(4)     NOT NULL PRIMARY KEY REFERENCES TAVRO_FIS__EMPRESA (CODIGO_EMPRESA),
-        UTILIZA_DESCLASSIFICACAO_BANDA NUMBER(1) DEFAULT 0 NOT NULL,
-        DATA_EMISSAO_RELATORIO NUMBER(1) DEFAULT 1 NOT NULL,
-        OBSERVACAO_CHECAGEM_PH VARCHAR2(500)))",
-
-    // destinations (market qualifications) and their accepted pH ranges
-    R"(CREATE TABLE TAVRO_PEC__DESTINO_ABATE (
-        ID_DESTINO_ABATE NUMBER        NOT NULL PRIMARY KEY,
-        SIGLA            VARCHAR2(5)   NOT NULL UNIQUE,
-        DESCRICAO        VARCHAR2(80)  NOT NULL,
-        CLASSIFICACAO_RASTREABILIDADE VARCHAR2(1),
-        MINIMO_PH        NUMBER(4,2),
-        LIMITE_PH        NUMBER(4,2),
-        MINIMO_PH_MATURADO NUMBER(4,2),
-        LIMITE_PH_MATURADO NUMBER(4,2),
-        TIPO_DESTINO     VARCHAR2(1)   NOT NULL,
-        ATIVO            NUMBER(1)     DEFAULT 1 NOT NULL,
-        PRIORIDADE       NUMBER(3)     NOT NULL))",
-
-    // disqualification reasons
-    R"(CREATE TABLE TAVRO_PEC__MOTIVO_DESCLASSIFICACAO (
-        CODIGO           NUMBER        NOT NULL PRIMARY KEY,
-        DESCRICAO        VARCHAR2(60)  NOT NULL,
-        PONTO_CONTROLE   VARCHAR2(10)))",
-
-    // farms and cattle purchase orders
-    R"(CREATE TABLE TAVRO_PEC__PROPRIEDADE_RURAL (
-        ID_PROPRIEDADE_RURAL NUMBER    NOT NULL PRIMARY KEY,
-        ID_ENTIDADE_PROPRIETARIO NUMBER NOT NULL REFERENCES TAVRO_VEN__ENTIDADE (ID_ENTIDADE),
-        NOME             VARCHAR2(100) NOT NULL,
-        MUNICIPIO        VARCHAR2(60),
-        UF               VARCHAR2(2)))",
-    "CREATE INDEX TAVRO_PEC__PROPRIEDADE_RURAL_ENT ON TAVRO_PEC__PROPRIEDADE_RURAL (ID_ENTIDADE_PROPRIETARIO)",
-    R"(CREATE TABLE TAVRO_PEC__ORDEM_COMPRA_GADO (
-        ID_ORDEM_COMPRA_GADO NUMBER    NOT NULL PRIMARY KEY,
-        CODIGO_EMPRESA   NUMBER(4)     NOT NULL REFERENCES TAVRO_FIS__EMPRESA (CODIGO_EMPRESA),
-        NUMERO_ORDEM     NUMBER(8)     NOT NULL,
-        DATA_ORDEM       DATE          NOT NULL,
-        ID_ENTIDADE_PECUARISTA NUMBER  NOT NULL REFERENCES TAVRO_VEN__ENTIDADE (ID_ENTIDADE),
-        ID_PROPRIEDADE_RURAL NUMBER    REFERENCES TAVRO_PEC__PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL),
-        QUANTIDADE_CABECAS NUMBER(5),
-        UNIQUE (CODIGO_EMPRESA, NUMERO_ORDEM)))",
-    "CREATE INDEX TAVRO_PEC__ORDEM_COMPRA_GADO_PEC ON TAVRO_PEC__ORDEM_COMPRA_GADO (ID_ENTIDADE_PECUARISTA)",
-
-    // slaughter lots
-    R"(CREATE TABLE TAVRO_PEC__LOTE_ABATE (
-        ID_LOTE_ABATE    NUMBER        NOT NULL PRIMARY KEY,
-        CODIGO_EMPRESA   NUMBER(4)     NOT NULL REFERENCES TAVRO_FIS__EMPRESA (CODIGO_EMPRESA),
-        SEQUENCIA        NUMBER(4)     NOT NULL,
-        DATA             DATE          NOT NULL,
-        ID_LINHA_PRODUCAO NUMBER       REFERENCES TAVRO_PCP__LINHA_PRODUCAO (ID_LINHA_PRODUCAO),
-        ID_DESTINO_ABATE NUMBER        NOT NULL REFERENCES TAVRO_PEC__DESTINO_ABATE (ID_DESTINO_ABATE),
-        ID_ORDEM_COMPRA_GADO NUMBER    REFERENCES TAVRO_PEC__ORDEM_COMPRA_GADO (ID_ORDEM_COMPRA_GADO),
-        QUANTIDADE_CABECAS NUMBER(5),
-        UNIQUE (CODIGO_EMPRESA, DATA, SEQUENCIA)))",
-    "CREATE INDEX TAVRO_PEC__LOTE_ABATE_DATA ON TAVRO_PEC__LOTE_ABATE (DATA)",
-    "CREATE INDEX TAVRO_PEC__LOTE_ABATE_OCG ON TAVRO_PEC__LOTE_ABATE (ID_ORDEM_COMPRA_GADO)",
-    "CREATE INDEX TAVRO_PEC__LOTE_ABATE_DEST ON TAVRO_PEC__LOTE_ABATE (ID_DESTINO_ABATE)",
-
-    // animal identification records
-    R"(CREATE TABLE TAVRO_PEC__DIA (
-        ID_DIA           NUMBER        NOT NULL PRIMARY KEY,
-        NUMERO_DIA       VARCHAR2(20)  NOT NULL UNIQUE,
-        DATA_EMISSAO     DATE))",
-
-    // typifications of carcasses
-    R"(CREATE TABLE TAVRO_PEC__TIPIFICACAO_GADO (
-        ID_TIPIFICACAO_GADO NUMBER     NOT NULL PRIMARY KEY,
-        SEXO             VARCHAR2(1),
-        DENTICAO         NUMBER(1),
-        ACABAMENTO       NUMBER(1),
-        GRAXARIA         NUMBER(1)     DEFAULT 0 NOT NULL,
-        MOTIVO_DESCLASSIFICACAO VARCHAR2(100)))",
-
-    // slaughtered animals
-    R"(CREATE TABLE TAVRO_PEC__REGISTRO_ABATE (
-        ID_REGISTRO_ABATE NUMBER       NOT NULL PRIMARY KEY,
-        CODIGO_EMPRESA   NUMBER(4)     NOT NULL REFERENCES TAVRO_FIS__EMPRESA (CODIGO_EMPRESA),
-        ID_LINHA_PRODUCAO NUMBER       NOT NULL REFERENCES TAVRO_PCP__LINHA_PRODUCAO (ID_LINHA_PRODUCAO),
-        DATA_ABATE       DATE          NOT NULL,
-        ID_LOTE_ABATE    NUMBER        NOT NULL REFERENCES TAVRO_PEC__LOTE_ABATE (ID_LOTE_ABATE),
-        ID_DIA           NUMBER        REFERENCES TAVRO_PEC__DIA (ID_DIA),
-        NUMERO_BRINCO    VARCHAR2(20),
-        SEQUENCIA_ABATE  NUMBER        NOT NULL,
-        RESULTADO_CLASSIFICACAO VARCHAR2(2),
-        ID_TIPIFICACAO   NUMBER        REFERENCES TAVRO_PEC__TIPIFICACAO_GADO (ID_TIPIFICACAO_GADO),
-        PROCEDENCIA_PH   NUMBER        REFERENCES TAVRO_PEC__DESTINO_ABATE (ID_DESTINO_ABATE),
-        PROCEDENCIA_PH_B NUMBER        REFERENCES TAVRO_PEC__DESTINO_ABATE (ID_DESTINO_ABATE),
-        PESO_BANDA_A     NUMBER(6,2),
-        PESO_BANDA_B     NUMBER(6,2),
-        UNIQUE (ID_LINHA_PRODUCAO, DATA_ABATE, SEQUENCIA_ABATE)))",
-    "CREATE INDEX TAVRO_PEC__REGISTRO_ABATE_LOTE ON TAVRO_PEC__REGISTRO_ABATE (ID_LOTE_ABATE)",
-    "CREATE INDEX TAVRO_PEC__REGISTRO_ABATE_DIA ON TAVRO_PEC__REGISTRO_ABATE (ID_DIA)",
-    "CREATE INDEX TAVRO_PEC__REGISTRO_ABATE_TIPIF ON TAVRO_PEC__REGISTRO_ABATE (ID_TIPIFICACAO)",
-    "CREATE INDEX TAVRO_PEC__REGISTRO_ABATE_DATA ON TAVRO_PEC__REGISTRO_ABATE (DATA_ABATE, CODIGO_EMPRESA)",
-
-    // chamber openings and the half carcasses placed in them
-    R"(CREATE TABLE TAVRO_PEC__HISTORICO_ABERTURA_CAMARA (
-        ID_HISTORICO_ABERTURA_CAMARA NUMBER NOT NULL PRIMARY KEY,
-        ID_LINHA_PRODUCAO NUMBER       NOT NULL REFERENCES TAVRO_PCP__LINHA_PRODUCAO (ID_LINHA_PRODUCAO),
-        ID_CAMARA        NUMBER        NOT NULL REFERENCES TAVRO_MAT__CAMARA (ID_CAMARA),
-        ID_ENTIDADE_FUNCIONARIO NUMBER REFERENCES TAVRO_VEN__ENTIDADE (ID_ENTIDADE),
-        DATA_ABATE       DATE          NOT NULL,
-        DATA_ABERTURA_CAMARA DATE      NOT NULL,
-        DATA_FECHAMENTO_CAMARA DATE,
-        MATURACAO        NUMBER(1)     DEFAULT 0 NOT NULL,
-        DATA_INICIO_COLETA DATE,
-        DATA_FIM_COLETA  DATE))",
-    "CREATE INDEX TAVRO_PEC__HIST_ABERTURA_LINHA ON TAVRO_PEC__HISTORICO_ABERTURA_CAMARA (ID_LINHA_PRODUCAO, "
-    "DATA_ABATE)",
-    "CREATE INDEX TAVRO_PEC__HIST_ABERTURA_CAMARA ON TAVRO_PEC__HISTORICO_ABERTURA_CAMARA (ID_CAMARA, DATA_ABATE)",
-    "CREATE INDEX TAVRO_PEC__HIST_ABERTURA_DATA ON TAVRO_PEC__HISTORICO_ABERTURA_CAMARA (DATA_ABATE)",
-    "CREATE INDEX TAVRO_PEC__HIST_ABERTURA_FUNC ON TAVRO_PEC__HISTORICO_ABERTURA_CAMARA (ID_ENTIDADE_FUNCIONARIO)",
-    R"(CREATE TABLE TAVRO_PEC__HISTORICO_ABERTURA_CAMARA_ITEM (
-        ID_HISTORICO_ABERTURA_CAMARA_ITEM NUMBER NOT NULL PRIMARY KEY,
-        ID_HISTORICO_ABERTURA_CAMARA NUMBER NOT NULL REFERENCES TAVRO_PEC__HISTORICO_ABERTURA_CAMARA (ID_HISTORICO_ABERTURA_CAMARA),
-        ID_REGISTRO_ABATE NUMBER       NOT NULL REFERENCES TAVRO_PEC__REGISTRO_ABATE (ID_REGISTRO_ABATE),
-        BANDA            NUMBER(1)     NOT NULL CHECK (BANDA IN (1, 2)),
-        VALOR_PH         NUMBER(4,2),
-        RESULTADO_CLASSIFICACAO VARCHAR2(2),
-        ID_DESTINO_ABATE NUMBER        REFERENCES TAVRO_PEC__DESTINO_ABATE (ID_DESTINO_ABATE),
-        DATA_MEDICAO_PH  DATE,
-        UNIQUE (ID_HISTORICO_ABERTURA_CAMARA, ID_REGISTRO_ABATE, BANDA)))",
-    "CREATE INDEX TAVRO_PEC__HIST_ABERTURA_ITEM_REG ON TAVRO_PEC__HISTORICO_ABERTURA_CAMARA_ITEM (ID_REGISTRO_ABATE, "
-    "BANDA)",
-    "CREATE INDEX TAVRO_PEC__HIST_ABERTURA_ITEM_DEST ON TAVRO_PEC__HISTORICO_ABERTURA_CAMARA_ITEM (ID_DESTINO_ABATE)",
-
-    // anomalies recorded on carcasses at control points
-    R"(CREATE TABLE TAVRO_PEC__HISTORICO_ANOMALIA (
-        ID_HISTORICO_ANOMALIA NUMBER   NOT NULL PRIMARY KEY,
-        ID_REGISTRO_ABATE NUMBER       NOT NULL REFERENCES TAVRO_PEC__REGISTRO_ABATE (ID_REGISTRO_ABATE),
-        BANDA            NUMBER(1)     CHECK (BANDA IN (1, 2)),
-        PONTO_CONTROLE   VARCHAR2(10)  NOT NULL,
-        CODIGO_MOTIVO    NUMBER        NOT NULL REFERENCES TAVRO_PEC__MOTIVO_DESCLASSIFICACAO (CODIGO),
-        ID_HISTORICO_ABERTURA_CAMARA NUMBER REFERENCES TAVRO_PEC__HISTORICO_ABERTURA_CAMARA (ID_HISTORICO_ABERTURA_CAMARA),
-        ID_ENTIDADE_FUNCIONARIO NUMBER REFERENCES TAVRO_VEN__ENTIDADE (ID_ENTIDADE),
-        DATA_REGISTRO    DATE          NOT NULL,
-        OBSERVACAO       VARCHAR2(200)))",
-    "CREATE INDEX TAVRO_PEC__HIST_ANOMALIA_REG ON TAVRO_PEC__HISTORICO_ANOMALIA (ID_REGISTRO_ABATE, PONTO_CONTROLE)",
-    "CREATE INDEX TAVRO_PEC__HIST_ANOMALIA_MOT ON TAVRO_PEC__HISTORICO_ANOMALIA (CODIGO_MOTIVO)",
-    "CREATE INDEX TAVRO_PEC__HIST_ANOMALIA_HAC ON TAVRO_PEC__HISTORICO_ANOMALIA (ID_HISTORICO_ABERTURA_CAMARA)",
-
-    // Oracle's one-row table
+// Besides the plant tables: Oracle's one-row table, and the role passwords (salted SHA-256),
+// read by the session's SET ROLE only.
+const char* const kEmbeddedOnly[] = {
     "CREATE TABLE DUAL (DUMMY VARCHAR2(1))",
     "INSERT INTO DUAL (DUMMY) VALUES ('X')",
-
-    // role passwords (salted SHA-256), read by the session's SET ROLE only
     R"(CREATE TABLE PLANTDB_ROLE (
         ROLE_NAME        VARCHAR2(30)  NOT NULL PRIMARY KEY,
         SALT             BLOB          NOT NULL,
         PASSWORD_HASH    BLOB          NOT NULL))",
-};
-
-const char* const kPlantTables[] = {
-    "TAVRO_FIS__EMPRESA",
-    "TAVRO__USUARIO_EMPRESA",
-    "TAVRO_VEN__ENTIDADE",
-    "TAVRO_PCP__LINHA_PRODUCAO",
-    "TAVRO_MAT__CAMARA",
-    "TAVRO_MAT__ALMOXARIFADO",
-    "TAVRO_MAT__ENDERECO_ALMOXARIFADO",
-    "TAVRO_PEC__PARAMETROS",
-    "TAVRO_PEC__DESTINO_ABATE",
-    "TAVRO_PEC__MOTIVO_DESCLASSIFICACAO",
-    "TAVRO_PEC__PROPRIEDADE_RURAL",
-    "TAVRO_PEC__ORDEM_COMPRA_GADO",
-    "TAVRO_PEC__LOTE_ABATE",
-    "TAVRO_PEC__DIA",
-    "TAVRO_PEC__TIPIFICACAO_GADO",
-    "TAVRO_PEC__REGISTRO_ABATE",
-    "TAVRO_PEC__HISTORICO_ABERTURA_CAMARA",
-    "TAVRO_PEC__HISTORICO_ABERTURA_CAMARA_ITEM",
-    "TAVRO_PEC__HISTORICO_ANOMALIA",
 };
 
 } // namespace
@@ -271,19 +44,38 @@ void exec(sqlite3* db, const char* sql)
     }
 }
 
-QStringList schemaStatements()
+QString sqliteNames(QString oracleText)
 {
+    static const QRegularExpression qualified(QStringLiteral("\\b(TAVRO(?:_[A-Z]+)?)\\.([A-Z_]+)\\b"));
+    return oracleText.replace(qualified, QStringLiteral("\\1__\\2"));
+}
+
+QStringList plantTableStatements()
+{
+    QFile f(QStringLiteral(":/plantdb/oracle/02_tables.sql"));
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::logic_error("the plant tables' DDL is not built in");
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(f.readAll()).split(u'\n')) {
+        if (!line.trimmed().startsWith(QLatin1String("--")))
+            lines << line;
+    }
+    // The DDL's statements in file order (every referenced table first) and its types as
+    // written; the grants are the server's business.
     QStringList out;
-    for (const char* s : kDdl)
-        out << QString::fromUtf8(s);
+    for (const QString& statement : lines.join(u'\n').split(u';')) {
+        const QString s = statement.trimmed();
+        if (s.startsWith(QLatin1String("CREATE ")))
+            out << sqliteNames(s);
+    }
     return out;
 }
 
-QStringList plantTables()
+QStringList schemaStatements()
 {
-    QStringList out;
-    for (const char* t : kPlantTables)
-        out << QString::fromLatin1(t);
+    QStringList out = plantTableStatements();
+    for (const char* s : kEmbeddedOnly)
+        out << QString::fromUtf8(s);
     return out;
 }
 
@@ -291,8 +83,8 @@ void createSchema(sqlite3* db)
 {
     exec(db, "SAVEPOINT plantdb_schema");
     try {
-        for (const char* s : kDdl)
-            exec(db, s);
+        for (const QString& s : schemaStatements())
+            exec(db, s.toUtf8().constData());
         exec(db, ("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
         exec(db, "RELEASE plantdb_schema");
     } catch (...) {

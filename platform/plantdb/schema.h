@@ -1,5 +1,6 @@
 #pragma once
-// The plant database's tables in one SQLite file. Each Oracle schema-qualified table
+// The plant database's tables in one SQLite file, declared once for the embedded database and a
+// site's Oracle alike (oracle/02_tables.sql). Each Oracle schema-qualified table
 // SCHEMA.TABLE is the SQLite table SCHEMA__TABLE (TAVRO_PEC.LOTE_ABATE -> TAVRO_PEC__LOTE_ABATE),
 // declared with Oracle types (NUMBER(p,s), VARCHAR2(n), DATE, BLOB) so that the driver reports
 // the types an Oracle server would. Dates are ISO text "YYYY-MM-DD HH:MM:SS".
@@ -25,11 +26,17 @@ inline constexpr const char* kRoleTable = "PLANTDB_ROLE";
 // database. Throws std::runtime_error with SQLite's message on failure.
 void createSchema(sqlite3* db);
 
-// The DDL createSchema runs, one statement per entry.
+// The DDL createSchema runs, one statement per entry: plantTableStatements(), then DUAL and the
+// role table.
 QStringList schemaStatements();
 
-// The SQLite names of the plant tables (DUAL and the role table excluded).
-QStringList plantTables();
+// The plant tables, keys and indexes of the site's Oracle DDL (oracle/02_tables.sql) in SQLite
+// form: each SCHEMA.NAME as SCHEMA__NAME, the grants left out.
+QStringList plantTableStatements();
+
+// Oracle text with the plant's schema-qualified names (TAVRO, TAVRO_PEC, ...) as the SQLite file
+// names them: TAVRO_PEC.LOTE_ABATE -> TAVRO_PEC__LOTE_ABATE.
+QString sqliteNames(QString oracleText);
 
 // Stores (replaces) the password of a role as SHA-256 of salt + password.
 void setRolePassword(sqlite3* db, const QString& role, const QString& password, const QByteArray& salt);

@@ -1,7 +1,7 @@
 #pragma once
-// The statements of the pH register, as fixed Oracle texts (one string per stored line), and the
-// statements the window composes at run time: the detail for a run's chamber openings, the
-// emission-date setting query and the three search statements.
+// The statements of the pH register: the stored Oracle texts of sql/ (one string per line), and
+// the statements the window composes at run time: the detail for a run's chamber openings and
+// the three search statements.
 
 #include <QString>
 #include <QStringList>

@@ -1,5 +1,6 @@
--- The plant tables the report library reads, as the embedded plant database declares them
--- (platform/plantdb/schema.cpp): the same schemas, tables, columns, types, keys and indexes.
+-- The plant tables the report library reads: schemas, tables, columns, types, keys and indexes.
+-- The embedded plant database creates its tables from this file too (platform/plantdb/schema.cpp:
+-- each SCHEMA.TABLE as SCHEMA__TABLE, the grants left out): change the tables here only.
 -- Run by a DBA, after 01_schemas.sql, to create a test schema on a site's test database;
 -- then tavro_clausula_in.sql (the IN-list table) and 03_grants.sql.
 -- Foreign keys across schemas need REFERENCES on the referenced table, granted after each one.

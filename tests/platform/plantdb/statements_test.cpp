@@ -139,9 +139,7 @@ TEST_F(PlantReportStatements, EveryStatementOfARunReturnsRows)
     EXPECT_EQ(lines[0].at("CAMPO_ORDEM").toInt64(), 1);
     const double linha = lines[0].at("ID_LINHA_PRODUCAO").toDouble();
 
-    const auto emissao =
-        rows("select data_emissao_relatorio\n  from tavro_pec.parametros\n  where codigo_empresa = :codigo_empresa",
-             {{"codigo_empresa", db::Variant::fromDouble(1)}});
+    const auto emissao = rows(statement("emissao_relatorio"), {{"codigo_empresa", db::Variant::fromDouble(1)}});
     ASSERT_EQ(emissao.size(), 1u);
     EXPECT_EQ(emissao[0].at("DATA_EMISSAO_RELATORIO").toInt64(), 1);
 
@@ -193,8 +191,7 @@ TEST_F(PlantReportStatements, EveryStatementOfARunReturnsRows)
     deleteKey(6);
     const auto anomalias = rows(statement("q_anomalias"), masterBinds(linha, 2));
     EXPECT_EQ(static_cast<long long>(anomalias.size()), halves);
-    const QString insert = QStringLiteral(
-        "INSERT INTO TAVRO.CLAUSULA_IN ( CHAVE , CARACTER, NUMERO)\nVALUES ( :CHAVE , :HABILITACAO, :QTDE )");
+    const QString insert = statement("inserir_texto_quantidade");
     int reasons = 0;
     for (const Row& r : anomalias) {
         run(insert, {{"CHAVE", db::Variant::fromInt32(5)},

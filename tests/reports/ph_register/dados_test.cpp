@@ -6,6 +6,8 @@
 #include "reports/ph_register/RMapaRegistroPHV6DataSets.h"
 #include "reports/ph_register/RMapaRegistroPHV6Sql.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using namespace ph_teste;
@@ -416,6 +418,39 @@ TEST_F(Dados, ItemsHeldPerChamberDescriptionEqualTheWholeRunsStatement)
     ASSERT_TRUE(d.cds_Relatorio.locate(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA"), db::Variant::fromInt32(10)));
     EXPECT_EQ(linhas(d.cds_RelatorioItem, {"SEQUENCIAL", "BANDA", "STATUS", "TOTAL_CABECAS"}),
               (QStringList{"1|A|UE, CHI, MI|4", "1|B|UE, CHI, MI|4", "2|A|MI|4", "2|B|MI|4"}));
+}
+
+// The statements the window sends are the files of reports/ph_register/sql byte for byte (the
+// trailing blank lines of Q_LinhaProducao included), and the quality report's "Conforme Para"
+// expression is the one both sides of the detail and the totals use.
+TEST(DadosTexto, StoredStatementsAreTheFilesAsWritten)
+{
+    namespace sql = ph_register::sql;
+    const struct {
+        const char* arquivo;
+        QStringList (*texto)();
+        int conformePara;
+    } casos[] = {
+        {"q_linha_producao", sql::linhaProducao, 0},
+        {"q_relatorio", sql::relatorio, 0},
+        {"q_relatorio_item", sql::relatorioItem, 2},
+        {"q_lotes", sql::lotes, 0},
+        {"q_total", sql::total, 2},
+        {"q_legenda", sql::legenda, 0},
+        {"q_anomalias", sql::anomalias, 0},
+        {"q_legenda_anomalias", sql::legendaAnomalias, 0},
+        {"q_total_geral", sql::totalGeral, 2},
+        {"emissao_relatorio", sql::emissaoRelatorio, 0},
+        {"inserir_texto_quantidade", sql::inserirTextoQuantidade, 0},
+    };
+    for (const auto& c : casos) {
+        QFile f(QStringLiteral(R10_TEST_SOURCE_DIR "/reports/ph_register/sql/%1.sql").arg(QLatin1String(c.arquivo)));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.arquivo;
+        const QString texto = c.texto().join(u'\n');
+        EXPECT_EQ((texto + u'\n').toStdString(), f.readAll().toStdString()) << c.arquivo;
+        EXPECT_EQ(texto.count(sql::conformePara()), c.conformePara) << c.arquivo;
+    }
+    EXPECT_EQ(sql::linhaProducao().size(), 19) << "13 lines of text and the 6 empty or blank lines stored after them";
 }
 
 TEST(DadosTexto, DetailCompositionAndSearchStatements)

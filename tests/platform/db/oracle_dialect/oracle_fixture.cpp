@@ -8,10 +8,12 @@
 #include "platform/db/oracle_dialect/oracle_session.h"
 #include "platform/db/oracle_dialect/routines.h"
 #include "platform/db/oracle_dialect/translator.h"
+#include "platform/plantdb/schema.h"
 
 #include <sqlite3.h>
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -183,10 +185,20 @@ void OracleDb::exec(const QString& sqliteSql)
 
 void OracleDb::loadPlantFixture()
 {
+    for (const QString& s : plantdb::plantTableStatements())
+        exec(s);
+    plantdb::createSessionTables(m_db);
     QFile f(QStringLiteral(ORACLE_SQL_TEST_DIR "/plant_fixture.sql"));
     if (!f.open(QIODevice::ReadOnly))
         throw db::DatabaseError(QStringLiteral("cannot read plant_fixture.sql"));
-    exec(QString::fromUtf8(f.readAll()));
+    // The rows are Oracle text a site runs as written; here its literals become SQLite's: a
+    // DATE as the ISO text the embedded database stores, a RAW as a blob.
+    QString rows = plantdb::sqliteNames(QString::fromUtf8(f.readAll()));
+    rows.replace(QRegularExpression(QStringLiteral("\\bTIMESTAMP '([^']*)'")), QStringLiteral("'\\1'"));
+    rows.replace(QRegularExpression(QStringLiteral("\\bDATE '(\\d{4}-\\d\\d-\\d\\d)'")),
+                 QStringLiteral("'\\1 00:00:00'"));
+    rows.replace(QRegularExpression(QStringLiteral("\\bHEXTORAW\\('([0-9A-F]*)'\\)")), QStringLiteral("x'\\1'"));
+    exec(rows);
 }
 
 namespace {

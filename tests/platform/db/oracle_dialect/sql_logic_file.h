@@ -10,11 +10,15 @@
 //   error <text>            Oracle text whose translation or run fails with a message holding <text>
 // Lines right after the directive of the form ":NAME kind value" bind parameters
 // (kind: int, float, text, date, daycount, null). Values print as text, NULL as NULL, joined by "|".
+// A text line "@name" stands for the report's stored statement reports/ph_register/sql/name.sql,
+// as the report sends it; "@name :PARAM IN (1,2) ..." composes it as the window does for a run:
+// each " = :PARAM" (any letter case) becomes " IN (1,2)".
 
 #include "platform/db/db_error.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -40,6 +44,27 @@ struct Block {
     QStringList text;
     QStringList expected;
 };
+
+// The text a line "@name [:PARAM IN (list)]..." stands for (see above).
+inline QStringList storedStatement(const QString& line)
+{
+    static const QRegularExpression reference(QStringLiteral("^@(\\w+)((?:\\s+:\\w+\\s+IN\\s+\\([^)]*\\))*)\\s*$"));
+    static const QRegularExpression inList(QStringLiteral(":(\\w+)\\s+IN\\s+(\\([^)]*\\))"));
+    const QRegularExpressionMatch m = reference.match(line);
+    EXPECT_TRUE(m.hasMatch()) << "bad statement reference " << line.toStdString();
+    QFile f(QStringLiteral(R10_TEST_SOURCE_DIR "/reports/ph_register/sql/%1.sql").arg(m.captured(1)));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+    QString text = QString::fromUtf8(f.readAll());
+    if (text.endsWith(u'\n'))
+        text.chop(1);
+    for (auto it = inList.globalMatch(m.captured(2)); it.hasNext();) {
+        const QRegularExpressionMatch p = it.next();
+        text.replace(QRegularExpression(QStringLiteral(" = :") + p.captured(1) + QStringLiteral("\\b"),
+                                        QRegularExpression::CaseInsensitiveOption),
+                     QStringLiteral(" IN ") + p.captured(2));
+    }
+    return text.split(u'\n');
+}
 
 inline std::vector<Block> readBlocks(const QString& path)
 {
@@ -77,8 +102,12 @@ inline std::vector<Block> readBlocks(const QString& path)
         while (i < lines.size() && !lines[i].trimmed().isEmpty()) {
             if (lines[i] == QLatin1String("----"))
                 inExpected = true;
+            else if (inExpected)
+                b.expected << lines[i];
+            else if (lines[i].startsWith(u'@'))
+                b.text << storedStatement(lines[i]);
             else
-                (inExpected ? b.expected : b.text) << lines[i];
+                b.text << lines[i];
             ++i;
         }
         blocks.push_back(std::move(b));

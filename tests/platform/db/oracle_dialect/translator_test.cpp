@@ -65,7 +65,7 @@ TEST_F(TranslatorTest, TextWidthsAndTypesAsTheServerDeclaresThem)
     EXPECT_EQ(t["STATUS"], QStringLiteral("VARCHAR2(100)"));
     EXPECT_EQ(t["ANOMALIAS"], QStringLiteral("VARCHAR2(40)"));
     EXPECT_EQ(t["SITUACAO"], QStringLiteral("VARCHAR2(30)"));
-    EXPECT_EQ(t["VALOR_PH"], QStringLiteral("NUMBER(5,2)"));
+    EXPECT_EQ(t["VALOR_PH"], QStringLiteral("NUMBER(4,2)"));
     EXPECT_EQ(t["DATA_ABATE"], QStringLiteral("DATE"));
     EXPECT_EQ(t["TOTAL"], QStringLiteral("NUMBER"));
     EXPECT_EQ(t["Data"], QStringLiteral("DATE"));
@@ -84,7 +84,7 @@ TEST_F(TranslatorTest, StarsExpandToTheTablesColumnsInOrder)
     const Translation t = translate(QStringLiteral("SELECT P.*, 1 X FROM TAVRO_PEC.PARAMETROS P"));
     const std::vector<QString> want = {
         QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("UTILIZA_DESCLASSIFICACAO_BANDA"),
-        QStringLiteral("OBSERVACAO_CHECAGEM_PH"), QStringLiteral("DATA_EMISSAO_RELATORIO"), QStringLiteral("X")};
+        QStringLiteral("DATA_EMISSAO_RELATORIO"), QStringLiteral("OBSERVACAO_CHECAGEM_PH"), QStringLiteral("X")};
     EXPECT_EQ(t.columnNames, want);
     EXPECT_TRUE(t.emptyTextIsNull);
 }
@@ -276,24 +276,12 @@ namespace {
 // parser never reads past its tokens nor throws anything else.
 TEST_F(TranslatorTest, TruncatedStatementsFailCleanly)
 {
-    QFile f(QStringLiteral(ORACLE_SQL_TEST_DIR "/report_statements.test"));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
     QStringList statements;
-    QStringList current;
-    bool inText = false;
-    for (const QString& line : lines) {
-        if (line.startsWith(QLatin1String("query")) || line.startsWith(QLatin1String("statement")) ||
-            line.startsWith(QLatin1String("error"))) {
-            inText = true;
-            current.clear();
-        } else if (inText && (line == QLatin1String("----") || line.trimmed().isEmpty())) {
-            inText = false;
-            if (!statements.contains(current.join(u'\n')))
-                statements << current.join(u'\n');
-        } else if (inText && !line.startsWith(u':')) {
-            current << line;
-        }
+    for (const oracle_test::Block& b :
+         oracle_test::readBlocks(QStringLiteral(ORACLE_SQL_TEST_DIR "/report_statements.test"))) {
+        const QString text = b.text.join(u'\n');
+        if (!b.directive.startsWith(QLatin1String("sqlite")) && !statements.contains(text))
+            statements << text;
     }
     ASSERT_GT(statements.size(), 15);
     int translated = 0, refused = 0;

@@ -11,3 +11,9 @@ where l.codigo_empresa = e.codigo_empresa
   AND TAVRO.PERMISSAO_EMPRESA( e.codigo_empresa) = 1
   AND l.tipo_processo = 'M'
 )order by campo_ordem, descricao
+
+ 
+
+ 
+
+ 
