@@ -2,6 +2,7 @@
 // buttons, the run (IN-list, data sets, report) and the report's print-time handlers.
 #include "U_RMapaRegistroPHV6.h"
 
+#include "ChavesClausulaIn.h"
 #include "RMapaRegistroPHV6Sql.h"
 
 #include "data/RotinasServidor.h"
@@ -409,7 +410,7 @@ void TF_RMapaRegistroPHV6::Pesquisa(TMemo* memo, int chave, bool numerico, const
 
 void TF_RMapaRegistroPHV6::b_pesquisaDestinoClick(QObject*)
 {
-    Pesquisa(edtDestinos, 3, false, ph_register::sql::pesquisaDestino());
+    Pesquisa(edtDestinos, ph_register::kChaveDestinos, false, ph_register::sql::pesquisaDestino());
 }
 
 double TF_RMapaRegistroPHV6::DataAbateInformada(const QString& aviso)
@@ -461,11 +462,17 @@ void TF_RMapaRegistroPHV6::MontarFiltro(TMemo* memo, int chave, bool numerico, s
         lista = QStringLiteral("<Todas>");
 }
 
-void TF_RMapaRegistroPHV6::MontarFiltroCamara() { MontarFiltro(edtCamara, 2, true, filtrarCamara, listaCamaraFiltro); }
-void TF_RMapaRegistroPHV6::MontarFiltroLote() { MontarFiltro(edtLote, 4, true, filtrarLote, listaLoteFiltro); }
+void TF_RMapaRegistroPHV6::MontarFiltroCamara()
+{
+    MontarFiltro(edtCamara, ph_register::kChaveCamaras, true, filtrarCamara, listaCamaraFiltro);
+}
+void TF_RMapaRegistroPHV6::MontarFiltroLote()
+{
+    MontarFiltro(edtLote, ph_register::kChaveLotes, true, filtrarLote, listaLoteFiltro);
+}
 void TF_RMapaRegistroPHV6::MontarFiltroProcedencia()
 {
-    MontarFiltro(edtDestinos, 3, false, filtrarProcedencia, listaProcedenciaFiltro);
+    MontarFiltro(edtDestinos, ph_register::kChaveDestinos, false, filtrarProcedencia, listaProcedenciaFiltro);
 }
 
 void TF_RMapaRegistroPHV6::CarregarItens() { Dados.carregarItens(Filtros()); }
@@ -611,7 +618,7 @@ void TF_RMapaRegistroPHV6::ppGroupHeaderBand1BeforePrint()
         FAberturaLotes = abertura;
     }
     if (!FAberturasChave8.contains(abertura)) {
-        InsertClausulaIn(FConexao, 8, db::Variant::fromDouble(abertura));
+        InsertClausulaIn(FConexao, ph_register::kChaveAberturasImpressas, db::Variant::fromDouble(abertura));
         FAberturasChave8.insert(abertura);
     }
     const bool coleta = ckbImprimirData->isChecked();
@@ -641,8 +648,8 @@ void TF_RMapaRegistroPHV6::PreencherChavesLegenda()
     // totals block would write the same rows again: they are written once per run.
     if (FChavesLegendaPreenchidas)
         return;
-    DeleteClausulaIn(FConexao, 5);
-    DeleteClausulaIn(FConexao, 6);
+    DeleteClausulaIn(FConexao, ph_register::kChaveLegendaDestinos);
+    DeleteClausulaIn(FConexao, ph_register::kChaveMotivos);
     const double linha =
         DBLookupComboBoxLinha->KeyValue().isEmptyOrNull() ? 0.0 : DBLookupComboBoxLinha->KeyValue().toDouble();
     Dados.abrirAnomalias(linha, cxDateEditDataAbate->Date(), Filtros());
@@ -660,7 +667,7 @@ void TF_RMapaRegistroPHV6::PreencherChavesLegenda()
         const QString sigla = q.fieldByName(QStringLiteral("SIGLA")).asString();
         if (!destinos.contains(sigla)) {
             destinos.insert(sigla, linhas.size());
-            linhas.push_back({5, sigla, 1});
+            linhas.push_back({ph_register::kChaveLegendaDestinos, sigla, 1});
         }
         const db::Field& anomalias = q.fieldByName(QStringLiteral("ANOMALIAS"));
         if (anomalias.isNull())
@@ -671,7 +678,7 @@ void TF_RMapaRegistroPHV6::PreencherChavesLegenda()
                 linhas[*it].numero += 1;
             } else {
                 motivos.insert(item, linhas.size());
-                linhas.push_back({6, item, 1});
+                linhas.push_back({ph_register::kChaveMotivos, item, 1});
             }
         }
     }
@@ -691,7 +698,7 @@ void TF_RMapaRegistroPHV6::InserirTextoQuantidade(const std::vector<LinhaChave>&
     std::vector<std::vector<db::Variant>> todas, chave5;
     for (const LinhaChave& l : linhas) {
         todas.push_back(valores(l));
-        if (l.chave != 6)
+        if (l.chave != ph_register::kChaveMotivos)
             chave5.push_back(valores(l));
     }
     // All rows in one statement. When it fails, the keys are written again so that a reason
@@ -703,12 +710,12 @@ void TF_RMapaRegistroPHV6::InserirTextoQuantidade(const std::vector<LinhaChave>&
         if (e.kind() == db::DatabaseError::Kind::ConnectionLost)
             throw;
     }
-    DeleteClausulaIn(FConexao, 5);
-    DeleteClausulaIn(FConexao, 6);
+    DeleteClausulaIn(FConexao, ph_register::kChaveLegendaDestinos);
+    DeleteClausulaIn(FConexao, ph_register::kChaveMotivos);
     if (!chave5.empty())
         FConexao.runMany(sql, nomes, chave5);
     for (const LinhaChave& l : linhas) {
-        if (l.chave != 6)
+        if (l.chave != ph_register::kChaveMotivos)
             continue;
         try {
             FConexao.runMany(sql, nomes, {valores(l)});
