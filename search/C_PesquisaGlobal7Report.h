@@ -77,9 +77,6 @@ public:
     // current stays current, and the order holds for the searches of this call.
     void cxGrid1DBTableView1TitleClick(int Column);
 
-    // Whether the active-state strip is shown (an active-state column is known for this call).
-    bool AtivoVisivel() const { return FAtivoVisivel; }
-
     void done(int r) override;
 
 protected:

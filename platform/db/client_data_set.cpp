@@ -492,11 +492,6 @@ Bookmark ClientDataSet::bookmark() const
     return m_view[size_t(m_cursor)];
 }
 
-bool ClientDataSet::bookmarkValid(Bookmark b) const
-{
-    return std::find(m_view.begin(), m_view.end(), b) != m_view.end();
-}
-
 void ClientDataSet::gotoBookmark(Bookmark b)
 {
     auto it = std::find(m_view.begin(), m_view.end(), b);

@@ -91,8 +91,7 @@ public:
     Variant valueAt(int recNo, int fieldIndex) const;
     void setCurrentValue(int fieldIndex, const Variant& v) override;
 
-    Bookmark bookmark() const; // -1 without a current row
-    bool bookmarkValid(Bookmark b) const;
+    Bookmark bookmark() const;     // -1 without a current row
     void gotoBookmark(Bookmark b); // throws when the row is not in the current view
 
     // Finds the first row (in view order) whose fields equal the values exactly; makes it

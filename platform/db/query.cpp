@@ -139,26 +139,12 @@ void Query::addLine(const QString& line)
     reparseParams();
 }
 
-void Query::insertLine(int index, const QString& line)
-{
-    close();
-    m_sql.insert(qBound(0, index, int(m_sql.size())), line);
-    reparseParams();
-}
-
 void Query::deleteLine(int index)
 {
     close();
     if (index >= 0 && index < m_sql.size())
         m_sql.removeAt(index);
     reparseParams();
-}
-
-void Query::clearSql()
-{
-    close();
-    m_sql.clear();
-    m_params.clear();
 }
 
 void Query::reparseParams()

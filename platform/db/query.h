@@ -72,9 +72,7 @@ public:
     void setSql(const QStringList& lines);
     void setSqlText(const QString& text) { setSql(text.split(u'\n')); }
     void addLine(const QString& line);
-    void insertLine(int index, const QString& line);
     void deleteLine(int index);
-    void clearSql();
     QString text() const { return m_sql.join(u'\n'); }
 
     int paramCount() const { return static_cast<int>(m_params.size()); }

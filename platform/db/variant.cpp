@@ -73,7 +73,6 @@ Variant Variant::fromUInt64(std::uint64_t v) { return Variant(VarType::UInt64, v
 Variant Variant::fromSingle(float v) { return Variant(VarType::Single, double(v)); }
 Variant Variant::fromDouble(double v) { return Variant(VarType::Double, v); }
 Variant Variant::fromCurrency(double v) { return Variant(VarType::Currency, std::int64_t(std::llround(v * 10000.0))); }
-Variant Variant::fromCurrencyScaled(std::int64_t t) { return Variant(VarType::Currency, t); }
 Variant Variant::fromDate(double dayCount) { return Variant(VarType::Date, dayCount); }
 Variant Variant::fromBool(bool v) { return Variant(VarType::Boolean, v); }
 Variant Variant::fromAnsiString(const QByteArray& v) { return Variant(VarType::AnsiString, v); }

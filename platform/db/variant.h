@@ -52,7 +52,6 @@ public:
     static Variant fromDouble(double v);
     // Currency keeps four decimal places exactly; the value is given in units.
     static Variant fromCurrency(double v);
-    static Variant fromCurrencyScaled(std::int64_t tenThousandths);
     // Dates are day counts: days since 30 December 1899, time of day as the fraction.
     static Variant fromDate(double dayCount);
     static Variant fromBool(bool v);
