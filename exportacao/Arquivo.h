@@ -4,9 +4,12 @@
 // production, and a manifest of what the folder holds. Each file carries what it covers and a
 // fingerprint of the data it was made from; a rerun skips a file only when it is intact and the
 // data are unchanged. The folder is locked for the run, and the manifest is rebuilt from the files.
+// A file is read and checked again whenever its device, inode, size, modification or status-change
+// time differs from those recorded (in .manifesto.estado) when it was written or last checked.
 
 #include <QString>
 #include <QStringList>
+#include <QTimeZone>
 #include <QTextStream>
 
 #include <functional>
@@ -22,6 +25,9 @@ struct PedidoArquivo {
     double de = 0, ate = 0;     // the period, day counts
     std::vector<double> linhas; // the lines to archive; empty: every line of the session's list
     bool refazer = false;       // make every file again, archived or not
+    double empresa = 1;         // the session's company
+    QTimeZone fuso;             // the plant's zone: the files state their dates with its offset
+    QString bancoEmbutido;      // the embedded database's file; empty for a database on a server
 };
 
 struct ResumoArquivo {

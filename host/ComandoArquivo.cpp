@@ -26,14 +26,18 @@ int executaArquivo(const Argumentos& args, QTextStream& out, QTextStream& err)
 {
     const OpcoesBanco banco = leBanco(args);
     const Periodo periodo = lePeriodo(args);
-    const exportacao::PedidoArquivo pedido{.pasta = args.valorNaoVazio(kPasta).value_or(QString()),
-                                           .de = periodo.de,
-                                           .ate = periodo.ate,
-                                           .linhas = leLinhas(args),
-                                           .refazer = args.tem(kRefazer)};
+    exportacao::PedidoArquivo pedido{.pasta = args.valorNaoVazio(kPasta).value_or(QString()),
+                                     .de = periodo.de,
+                                     .ate = periodo.ate,
+                                     .linhas = leLinhas(args),
+                                     .refazer = args.tem(kRefazer)};
     if (pedido.pasta.isEmpty())
         throw ErroArgumento(QStringLiteral("falta --pasta PASTA"));
     const TConfiguracaoLibrary config = configuracaoDoBanco(banco.banco);
+    pedido.empresa = banco.empresa;
+    pedido.fuso = config.FusoHorarioPlanta();
+    if (config.Driver.compare(u"SQLite", Qt::CaseInsensitive) == 0)
+        pedido.bancoEmbutido = config.Database;
     preparaBanco(config, err);
     exportacao::SessaoRelatorio sessao(config, banco.empresa);
     exigeLinhasNaLista(sessao, pedido.linhas);

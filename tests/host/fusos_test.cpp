@@ -1,7 +1,7 @@
 // r10 pdf, planilha, grafico and arquivo run as child processes under the time zones of plant
 // machines and beyond, on an ordinary day and on the day Sao Paulo's daylight saving time began
-// (04/11/2018, local midnight skipped): the same rows in every zone, and for the archive the same
-// bytes. The run under UTC is the reference.
+// (04/11/2018, local midnight skipped): the same rows in every zone, and for the archive of one
+// plant (its zone set) the same bytes. The run under UTC is the reference.
 #include "host_fixture.h"
 
 #include "tests/local_time_zone.h"
@@ -143,8 +143,10 @@ TEST_P(FusosHorarios, SameRowsAndBytesInEveryZone)
     for (const char* zona : teste::kFusosHorarios) {
         SCOPED_TRACE(zona);
         QTemporaryDir dir;
+        // The plant's zone is a setting: machines in any zone archive the same bytes for it.
         const Execucao e = r10(comando.argumentos(banco, QString::fromLatin1(dia.data), dir.path()), 300000,
-                               {{QStringLiteral("TZ"), QString::fromLatin1(zona)}});
+                               {{QStringLiteral("TZ"), QString::fromLatin1(zona)},
+                                {QStringLiteral("R10_PLANT_TIME_ZONE"), QStringLiteral("America/Sao_Paulo")}});
         ASSERT_EQ(e.codigo, 0) << e.saida.toStdString() << e.erros.toStdString();
         const QString resultado = comando.resultado(dir.path(), e);
         ASSERT_FALSE(resultado.isEmpty()) << "nada produzido\n" << e.saida.toStdString() << e.erros.toStdString();
