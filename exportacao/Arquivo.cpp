@@ -531,10 +531,9 @@ ResumoArquivo arquiva(SessaoRelatorio& sessao, const PedidoArquivo& o, const Aco
     std::vector<Item> itens;
     for (double linha : linhas) {
         for (double data : datasComAbertura(sessao.conexao(), linha, o.de, o.ate))
-            itens.push_back(
-                {linha, data,
-                 QStringLiteral("R10_%1_%2.pdf").arg(textoLinha(linha), dataDe(data).toString(Qt::ISODate)),
-                 QString()});
+            itens.push_back({linha, data,
+                             QStringLiteral("R10_%1_%2.pdf").arg(textoLinha(linha), dataDe(data).toString(Qt::ISODate)),
+                             QString()});
     }
 
     resumo.itens = static_cast<int>(itens.size());

@@ -108,7 +108,8 @@ QString campoCsv(const QString& s)
 
 } // namespace
 
-void gravaXlsx(const std::vector<Folha>& folhas, const QString& caminho, const QString& titulo, double criado)
+void gravaXlsx(const std::vector<Folha>& folhas, const QString& caminho, const QString& titulo, double criado,
+               const QTimeZone& fuso)
 {
     const NumerosEmFormaC formaC;
     const QByteArray nomeArquivo = caminho.toLocal8Bit();
@@ -127,9 +128,12 @@ void gravaXlsx(const std::vector<Folha>& folhas, const QString& caminho, const Q
         propriedades.subject = assunto.data();
         propriedades.author = programa.data();
         propriedades.comments = programa.data();
-        if (criado > 0)
-            propriedades.created =
-                static_cast<time_t>(std::llround((criado - 25569.0) * 86400.0)); // day count to Unix time
+        // The file states the moment as UTC: the plant's wall time less the offset its zone had then.
+        if (criado > 0) {
+            const QDateTime parede = db::dateTimeFromDayCount(criado);
+            propriedades.created = static_cast<time_t>(parede.toSecsSinceEpoch() -
+                                                       db::utcOffsetOfWallTime(parede.date(), parede.time(), fuso));
+        }
         workbook_set_properties(livro, &propriedades);
 
         lxw_format* negrito = workbook_add_format(livro);

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QTimeZone>
 #include <QStringList>
 
 #include <vector>
@@ -32,12 +33,14 @@ struct Folha {
 };
 
 // Writes the sheets as an XLSX file at `caminho` (the file is written by name). `titulo` and
-// `criado` (a day count; 0: now) go into the document's properties. Each sheet holds its
+// `criado` (a day count: the plant's wall time in the zone `fuso`; 0: now) go into the document's
+// properties, which state the moment in UTC. Each sheet holds its
 // description in the first row, the column heading with filters in the second, the rows below,
 // columns as wide as their content. A text longer than a cell holds (32.767 characters) is cut
 // with a visible mark; control characters a cell cannot hold show as U+FFFD. Throws
 // std::runtime_error.
-void gravaXlsx(const std::vector<Folha>& folhas, const QString& caminho, const QString& titulo, double criado);
+void gravaXlsx(const std::vector<Folha>& folhas, const QString& caminho, const QString& titulo, double criado,
+               const QTimeZone& fuso);
 
 // One sheet as CSV text. A text that a spreadsheet would take for a formula (starting with
 // = + - @, a tab or a carriage return) is written after an apostrophe; a text that a Brazilian

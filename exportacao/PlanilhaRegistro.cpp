@@ -119,7 +119,7 @@ QStringList arquivosDaPlanilha(const QString& saida)
 }
 
 std::size_t gravaPlanilhaDoRegistro(SessaoRelatorio& sessao, const FiltrosRelatorio& filtros, double data,
-                                    const QString& saida)
+                                    const QString& saida, const QTimeZone& fuso)
 {
     const std::vector<Folha> folhas = folhasDoRegistro(sessao, filtros, data);
     const QStringList destinos = arquivosDaPlanilha(saida);
@@ -128,7 +128,7 @@ std::size_t gravaPlanilhaDoRegistro(SessaoRelatorio& sessao, const FiltrosRelato
         // target, which a later writer clears if this process dies
         io::AtomicFile arquivo(saida);
         arquivo.create();
-        gravaXlsx(folhas, arquivo.tempPath(), sessao.janela().windowTitle(), data);
+        gravaXlsx(folhas, arquivo.tempPath(), sessao.janela().windowTitle(), data, fuso);
         arquivo.commit();
     } else {
         std::vector<std::unique_ptr<io::AtomicFile>> arquivos;

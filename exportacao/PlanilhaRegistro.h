@@ -7,6 +7,7 @@
 #include "Planilha.h"
 
 #include <QString>
+#include <QTimeZone>
 #include <QStringList>
 
 #include <vector>
@@ -29,6 +30,6 @@ QStringList arquivosDaPlanilha(const QString& saida);
 // or not at all, the three CSV files all together or none. Returns the number of half
 // carcasses. Throws on failure.
 std::size_t gravaPlanilhaDoRegistro(SessaoRelatorio& sessao, const FiltrosRelatorio& filtros, double data,
-                                    const QString& saida);
+                                    const QString& saida, const QTimeZone& fuso);
 
 } // namespace exportacao

@@ -36,7 +36,8 @@ int executaPlanilha(const Argumentos& args, QTextStream& out, QTextStream& err)
     const QString saida = QFileInfo(saidaDada).absoluteFilePath();
     for (const QString& nome : exportacao::arquivosDaPlanilha(saida))
         verificaSaida(nome);
-    const std::size_t meias = exportacao::gravaPlanilhaDoRegistro(sessao, o.filtros, *data, saida);
+    const std::size_t meias =
+        exportacao::gravaPlanilhaDoRegistro(sessao, o.filtros, *data, saida, config.FusoHorarioPlanta());
     if (sufixo == u"xlsx")
         out << "Planilha gravada em " << saida;
     else

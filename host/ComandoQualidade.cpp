@@ -207,7 +207,7 @@ int executaQualidade(const Argumentos& args, QTextStream& out, QTextStream& err)
         const QString tmp = temporaria.filePath(QStringLiteral("qualidade.xlsx"));
         gravaXlsx(folhas(r), tmp,
                   QStringLiteral("Qualidade do pH %1 a %2").arg(qualidade::dataBr(r.de), qualidade::dataBr(r.ate)),
-                  r.ate);
+                  r.ate, config.FusoHorarioPlanta());
         QFile f(tmp);
         if (!f.open(QIODevice::ReadOnly))
             throw std::runtime_error("Não foi possível ler a planilha gerada");

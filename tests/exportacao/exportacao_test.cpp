@@ -72,13 +72,13 @@ TEST_F(Exportacao, TheRegistersSheetsHoldEveryHalfOfTheDayAndTheirFilesAppearWho
     EXPECT_EQ(folhas[0].descricao.value(2), QStringLiteral("Data do abate: 14/12/2026"));
 
     const QString csv = dir.filePath(QStringLiteral("R10.csv"));
-    EXPECT_EQ(int(exportacao::gravaPlanilhaDoRegistro(sessao, {}, dia(14), csv)), meias);
+    EXPECT_EQ(int(exportacao::gravaPlanilhaDoRegistro(sessao, {}, dia(14), csv, QTimeZone::systemTimeZone())), meias);
     const QStringList arquivos = exportacao::arquivosDaPlanilha(csv);
     ASSERT_EQ(arquivos.size(), 3);
     for (const QString& a : arquivos)
         EXPECT_TRUE(QFile::exists(a)) << a.toStdString();
     const QString xlsx = dir.filePath(QStringLiteral("R10.xlsx"));
-    exportacao::gravaPlanilhaDoRegistro(sessao, {}, dia(14), xlsx);
+    exportacao::gravaPlanilhaDoRegistro(sessao, {}, dia(14), xlsx, QTimeZone::systemTimeZone());
     QFile f(xlsx);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.read(2) == "PK");

@@ -52,7 +52,7 @@ TEST(PlanilhaXlsx, CellsBeyondTheFormatsLimitsShowAMark)
         folha.linhas.push_back({c.celula, Celula::deTexto(QStringLiteral("CONFORME PARA TODOS OS DESTINOS"))});
     QTemporaryDir dir;
     const QString xlsx = dir.filePath(QStringLiteral("casos.xlsx"));
-    gravaXlsx({folha}, xlsx, QStringLiteral("R10"), 0);
+    gravaXlsx({folha}, xlsx, QStringLiteral("R10"), 0, QTimeZone::utc());
     const std::vector<FolhaLida> lidas = leXlsx(xlsx);
     ASSERT_EQ(lidas.size(), 1u);
     ASSERT_EQ(lidas[0].size(), std::size(casos) + 2); // the description, the heading, the rows

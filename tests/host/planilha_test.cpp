@@ -146,6 +146,41 @@ TEST_F(Planilha, CsvHoldsTheSameRowsWithSemicolonsAndDecimalCommas)
                     .contains(QRegularExpression(QStringLiteral(";[4-7],\\d\\d;")))); // pH with two decimals
 }
 
+// The document's creation time is the slaughter date at the plant's midnight, stated as the UTC
+// moment it was (a "Z" time is UTC, never a local time): the plant's zone decides, not the zone
+// of the machine that writes the file.
+TEST_F(Planilha, XlsxCreationTimeIsThePlantsMomentInUtc)
+{
+    const struct {
+        const char* maquina;
+        const char* planta; // the setting; empty: the machine's zone
+        const char* criado;
+    } casos[] = {
+        {"America/Sao_Paulo", "", "2026-12-14T03:00:00Z"},
+        {"UTC", "America/Sao_Paulo", "2026-12-14T03:00:00Z"},
+        {"America/Manaus", "", "2026-12-14T04:00:00Z"},
+        {"America/Noronha", "", "2026-12-14T02:00:00Z"},
+        {"UTC", "", "2026-12-14T00:00:00Z"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.maquina) + " " + c.planta);
+        const QString xlsx = dir.filePath(QStringLiteral("criado.xlsx"));
+        const Execucao e =
+            r10(QStringList{QStringLiteral("planilha")} + base + QStringList{QStringLiteral("-o"), xlsx}, 300000,
+                {{QStringLiteral("TZ"), QString::fromLatin1(c.maquina)},
+                 {QStringLiteral("R10_PLANT_TIME_ZONE"), QString::fromLatin1(c.planta)}});
+        ASSERT_EQ(e.codigo, 0) << e.erros.toStdString();
+        QFile f(xlsx);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const auto zip = leZip(f.readAll());
+        ASSERT_TRUE(zip.count(QStringLiteral("docProps/core.xml")));
+        const QString core = QString::fromUtf8(zip.at(QStringLiteral("docProps/core.xml")));
+        EXPECT_TRUE(core.contains(QStringLiteral("<dcterms:created xsi:type=\"dcterms:W3CDTF\">%1</dcterms:created>")
+                                      .arg(QString::fromLatin1(c.criado))))
+            << core.toStdString();
+    }
+}
+
 TEST(PlanilhaArgumentos, BadArgumentsAreRefusedWithExitCode2)
 {
     // The output may not replace the database, also when it is named like a spreadsheet.
