@@ -88,5 +88,6 @@ Comando comandoArquivo()
         .notas =
             QStringLiteral("Uma linha e data que falha aparece no resumo e as outras seguem (saída 1). Sem nenhuma\n"
                            "linha e data com aberturas de câmara no período, a saída é 3."),
+        .nadaAImprimir = true,
     };
 }

@@ -97,5 +97,6 @@ Comando comandoGrafico()
             "r10 grafico -o PH.pdf --banco planta.db --linha 11 --data 14/12/2026 --png paginas")},
         .notas = QStringLiteral(
             "Sem aberturas de câmara para os filtros, o PDF traz só a página do dia, que diz isso (saída 3)."),
+        .nadaAImprimir = true,
     };
 }

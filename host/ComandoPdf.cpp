@@ -117,5 +117,6 @@ Comando comandoPdf()
         }),
         .exemplos = {QStringLiteral(
             "r10 pdf -o R10.pdf --banco planta.db --linha 11 --data 14/12/2026 --situacao nao-conforme")},
+        .nadaAImprimir = true,
     };
 }

@@ -74,5 +74,6 @@ Comando comandoPlanilha()
             "A primeira linha de cada folha e de cada arquivo diz o formulário, a linha, a data e os\n"
             "filtros. No CSV, um texto que uma planilha tomaria por fórmula vem depois de um apóstrofo,\n"
             "e um código ou identificação que ela leria como número vem como a fórmula =\"…\" do texto."),
+        .nadaAImprimir = true,
     };
 }

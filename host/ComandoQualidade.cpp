@@ -258,5 +258,6 @@ Comando comandoQualidade()
         }),
         .exemplos = {QStringLiteral("r10 qualidade --de 01/11/2026 --ate 30/11/2026 -o qualidade.pdf")},
         .notas = QStringLiteral("Sem nenhuma meia carcaça com pH no período, nada é gravado (saída 3)."),
+        .nadaAImprimir = true,
     };
 }

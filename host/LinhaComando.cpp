@@ -31,7 +31,8 @@ QString comTracos(const QString& nome)
 
 const Opcao kAjuda{.nomes = {QStringLiteral("h"), QStringLiteral("help")},
                    .descricao = QStringLiteral("mostra esta ajuda")};
-const Opcao kVersao{.nomes = {QStringLiteral("version")}, .descricao = QStringLiteral("mostra a versão do r10")};
+const Opcao kVersao{.nomes = {QStringLiteral("V"), QStringLiteral("version")},
+                    .descricao = QStringLiteral("mostra a versão, os drivers de banco e a licença")};
 
 // The command's options and the two every command has.
 std::vector<Opcao> todasOpcoes(const Comando& c)
@@ -263,18 +264,97 @@ QStringList Argumentos::posicionais() const { return m_parser->positionalArgumen
 
 // ---- help ----
 
-QString textoCodigosSaida()
+namespace {
+
+// The help fits a terminal of 80 columns.
+constexpr int kLarguraAjuda = 79;
+
+// `texto` filled to the help's width, for a place where `coluna` columns of the line are used
+// already; the lines after the first are indented by `recuo`. The lines of a paragraph are joined
+// and broken again at spaces; a line that starts with a space (a list, an example) is kept as
+// written on a line of its own.
+QString preenche(const QString& texto, int recuo, int coluna)
 {
-    return QStringLiteral("Códigos de saída:\n"
-                          "  0  feito\n"
-                          "  1  falhou (a mensagem diz por quê)\n"
-                          "  2  argumentos inválidos\n"
-                          "  3  nada a imprimir com estes filtros (r10 arquivo: nada no período)\n");
+    QString saida;
+    bool linhaVazia = true; // nothing written on the current line yet
+    bool emParagrafo = false;
+    const auto novaLinha = [&] {
+        saida += u'\n' + QString(recuo, u' ');
+        coluna = recuo;
+        linhaVazia = true;
+    };
+    bool primeira = true;
+    for (const QString& linha : texto.split(u'\n')) {
+        const bool literal = linha.isEmpty() || linha.front().isSpace();
+        if (!primeira && (literal || !emParagrafo))
+            novaLinha();
+        primeira = false;
+        if (literal) {
+            saida += linha;
+            coluna += int(linha.size());
+            linhaVazia = linha.isEmpty();
+            emParagrafo = false;
+            continue;
+        }
+        for (const QString& palavra : linha.split(u' ', Qt::SkipEmptyParts)) {
+            if (!linhaVazia && coluna + 1 + palavra.size() > kLarguraAjuda)
+                novaLinha();
+            if (!linhaVazia) {
+                saida += u' ';
+                ++coluna;
+            }
+            saida += palavra;
+            coluna += int(palavra.size());
+            linhaVazia = false;
+        }
+        emParagrafo = true;
+    }
+    return saida;
 }
+
+// An example command line that fits: broken at spaces with the shell's line continuation.
+QString linhaDeExemplo(const QString& exemplo)
+{
+    QString saida = QStringLiteral("  ");
+    int coluna = 2;
+    bool primeira = true;
+    for (const QString& palavra : exemplo.split(u' ', Qt::SkipEmptyParts)) {
+        if (!primeira && coluna + 1 + palavra.size() > kLarguraAjuda - 2) {
+            saida += QStringLiteral(" \\\n      ");
+            coluna = 6;
+        } else if (!primeira) {
+            saida += u' ';
+            ++coluna;
+        }
+        saida += palavra;
+        coluna += int(palavra.size());
+        primeira = false;
+    }
+    return saida + u'\n';
+}
+
+QString codigosSaida(bool nadaAImprimir)
+{
+    QString t = QStringLiteral("Códigos de saída:\n"
+                               "  0  feito\n"
+                               "  1  falhou (a mensagem diz por quê)\n"
+                               "  2  argumentos inválidos\n");
+    if (nadaAImprimir)
+        t += QStringLiteral("  3  nada a imprimir com estes filtros (r10 arquivo: nada no período)\n");
+    return t;
+}
+
+} // namespace
+
+QString textoCodigosSaida() { return codigosSaida(true); }
 
 QString textoAjuda(const Comando& c)
 {
-    QString t = QStringLiteral("uso: r10 %1 %2\n\n%3\n").arg(QString::fromUtf8(c.nome), c.uso, c.descricao.trimmed());
+    const QString inicio = QStringLiteral("uso: r10 %1 ").arg(QString::fromUtf8(c.nome));
+    // the usage as one paragraph, its continuation under the first option
+    const QString uso = c.uso.simplified();
+    QString t = inicio + preenche(uso, int(inicio.size()), int(inicio.size())) + QStringLiteral("\n\n") +
+                preenche(c.descricao.trimmed(), 0, 0) + u'\n';
     const std::vector<Opcao> opcoes = todasOpcoes(c);
     QStringList rotulos;
     int largura = 0;
@@ -291,26 +371,25 @@ QString textoAjuda(const Comando& c)
         rotulos << r;
         largura = std::max(largura, int(r.size()));
     }
-    largura = std::min(largura, 34);
+    largura = std::min(largura, 30);
+    const int coluna = largura + 4;
     t += QStringLiteral("\nOpções:\n");
     for (size_t i = 0; i < opcoes.size(); ++i) {
         const QString& r = rotulos[qsizetype(i)];
-        const QStringList linhas = opcoes[i].descricao.split(u'\n');
         if (r.size() > largura)
-            t += QStringLiteral("  ") + r + u'\n' + QString(largura + 4, u' ') + linhas.first() + u'\n';
+            t += QStringLiteral("  ") + r + u'\n' + QString(coluna, u' ');
         else
-            t += QStringLiteral("  ") + r.leftJustified(largura + 2) + linhas.first() + u'\n';
-        for (qsizetype k = 1; k < linhas.size(); ++k)
-            t += QString(largura + 4, u' ') + linhas[k] + u'\n';
+            t += QStringLiteral("  ") + r.leftJustified(largura + 2);
+        t += preenche(opcoes[i].descricao, coluna, coluna) + u'\n';
     }
     if (!c.notas.isEmpty())
-        t += u'\n' + c.notas.trimmed() + u'\n';
+        t += u'\n' + preenche(c.notas.trimmed(), 0, 0) + u'\n';
     if (!c.exemplos.isEmpty()) {
         t += c.exemplos.size() == 1 ? QStringLiteral("\nExemplo:\n") : QStringLiteral("\nExemplos:\n");
         for (const QString& e : c.exemplos)
-            t += QStringLiteral("  ") + e + u'\n';
+            t += linhaDeExemplo(e);
     }
-    t += u'\n' + textoCodigosSaida();
+    t += u'\n' + codigosSaida(c.nadaAImprimir);
     return t;
 }
 
@@ -323,11 +402,14 @@ QString textoAjudaGeral()
     for (const Comando& c : comandos())
         largura = std::max(largura, int(qstrlen(c.nome)));
     for (const Comando& c : comandos())
-        t += QStringLiteral("  ") + QString::fromUtf8(c.nome).leftJustified(largura + 2) + QString::fromUtf8(c.resumo) +
-             u'\n';
-    t += QStringLiteral("\n'r10 <comando> --help' mostra as opções de um comando; 'r10 --version', a versão.\n\n"
-                        "Exemplo:\n"
-                        "  r10 pdf -o R10.pdf --linha 11 --data 14/12/2026\n\n");
+        t += QStringLiteral("  ") + QString::fromUtf8(c.nome).leftJustified(largura + 2) +
+             preenche(QString::fromUtf8(c.resumo), largura + 4, largura + 4) + u'\n';
+    t += u'\n' +
+         preenche(QStringLiteral("'r10 <comando> --help' mostra as opções de um comando; 'r10 --version' (-V), a "
+                                 "versão, os drivers de banco e a licença."),
+                  0, 0) +
+         QStringLiteral("\n\nExemplo:\n") +
+         linhaDeExemplo(QStringLiteral("r10 pdf -o R10.pdf --linha 11 --data 14/12/2026")) + u'\n';
     t += textoCodigosSaida();
     return t;
 }
@@ -338,7 +420,13 @@ QString textoVersao()
     const QString git = QStringLiteral(R10_GIT);
     if (!git.isEmpty())
         t += QStringLiteral(" (git %1)").arg(git);
-    return t + u'\n';
+        // The drivers this build holds: the embedded database always, Oracle's when built.
+#ifdef R10_WITH_ORACLE
+    t += QStringLiteral("\nDrivers de banco: SQLite (embutido), Oracle (ODPI-C)");
+#else
+    t += QStringLiteral("\nDrivers de banco: SQLite (embutido); sem o driver Oracle");
+#endif
+    return t + QStringLiteral("\nLicença: Apache-2.0 (Licença Apache, versão 2.0)\n");
 }
 
 // ---- bash completion ----
@@ -355,7 +443,7 @@ QString textoCompletarBash()
     QStringList nomes;
     for (const Comando& c : comandos())
         nomes << QString::fromUtf8(c.nome);
-    t += nomes.join(u' ') + QStringLiteral(" --help --version\" -- \"$cur\"))\n"
+    t += nomes.join(u' ') + QStringLiteral(" --help --version -V\" -- \"$cur\"))\n"
                                            "        return\n"
                                            "    fi\n"
                                            "    case \"${COMP_WORDS[1]}\" in\n");

@@ -59,7 +59,8 @@ struct Comando {
     std::vector<Opcao> opcoes = {};
     QString posicionais = {}; // the name of the arguments that are not options; empty: none accepted
     QStringList exemplos = {};
-    QString notas = {}; // more text after the options
+    QString notas = {};         // more text after the options
+    bool nadaAImprimir = false; // may end with NadaAImprimir (3): nothing for its filters or period
 };
 
 const std::vector<Comando>& comandos();

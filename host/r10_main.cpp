@@ -211,7 +211,7 @@ int main(int argc, char** argv)
         out << textoAjudaGeral();
         return Feito;
     }
-    if (nome == u"--version") {
+    if (nome == u"--version" || nome == u"-V") {
         out << textoVersao();
         return Feito;
     }

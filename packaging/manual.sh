@@ -24,7 +24,8 @@ bloco() {
 }
 
 ajuda="$("$r10" --help)"
-comandos="$(printf '%s\n' "$ajuda" | bloco "Comandos:" | awk 'NR > 1 { print $1 }')"
+# the command names: the lines of the block "Comandos:" indented by two (more is a continuation)
+comandos="$(printf '%s\n' "$ajuda" | bloco "Comandos:" | awk 'NR > 1 && /^  [^ ]/ { print $1 }')"
 
 {
   printf '.TH R10 1 "%s" "r10 %s" "Comandos do usuário"\n' "$data" "$versao"
@@ -45,7 +46,9 @@ comandos="$(printf '%s\n' "$ajuda" | bloco "Comandos:" | awk 'NR > 1 { print $1 
   printf '%s\n' "$ajuda" | awk 'BEGIN { RS = "" } NR == 2 { print; exit }' | roff
   printf '.PP\nComandos:\n'
   printf '%s\n' "$ajuda" | bloco "Comandos:" | awk 'NR > 1 {
-      nome = $1; sub(/^ *[^ ]+ +/, ""); printf "@@.TP\n@@.B %s\n%s\n", nome, $0 }' | roff
+      if (/^  [^ ]/) { nome = $1; sub(/^ *[^ ]+ +/, ""); printf "@@.TP\n@@.B %s\n", nome }
+      else sub(/^ +/, "")
+      print }' | roff
   printf '.PP\nOs arquivos que os comandos gravam aparecem inteiros ou não aparecem: uma falha\n'
   printf 'deixa o arquivo anterior.\n'
 
@@ -156,7 +159,9 @@ FIM
   printf '.SH EXEMPLOS\n'
   for c in $comandos; do
     "$r10" "$c" --help | awk 'BEGIN { RS = "" } /^Exemplos?:/ { print; exit }' |
-      awk 'NR > 1 { sub(/^ +/, ""); print "@@.PP"; print }' | roff
+      awk 'NR > 1 { sub(/^ +/, ""); linha = linha $0
+                    if (sub(/ \\$/, " ", linha)) next  # a shell continuation: one command
+                    print "@@.PP"; print linha; linha = "" }' | roff
   done
 
   printf '.SH VEJA TAMBÉM\n'

@@ -106,10 +106,53 @@ TEST(LinhaDeComando, AjudaNaSaidaPadraoCompletaESemRuido)
             EXPECT_FALSE(r.saida.contains(QString::fromLatin1(velho))) << velho;
     }
 
-    const Execucao versao = r10Ambiente({QStringLiteral("--version")});
-    EXPECT_EQ(versao.codigo, 0);
-    EXPECT_TRUE(versao.saida.startsWith(QStringLiteral("r10 0."))) << qPrintable(versao.saida);
-    EXPECT_EQ(versao.erros, QString());
+    // The version, the database drivers of this build and the licence, by every spelling.
+    for (const QStringList& args : {QStringList{QStringLiteral("--version")}, QStringList{QStringLiteral("-V")},
+                                    QStringList{QStringLiteral("pdf"), QStringLiteral("-V")}}) {
+        SCOPED_TRACE(args.join(u' ').toStdString());
+        const Execucao versao = r10Ambiente(args);
+        EXPECT_EQ(versao.codigo, 0);
+        EXPECT_TRUE(versao.saida.startsWith(QStringLiteral("r10 0."))) << qPrintable(versao.saida);
+        EXPECT_TRUE(versao.saida.contains(QStringLiteral("Drivers de banco: SQLite")));
+#ifdef R10_WITH_ORACLE
+        EXPECT_TRUE(versao.saida.contains(QStringLiteral(", Oracle"))) << qPrintable(versao.saida);
+#else
+        EXPECT_TRUE(versao.saida.contains(QStringLiteral("sem o driver Oracle"))) << qPrintable(versao.saida);
+#endif
+        EXPECT_TRUE(versao.saida.contains(QStringLiteral("Licença: Apache-2.0"))) << qPrintable(versao.saida);
+        EXPECT_EQ(versao.erros, QString());
+    }
+}
+
+// Every help fits a terminal of 80 columns, and tells the exit codes the command can give:
+// 3 (nothing to print) only where the command can end with it.
+TEST(LinhaDeComando, AjudaEm80ColunasComOsCodigosDeSaidaDoComando)
+{
+    struct Caso {
+        QStringList args;
+        bool nadaAImprimir;
+    };
+    const std::vector<Caso> casos = {
+        {{QStringLiteral("--help")}, true},
+        {{QStringLiteral("pdf"), QStringLiteral("--help")}, true},
+        {{QStringLiteral("arquivo"), QStringLiteral("--help")}, true},
+        {{QStringLiteral("planilha"), QStringLiteral("--help")}, true},
+        {{QStringLiteral("grafico"), QStringLiteral("--help")}, true},
+        {{QStringLiteral("qualidade"), QStringLiteral("--help")}, true},
+        {{QStringLiteral("janela"), QStringLiteral("--help")}, false},
+        {{QStringLiteral("demo-db"), QStringLiteral("--help")}, false},
+        {{QStringLiteral("sql"), QStringLiteral("--help")}, false},
+        {{QStringLiteral("completar-bash"), QStringLiteral("--help")}, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        const Execucao r = r10Ambiente(c.args);
+        ASSERT_EQ(r.codigo, 0);
+        for (const QString& linha : r.saida.split(u'\n'))
+            EXPECT_LE(linha.size(), 80) << qPrintable(linha);
+        EXPECT_TRUE(r.saida.contains(QStringLiteral("\n  2  argumentos inválidos\n")));
+        EXPECT_EQ(r.saida.contains(QStringLiteral("\n  3  nada a imprimir")), c.nadaAImprimir) << qPrintable(r.saida);
+    }
 }
 
 // A bad option or value: exit 2, the value quoted in the message, nothing written.

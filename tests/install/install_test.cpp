@@ -251,6 +251,13 @@ TEST_F(Instalacao, ManualComAsSecoesSemAvisosEm80Colunas)
     EXPECT_TRUE(fonte.out.contains(QStringLiteral(".SS \"r10 qualidade\"")) &&
                 fonte.out.contains(QStringLiteral("\\-\\-assinatura\\-ultima\\-pagina")))
         << "each command's options";
+    // Exit code 3 is given by some commands only, and the manual says which.
+    const qsizetype codigo3 = fonte.out.indexOf(QStringLiteral("\n.B 3\n"));
+    ASSERT_GE(codigo3, 0);
+    const QString comandos3 = fonte.out.mid(codigo3).section(u'\n', 3, 4);
+    EXPECT_TRUE(comandos3.contains(QStringLiteral("pdf")) && comandos3.contains(QStringLiteral("arquivo")) &&
+                !comandos3.contains(QStringLiteral("sql")) && !comandos3.contains(QStringLiteral("demo\\-db")))
+        << qPrintable(comandos3);
 
     for (const char* idioma : {"C", "pt_BR.UTF-8"}) {
         SCOPED_TRACE(idioma);
