@@ -39,7 +39,18 @@ comandos="$(printf '%s\n' "$ajuda" | bloco "Comandos:" | awk 'NR > 1 && /^  [^ ]
     # "uso: r10 pdf ..." with its continuation lines
     uso="$("$r10" "$c" --help | bloco "uso:" | tr -s ' \n' '  ' | sed -e 's/^uso: r10 [^ ]* *//' -e 's/ *$//')"
     printf '.br\n.B r10 %s\n' "$c"
-    if [ -n "$uso" ]; then printf '%s\n' "$uso" | roff; fi
+    # a bracketed group is not broken across lines: its spaces become roff's unbreakable ones
+    if [ -n "$uso" ]; then
+      printf '%s\n' "$uso" | roff | awk '{
+        saida = ""; nivel = 0
+        for (i = 1; i <= length($0); i++) {
+          c = substr($0, i, 1)
+          if (c == "[") nivel++
+          else if (c == "]") nivel--
+          saida = saida ((c == " " && nivel > 0) ? "\\ " : c)
+        }
+        print saida }'
+    fi
   done
 
   printf '.SH DESCRIÇÃO\n'
