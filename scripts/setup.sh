@@ -39,7 +39,7 @@ test_packages=(
   python3-openpyxl         # the spreadsheet read back by another reader
   libreoffice-calc-nogui   # the CSV read back as a pt-BR spreadsheet reads it
   libpdfbox2-java libactivation-java libjaxb-api-java default-jre-headless   # PDF/A-1b validation
-  dpkg-dev file help2man   # the Debian package: Depends from the libraries, the man page
+  dpkg-dev file man-db     # the Debian packages: Depends from the libraries; the manual page shown
 )
 # CI's steps beyond the tests (code format, screenshots under Xvfb), and the benchmark beside
 # r10's own PDF (bench/reportlab_registro.py).
@@ -47,6 +47,7 @@ ci_packages=(
   clang-format
   xvfb xauth xdotool openbox x11-utils
   python3-reportlab python3-reportlab-accel
+  lintian                  # the Debian packages checked against Debian's policy (check_package.sh)
 )
 
 # Locales the tests run under: the plants' pt_BR, and locales whose short date is not dd/mm/yyyy
