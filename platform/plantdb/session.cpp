@@ -495,15 +495,10 @@ void fnConcatenaDestino(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             return;
         }
         const int side = sideOf(argc > 1 ? argv[1] : nullptr);
-        struct Half {
-            std::optional<double> ph;
-            bool approved = false;
-            bool maturacao = false;
-        };
-        std::vector<Half> halves;
+        std::vector<PhHalf> halves;
         const auto halfOf = [](sqlite3_stmt* st) {
             const auto* res = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
-            return Half{optDouble(st, 1), res && std::strcmp(res, "EX") == 0, sqlite3_column_int(st, 3) == 1};
+            return PhHalf{optDouble(st, 1), res && std::strcmp(res, "EX") == 0, sqlite3_column_int(st, 3) == 1};
         };
         const auto readHalves = [&] {
             // In any order first: when each side 1 or 2 has one record, those are the halves
@@ -546,12 +541,7 @@ void fnConcatenaDestino(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         if (!reading)
             readHalves();
         const std::vector<Destination>& all = destinations(*s);
-        const auto conformsTo = [&](const Destination& d) {
-            bool conforms = true;
-            for (const Half& h : halves)
-                conforms = conforms && h.approved && h.ph && phConforms(d.range, *h.ph, h.maturacao);
-            return conforms;
-        };
+        const auto conformsTo = [&](const Destination& d) { return halvesConform(d.range, halves); };
         if (all.size() > 64) {
             // More destinations than an answer's bits: the codes are listed directly.
             if (reading)

@@ -14,8 +14,6 @@ namespace {
 
 long long centesimos(double v) { return std::llround(v * 100.0); }
 
-bool plausivel(double ph) { return ph >= kPhPlausivelMinimo && ph <= kPhPlausivelMaximo; }
-
 // The code a legend description starts with ("UE - UNIÃO EUROPEIA": "UE").
 QString sigla(const QString& descricao) { return descricao.section(QStringLiteral(" - "), 0, 0).trimmed(); }
 
@@ -37,7 +35,7 @@ Estatisticas calcula(const std::vector<Meia>& meias, const std::vector<Destino>&
     for (const Meia& m : meias) {
         if (!m.ph || std::isnan(*m.ph))
             ++e.semPh;
-        else if (!plausivel(*m.ph))
+        else if (!plantdb::phPlausible(*m.ph))
             e.implausiveis.push_back(*m.ph);
         else
             valores.push_back(centesimos(*m.ph));
@@ -75,7 +73,8 @@ Estatisticas calcula(const std::vector<Meia>& meias, const std::vector<Destino>&
     e.maximo = valores.back() / 100.0;
     e.media = std::accumulate(valores.begin(), valores.end(), 0.0) / 100.0 / double(n);
     e.mediana = n % 2 ? valores[n / 2] / 100.0 : (valores[n / 2 - 1] + valores[n / 2]) / 200.0;
-    e.acimaDe6 = static_cast<int>(std::count_if(valores.begin(), valores.end(), [](long long c) { return c >= 600; }));
+    e.acimaDe6 = static_cast<int>(
+        std::count_if(valores.begin(), valores.end(), [](long long c) { return c >= plantdb::kPhHighHundredths; }));
     e.fracaoAcimaDe6 = double(e.acimaDe6) / double(n);
 
     // Bins (a, a + 0,05] on the 0,05 grid, from the one holding the lowest reading to the one

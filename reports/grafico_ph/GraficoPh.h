@@ -25,9 +25,8 @@ struct Meia {
     QString conformePara;
 };
 
-// Readings outside this range are no pH a half can have: counted and listed apart, left out of
-// the histogram, the axis and the mean and median.
-inline constexpr double kPhPlausivelMinimo = 3.0, kPhPlausivelMaximo = 9.0;
+// Readings outside the plant's plausible range (plantdb::phPlausible) are counted and listed
+// apart, left out of the histogram, the axis and the mean and median.
 
 // A destination with its accepted pH ranges, as the chamber legend reads them.
 struct Destino {

@@ -535,6 +535,27 @@ TEST(PlantRules, HoursAndMinutesAndPhRanges)
     EXPECT_TRUE(phConforms(eu, 6.0, true));
     EXPECT_FALSE(phConforms(eu, 6.01, true));
     EXPECT_TRUE(phConforms(PhRange{}, 7.0, false)) << "a destination without limits takes any pH";
+    // readings too large for whole hundredths compare as they are, never wrap around below a limit
+    EXPECT_FALSE(phConforms(eu, 1e308, false));
+    EXPECT_FALSE(phConforms(eu, -1e308, false));
+    EXPECT_FALSE(phConforms(eu, std::nan(""), false));
+}
+
+TEST(PlantRules, PlausibleReadingsAndHalvesTogether)
+{
+    struct Caso {
+        double ph;
+        bool plausivel;
+    };
+    for (const Caso& c : {Caso{3.0, true}, Caso{9.0, true}, Caso{5.7, true}, Caso{2.99, false}, Caso{9.01, false},
+                          Caso{14.5, false}, Caso{-1, false}, Caso{1e308, false}, Caso{std::nan(""), false}})
+        EXPECT_EQ(phPlausible(c.ph), c.plausivel) << c.ph;
+    const PhRange ue{5.5, 5.8, std::nullopt, std::nullopt};
+    EXPECT_FALSE(halvesConform(ue, {})) << "no half recorded: no destination";
+    EXPECT_TRUE(halvesConform(ue, {{5.6, true, false}, {5.8, true, true}}));
+    EXPECT_FALSE(halvesConform(ue, {{5.6, true, false}, {5.9, true, false}})) << "every half must conform";
+    EXPECT_FALSE(halvesConform(ue, {{5.6, false, false}})) << "a half not approved conforms to none";
+    EXPECT_FALSE(halvesConform(ue, {{std::nullopt, true, false}})) << "nor one without pH";
 }
 
 } // namespace
