@@ -4,8 +4,9 @@
 //
 //   build-rel/bench/bench_qualidade [--dias 90] [--cabecas 1500] [--banco ARQUIVO] [--pdf SAIDA.pdf]
 //
-// Prints one line of name=value figures: halves read, statements, seconds for reading, figures,
-// pages (and the PDF when asked), and the total.
+// Prints one line of name=value figures: carcasses and halves read, statements, seconds for
+// reading, figures, pages (and the PDF when asked), the total, the process's CPU seconds and its
+// peak memory (getrusage; the demo period is built in a child process so neither counts it).
 #include "data/U_Global_Library.h"
 #include "platform/plantdb/demo_plant.h"
 #include "platform/plantdb/embedded_driver.h"
@@ -23,24 +24,26 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 int main(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
     int dias = 90, cabecas = 1500;
     QString banco, pdf;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == u"--dias")
-            dias = args[i + 1].toInt();
-        else if (args[i] == u"--cabecas")
-            cabecas = args[i + 1].toInt();
-        else if (args[i] == u"--banco")
-            banco = args[i + 1];
-        else if (args[i] == u"--pdf")
-            pdf = args[i + 1];
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const QString nome = QString::fromLocal8Bit(argv[i]), valor = QString::fromLocal8Bit(argv[i + 1]);
+        if (nome == u"--dias")
+            dias = valor.toInt();
+        else if (nome == u"--cabecas")
+            cabecas = valor.toInt();
+        else if (nome == u"--banco")
+            banco = valor;
+        else if (nome == u"--pdf")
+            pdf = valor;
     }
     const QDate fim(2026, 12, 14);
     QTemporaryDir dir;
@@ -53,11 +56,22 @@ int main(int argc, char** argv)
         o.heads = cabecas;
         o.date = fim;
         t.start();
-        const plantdb::DemoSummary s = plantdb::buildDemoPlant(banco, o);
-        std::printf("demo: %d dias x %d cabecas, %d meias, %.1f s\n", dias, cabecas, s.halfCarcasses,
-                    t.elapsed() / 1000.0);
+        std::fflush(stdout);
+        const pid_t filho = fork();
+        if (filho == 0) {
+            const plantdb::DemoSummary s = plantdb::buildDemoPlant(banco, o);
+            std::printf("demo: %d dias x %d cabecas, %d meias, %.1f s\n", dias, cabecas, s.halfCarcasses,
+                        t.elapsed() / 1000.0);
+            std::fflush(stdout);
+            _exit(0);
+        }
+        int estado = 0;
+        waitpid(filho, &estado, 0);
+        if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0)
+            return 1;
     }
 
+    QGuiApplication app(argc, argv);
     plantdb::embeddedDriver();
     TConfiguracaoLibrary c;
     c.Driver = QStringLiteral("SQLite");
@@ -89,9 +103,15 @@ int main(int argc, char** argv)
         report::writePdf(doc, QFileInfo(pdf).absoluteFilePath());
         sPdf = t.elapsed() / 1000.0;
     }
-    std::printf("dias=%d cabecas_dia=%d meias=%zu meias_com_ph=%d pecuaristas=%zu paginas=%d statements=%lld "
-                "leitura_s=%.2f figuras_s=%.3f paginas_s=%.3f pdf_s=%.2f total_s=%.2f\n",
-                dias, cabecas, d.meias.size(), r.geral.meias, r.pecuaristas.size(), doc.pageCount(), statements,
-                sLeitura, sFiguras, sPaginas, sPdf, total.elapsed() / 1000.0);
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    const double cpu =
+        double(uso.ru_utime.tv_sec + uso.ru_stime.tv_sec) + double(uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e6;
+    std::printf("dias=%d cabecas_dia=%d carcacas=%zu carcacas_com_ph=%d meias_com_ph=%d pecuaristas=%zu paginas=%d "
+                "statements=%lld leitura_s=%.2f figuras_s=%.3f paginas_s=%.3f pdf_s=%.2f total_s=%.2f cpu_s=%.2f "
+                "pico_mb=%.1f\n",
+                dias, cabecas, d.carcacas.size(), r.geral.carcacas, r.geral.meias, r.pecuaristas.size(),
+                doc.pageCount(), statements, sLeitura, sFiguras, sPaginas, sPdf, total.elapsed() / 1000.0, cpu,
+                uso.ru_maxrss / 1024.0);
     return 0;
 }

@@ -56,17 +56,20 @@ Opcoes leOpcoes(const Argumentos& args)
     return o;
 }
 
-// The statistics columns every sheet shares after its own first columns.
+// The statistics columns every sheet shares after its own first columns: the carcasses (the
+// unit of the rates), then the halves.
 QStringList cabecalhoResumo(const qualidade::Resultado& r)
 {
-    QStringList c = {QStringLiteral("Meias carcaças com pH"),
-                     QStringLiteral("pH ≥ 6,00"),
-                     QStringLiteral("% pH ≥ 6,00"),
+    QStringList c = {QStringLiteral("Carcaças com pH"),
+                     QStringLiteral("Carcaças com pH ≥ 6,00"),
+                     QStringLiteral("% carcaças com pH ≥ 6,00"),
                      QStringLiteral("IC 95% inferior (%)"),
                      QStringLiteral("IC 95% superior (%)"),
-                     QStringLiteral("Cabeças"),
+                     QStringLiteral("Meias carcaças com pH"),
+                     QStringLiteral("Meias carcaças com pH ≥ 6,00"),
+                     QStringLiteral("% meias com pH ≥ 6,00"),
                      QStringLiteral("pH médio"),
-                     QStringLiteral("Poucas meias")};
+                     QStringLiteral("Poucas carcaças")};
     for (const qualidade::Destino& d : r.destinos)
         c << QStringLiteral("% conforme %1").arg(d.sigla);
     return c;
@@ -74,17 +77,24 @@ QStringList cabecalhoResumo(const qualidade::Resultado& r)
 
 std::vector<Celula> celulasResumo(const qualidade::Linha& l)
 {
-    std::vector<Celula> c = {Celula::deNumero(l.meias),
-                             Celula::deNumero(l.acima),
+    std::vector<Celula> c = {Celula::deNumero(l.carcacas),
+                             Celula::deNumero(l.carcacasAcima),
                              Celula::deNumero(l.fracao() * 100.0, 2),
                              Celula::deNumero(l.ic.inferior * 100.0, 2),
                              Celula::deNumero(l.ic.superior * 100.0, 2),
-                             Celula::deNumero(l.cabecas),
+                             Celula::deNumero(l.meias),
+                             Celula::deNumero(l.acima),
+                             Celula::deNumero(l.fracaoMeias() * 100.0, 2),
                              Celula::deNumero(std::round(l.mediaPh() * 1000.0) / 1000.0, 3),
                              Celula::deTexto(l.pequeno ? QStringLiteral("sim") : QString())};
     for (int n : l.conformes)
         c.push_back(l.meias ? Celula::deNumero(100.0 * n / l.meias, 2) : Celula());
     return c;
+}
+
+QString foraTexto(int fora)
+{
+    return fora > 0 ? QStringLiteral("acima") : fora < 0 ? QStringLiteral("abaixo") : QString();
 }
 
 std::vector<Folha> folhas(const qualidade::Resultado& r)
@@ -98,7 +108,10 @@ std::vector<Folha> folhas(const qualidade::Resultado& r)
     };
 
     Folha pec{QStringLiteral("Pecuaristas"), QStringList{QStringLiteral("Código"), QStringLiteral("Pecuarista")}};
-    pec.cabecalho << resumo.mid(0, 3) << QStringLiteral("Posição") << resumo.mid(3);
+    pec.cabecalho << resumo.mid(0, 3) << QStringLiteral("Posição") << resumo.mid(3)
+                  << QStringLiteral("Funil 95% superior (%)") << QStringLiteral("Funil 99,8% inferior (%)")
+                  << QStringLiteral("Funil 99,8% superior (%)") << QStringLiteral("Funil 99,8%")
+                  << QStringLiteral("Acima nas duas metades do período");
     for (std::size_t i = 0; i < r.pecuaristas.size(); ++i) {
         const Linha& l = r.pecuaristas[i];
         bool numerico = false;
@@ -109,6 +122,10 @@ std::vector<Folha> folhas(const qualidade::Resultado& r)
         c.insert(c.end(), s.begin(), s.begin() + 3);
         c.push_back(Celula::deNumero(double(i + 1)));
         c.insert(c.end(), s.begin() + 3, s.end());
+        c.insert(c.end(),
+                 {Celula::deNumero(l.funil95.superior * 100.0, 2), Celula::deNumero(l.funil998.inferior * 100.0, 2),
+                  Celula::deNumero(l.funil998.superior * 100.0, 2), Celula::deTexto(foraTexto(l.fora)),
+                  Celula::deTexto(l.consistente ? QStringLiteral("sim") : QString())});
         pec.linhas.push_back(c);
     }
     f.push_back(pec);
@@ -126,26 +143,26 @@ std::vector<Folha> folhas(const qualidade::Resultado& r)
     f.push_back(prop);
 
     Folha dias{QStringLiteral("Dias"), QStringList{QStringLiteral("Dia de abate")} + resumo};
-    dias.cabecalho << QStringLiteral("LIC 3 sigma (%)") << QStringLiteral("LSC 3 sigma (%)")
-                   << QStringLiteral("Fora dos limites") << QStringLiteral("Pecuaristas que mais pesaram");
+    dias.cabecalho << QStringLiteral("LIC p′ (%)") << QStringLiteral("LSC p′ (%)") << QStringLiteral("Fora dos limites")
+                   << QStringLiteral("Pecuaristas que mais pesaram");
     for (const qualidade::DiaControle& d : r.dias) {
         QStringList pesos;
         for (const auto& w : d.pesos)
-            pesos << QStringLiteral("%1 (%2 de %3)").arg(w.pecuarista).arg(w.acima).arg(w.meias);
+            pesos << QStringLiteral("%1 (%2 de %3 carcaças; %4 %5 do esperado)")
+                         .arg(w.pecuarista, QString::number(w.acima), QString::number(w.carcacas),
+                              qualidade::numeroBr(std::fabs(w.excesso), 1),
+                              w.excesso > 0 ? QStringLiteral("acima") : QStringLiteral("abaixo"));
         auto c = junta({Celula::deDataHora(d.dia)}, celulasResumo(d.resumo));
-        c.insert(c.end(), {Celula::deNumero(d.limites3Sigma.inferior * 100.0, 2),
-                           Celula::deNumero(d.limites3Sigma.superior * 100.0, 2),
-                           Celula::deTexto(d.fora > 0   ? QStringLiteral("acima")
-                                           : d.fora < 0 ? QStringLiteral("abaixo")
-                                                        : QString()),
-                           Celula::deTexto(pesos.join(QStringLiteral("; ")))});
+        c.insert(c.end(),
+                 {Celula::deNumero(d.limites.inferior * 100.0, 2), Celula::deNumero(d.limites.superior * 100.0, 2),
+                  Celula::deTexto(foraTexto(d.fora)), Celula::deTexto(pesos.join(QStringLiteral("; ")))});
         dias.linhas.push_back(c);
     }
     f.push_back(dias);
 
-    Folha cam{QStringLiteral("Câmaras"), QStringList{QStringLiteral("Câmara")} + resumo};
+    Folha cam{QStringLiteral("Câmaras"), QStringList{QStringLiteral("Código"), QStringLiteral("Câmara")} + resumo};
     for (const Linha& l : r.camaras)
-        cam.linhas.push_back(junta({Celula::deTexto(l.nome)}, celulasResumo(l)));
+        cam.linhas.push_back(junta({Celula::deNumero(l.codigo.toDouble()), Celula::deTexto(l.nome)}, celulasResumo(l)));
     f.push_back(cam);
 
     Folha tip{QStringLiteral("Tipificação"),
@@ -158,20 +175,46 @@ std::vector<Folha> folhas(const qualidade::Resultado& r)
 
     Folha filtros{QStringLiteral("Filtros"), QStringList{QStringLiteral("Filtro"), QStringLiteral("Valor")}};
     auto item = [&](const QString& nome, Celula valor) { filtros.linhas.push_back({Celula::deTexto(nome), valor}); };
+    item(QStringLiteral("Empresa"), Celula::deTexto(r.empresa));
     item(QStringLiteral("Período de"), Celula::deDataHora(r.de));
     item(QStringLiteral("Período até"), Celula::deDataHora(r.ate));
-    item(QStringLiteral("Empresa"), Celula::deTexto(r.empresa));
     item(QStringLiteral("Linhas"), Celula::deTexto(r.linhas.join(QStringLiteral("; "))));
+    item(QStringLiteral("Carcaças abatidas no período"), Celula::deNumero(r.carcacasPeriodo));
+    item(QStringLiteral("Carcaças com pH"), Celula::deNumero(r.geral.carcacas));
+    item(QStringLiteral("Carcaças com pH ≥ 6,00"), Celula::deNumero(r.geral.carcacasAcima));
+    item(QStringLiteral("% carcaças com pH ≥ 6,00 do período"), Celula::deNumero(r.media * 100.0, 2));
     item(QStringLiteral("Meias carcaças com pH"), Celula::deNumero(r.geral.meias));
-    item(QStringLiteral("Meias carcaças sem pH (fora das contagens)"), Celula::deNumero(r.semPh));
-    item(QStringLiteral("% pH ≥ 6,00 do período"), Celula::deNumero(r.media * 100.0, 2));
-    item(QStringLiteral("Poucas meias: menos de"), Celula::deNumero(qualidade::kPoucasMeias));
-    item(QStringLiteral("Regra de contagem"),
-         Celula::deTexto(QStringLiteral("cada meia carcaça conta uma vez: a última medição no tempo (a da abertura "
-                                        "de câmara mais recente do período)")));
-    item(QStringLiteral("Câmaras"), Celula::deTexto(QStringLiteral("câmaras de resfriamento ativas (tipo C)")));
+    item(QStringLiteral("Meias carcaças sem medição (fora das contagens)"), Celula::deNumero(r.meiasSemMedicao));
+    item(QStringLiteral("Carcaças que não passaram por câmara de resfriamento"), Celula::deNumero(r.semCamara));
+    QStringList implausiveis;
+    for (const qualidade::LeituraImplausivel& l : r.implausiveis)
+        implausiveis << QStringLiteral("%1 (carcaça %2 %3, %4)")
+                            .arg(QString::number(l.valor, 'g', 6), QString::number(l.carcaca),
+                                 l.lado == 1 ? QStringLiteral("A") : QStringLiteral("B"), qualidade::dataBr(l.dia));
+    item(QStringLiteral("Leituras implausíveis (fora de 3,00 a 9,00), fora das figuras"),
+         Celula::deNumero(double(r.implausiveis.size())));
+    if (!implausiveis.isEmpty())
+        item(QStringLiteral("Leituras implausíveis"), Celula::deTexto(implausiveis.join(QStringLiteral("; "))));
+    item(QStringLiteral("Poucas carcaças: menos de"), Celula::deNumero(qualidade::kPoucasCarcacas));
+    item(
+        QStringLiteral("Regra de contagem"),
+        Celula::deTexto(QStringLiteral("cada meia carcaça conta uma vez: a sua última leitura plausível no tempo "
+                                       "(data da medição do pH; sem data, depois das datadas; no empate, a abertura de "
+                                       "câmara mais recente) em câmaras de resfriamento; sem leitura: sem medição")));
+    item(QStringLiteral("Unidade das parcelas"),
+         Celula::deTexto(QStringLiteral("a carcaça: pH ≥ 6,00 quando a sua meia mais alta ficou em pH ≥ 6,00")));
+    item(QStringLiteral("Câmaras"),
+         Celula::deTexto(QStringLiteral("câmaras de resfriamento (tipo C), ativas ou não hoje")));
+    item(QStringLiteral("Funil"),
+         Celula::deTexto(QStringLiteral("limites com a variação entre pecuaristas "
+                                        "(Spiegelhalter, aditivo): φ = %1, τ² = %2")
+                             .arg(qualidade::numeroBr(r.funil.phi, 4), QString::number(r.funil.tau2, 'g', 6))));
+    item(QStringLiteral("Gráfico p′"),
+         Celula::deTexto(QStringLiteral("limites de Laney com σz = %1").arg(qualidade::numeroBr(r.laney.sigmaZ, 4))));
     item(QStringLiteral("% conforme"),
-         Celula::deTexto(QStringLiteral("regra \"Conforme Para\" do R10, sobre as meias carcaças com pH")));
+         Celula::deTexto(QStringLiteral("regra \"Conforme Para\" do R10, sobre as meias carcaças com pH (%1)")
+                             .arg(r.julgaPorBanda ? QStringLiteral("a empresa julga cada meia")
+                                                  : QStringLiteral("a empresa julga a carcaça inteira"))));
     f.push_back(filtros);
     return f;
 }
@@ -191,10 +234,15 @@ int executaQualidade(const Argumentos& args, QTextStream& out, QTextStream& err)
         if (o.linhas.empty() || std::find(o.linhas.begin(), o.linhas.end(), l.first) != o.linhas.end())
             linhas.push_back(l.first);
 
-    const qualidade::Resultado r =
-        qualidade::calcula(qualidade::leDados(sessao.conexao(), int(o.de), int(o.ate), linhas));
-    if (r.geral.meias == 0) {
-        err << "r10 qualidade: nenhuma meia carcaça com pH de " << qualidade::dataBr(r.de) << " a "
+    const qualidade::Dados dados = qualidade::leDados(sessao.conexao(), int(o.de), int(o.ate), linhas);
+    for (double id : o.linhas)
+        if (!dados.nomesLinhas.count(id))
+            throw ErroArgumento(QStringLiteral("--linha: a linha de produção %1 não é da empresa %2; escolha uma linha "
+                                               "da empresa ou a empresa com --empresa")
+                                    .arg(citado(QString::number(id, 'g', 15)), dados.empresa));
+    const qualidade::Resultado r = qualidade::calcula(dados);
+    if (r.geral.carcacas == 0) {
+        err << "r10 qualidade: nenhuma carcaça com pH de " << qualidade::dataBr(r.de) << " a "
             << qualidade::dataBr(r.ate) << " nas linhas escolhidas; nada foi gravado\n";
         return NadaAImprimir;
     }
@@ -223,8 +271,8 @@ int executaQualidade(const Argumentos& args, QTextStream& out, QTextStream& err)
             out << "; " << paginas(imagens.size()) << " em PNG em " << QFileInfo(o.png).absoluteFilePath();
         }
     }
-    out << ": " << r.geral.meias << " meias carcaças com pH de " << qualidade::dataBr(r.de) << " a "
-        << qualidade::dataBr(r.ate) << ", " << r.pecuaristas.size() << " pecuaristas\n";
+    out << ": " << r.geral.carcacas << " carcaças com pH (" << r.geral.meias << " meias) de " << qualidade::dataBr(r.de)
+        << " a " << qualidade::dataBr(r.ate) << ", " << r.pecuaristas.size() << " pecuaristas\n";
     return Feito;
 }
 
@@ -240,14 +288,18 @@ Comando comandoQualidade()
         .uso = QStringLiteral("--de dd/mm/aaaa --ate dd/mm/aaaa -o ARQUIVO.pdf|ARQUIVO.xlsx [--linha 11,21]\n"
                               "                   [--banco ARQUIVO] [--empresa N] [--png PASTA]"),
         .descricao = QStringLiteral(
-            "A qualidade do pH das meias carcaças no período, por pecuarista, propriedade rural, dia,\n"
-            "câmara e tipificação: meias com pH, pH médio, meias com pH ≥ 6,00 e sua parcela com o\n"
-            "intervalo de 95% de Wilson, e a parcela que cada destino aceita pela regra \"Conforme Para\"\n"
-            "do R10. O PDF (A4 deitado) traz na primeira página o período, as linhas, a empresa e as três\n"
-            "constatações principais, o ranking, o funil dos pecuaristas e o gráfico p dos dias; a\n"
+            "A qualidade do pH das carcaças da empresa da sessão (--empresa, padrão 1) abatidas no\n"
+            "período, por pecuarista, propriedade rural, dia, câmara e tipificação. A carcaça é a unidade\n"
+            "das parcelas: conta como pH ≥ 6,00 quando a sua meia mais alta ficou em pH ≥ 6,00; as meias\n"
+            "aparecem ao lado. Parcelas com o intervalo de 95% de Wilson, a parcela que cada destino aceita\n"
+            "pela regra \"Conforme Para\" do R10, o funil dos pecuaristas com limites que incluem a\n"
+            "variação entre eles (Spiegelhalter) e o gráfico p′ dos dias (Laney). O PDF (A4 deitado) traz\n"
+            "na primeira página a empresa, o período, as linhas e as três constatações principais; a\n"
             "planilha XLSX tem as folhas Pecuaristas, Propriedades, Dias, Câmaras, Tipificação e Filtros.\n"
-            "Cada meia carcaça conta uma vez: se foi medida em mais de uma abertura de câmara do período,\n"
-            "vale a última medição no tempo."),
+            "Cada meia carcaça conta uma vez, com a última medição no tempo (a data da medição do pH; no\n"
+            "empate, a abertura de câmara mais recente) em câmaras de resfriamento, ativas ou não hoje.\n"
+            "Leituras fora de 3,00 a 9,00 ficam fora das figuras e são listadas à parte; carcaças que não\n"
+            "passaram por câmara e meias sem leitura contam como \"sem medição\"."),
         .opcoes = junta({
             grupoPeriodo(),
             {opcaoSaida(QStringLiteral("ARQUIVO"), QStringLiteral("o arquivo a gravar: .pdf ou .xlsx"))},
@@ -257,7 +309,7 @@ Comando comandoQualidade()
             {opcaoPng(QStringLiteral("grava também uma imagem PNG de cada página do PDF nesta pasta"))},
         }),
         .exemplos = {QStringLiteral("r10 qualidade --de 01/11/2026 --ate 30/11/2026 -o qualidade.pdf")},
-        .notas = QStringLiteral("Sem nenhuma meia carcaça com pH no período, nada é gravado (saída 3)."),
+        .notas = QStringLiteral("Sem nenhuma carcaça com pH no período, nada é gravado (saída 3)."),
         .nadaAImprimir = true,
     };
 }

@@ -1,6 +1,9 @@
-// The figures of the pH quality of a period, made from the counted halves: summaries per group,
-// Wilson intervals, funnel and p-chart limits, and the findings for the first page.
+// The figures of the pH quality of a period, made from the counted halves with the carcass as
+// the unit: summaries per group, Wilson intervals, the funnel's and the p′ chart's limits, and
+// the findings for the first page.
 #include "QualidadePh.h"
+
+#include "platform/plantdb/rules.h"
 
 #include <QDate>
 #include <QLocale>
@@ -59,44 +62,61 @@ QString tipificacaoTexto(const QString& sexo, int denticao)
 
 namespace {
 
-// z of a share against the period's: how many standard errors (at the group's size) away.
-double zDe(const Linha& l, double p0)
+// z of a share against the period's: how many binomial standard errors (at the group's size) away.
+double zDe(double fracao, int n, double p0)
 {
-    if (l.meias == 0 || p0 <= 0 || p0 >= 1)
+    if (n <= 0 || p0 <= 0 || p0 >= 1)
         return 0;
-    return (l.fracao() - p0) / std::sqrt(p0 * (1 - p0) / l.meias);
+    return (fracao - p0) / std::sqrt(p0 * (1 - p0) / n);
 }
 
-void acumula(Linha& l, const MeiaPh& m, std::size_t destinos)
+bool alta(const MeiaPh& m) { return *m.phCentesimos >= plantdb::kPhHighHundredths; }
+
+// Adds the halves of `c` picked by `lados` (bit 0 side A, bit 1 side B; counted halves only) to
+// a group: the carcass once, high when its highest half picked is.
+void acumula(Linha& l, const CarcacaPh& c, int lados, std::size_t destinos)
 {
     if (l.conformes.size() != destinos)
         l.conformes.assign(destinos, 0);
-    ++l.meias;
-    l.somaPh += *m.phCentesimos / 100.0;
-    if (*m.phCentesimos >= kPhAlto)
-        ++l.acima;
-    for (std::size_t i = 0; i < destinos && i < 64; ++i)
-        if (m.conformes & (std::uint64_t(1) << i))
-            ++l.conformes[i];
+    bool algum = false, altaAlguma = false;
+    for (std::size_t lado = 0; lado < 2; ++lado) {
+        const MeiaPh& m = c.meias[lado];
+        if (!(lados & (1 << lado)) || !m.phCentesimos)
+            continue;
+        algum = true;
+        ++l.meias;
+        l.somaCentesimos += *m.phCentesimos;
+        if (alta(m)) {
+            ++l.acima;
+            altaAlguma = true;
+        }
+        for (std::size_t i = 0; i < destinos && i < 64; ++i)
+            if (m.conformes & (std::uint64_t(1) << i))
+                ++l.conformes[i];
+    }
+    if (algum) {
+        ++l.carcacas;
+        l.carcacasAcima += altaAlguma ? 1 : 0;
+    }
 }
 
 void fecha(Linha& l, double p0, std::size_t destinos)
 {
     if (l.conformes.size() != destinos)
         l.conformes.assign(destinos, 0);
-    l.ic = wilson95(l.acima, l.meias);
-    l.pequeno = l.meias < kPoucasMeias;
-    l.z = zDe(l, p0);
+    l.ic = wilson95(l.carcacasAcima, l.carcacas);
+    l.pequeno = l.carcacas < kPoucasCarcacas;
+    l.z = zDe(l.fracao(), l.carcacas, p0);
 }
 
-// Ranked by share at or above 6,00, then by halves (more first), then by name.
+// Ranked by share of high carcasses, then by carcasses (more first), then by name.
 void ordena(std::vector<Linha>& v)
 {
     std::stable_sort(v.begin(), v.end(), [](const Linha& a, const Linha& b) {
         if (a.fracao() != b.fracao())
             return a.fracao() > b.fracao();
-        if (a.meias != b.meias)
-            return a.meias > b.meias;
+        if (a.carcacas != b.carcacas)
+            return a.carcacas > b.carcacas;
         return a.nome < b.nome;
     });
 }
@@ -125,7 +145,77 @@ struct Candidata {
     QString texto;
 };
 
+// d2 of a moving range of two: the mean range of two standard normal values, 2/√π.
+constexpr double kD2 = 1.1283791670955126;
+
 } // namespace
+
+Limites Funil::limites(int n, double z) const
+{
+    if (n <= 0)
+        return {0, 1};
+    const double s = std::sqrt(p0 * (1 - p0) / n + tau2);
+    return {std::max(0.0, p0 - z * s), std::min(1.0, p0 + z * s)};
+}
+
+Funil funil(const std::vector<std::pair<int, int>>& unidades, double p0)
+{
+    Funil f;
+    f.p0 = p0;
+    f.unidades = int(unidades.size());
+    if (unidades.empty() || p0 <= 0 || p0 >= 1)
+        return f;
+    const double v = p0 * (1 - p0);
+    std::vector<double> z;
+    double somaW = 0, somaW2 = 0;
+    for (const auto& [k, n] : unidades) {
+        z.push_back(zDe(double(k) / n, n, p0));
+        somaW += n / v;
+        somaW2 += (n / v) * (n / v);
+    }
+    // winsorised at 10% on each side: the k lowest take the (k+1)th value, the k highest the
+    // (k+1)th from the top, so one wild unit does not make every limit wide
+    std::sort(z.begin(), z.end());
+    const std::size_t i = z.size(), k = i / 10;
+    for (std::size_t j = 0; j < k; ++j) {
+        z[j] = z[k];
+        z[i - 1 - j] = z[i - 1 - k];
+    }
+    double soma = 0;
+    for (double x : z)
+        soma += x * x;
+    f.phi = soma / double(i);
+    const double denominador = somaW - somaW2 / somaW;
+    if (double(i) * f.phi > double(i) - 1 && denominador > 0)
+        f.tau2 = (double(i) * f.phi - (double(i) - 1)) / denominador;
+    return f;
+}
+
+Limites Laney::limites(int n) const
+{
+    if (n <= 0)
+        return {0, 1};
+    const double s = sigmaZ * std::sqrt(p0 * (1 - p0) / n);
+    return {std::max(0.0, p0 - kZ3Sigma * s), std::min(1.0, p0 + kZ3Sigma * s)};
+}
+
+Laney laney(const std::vector<std::pair<int, int>>& dias, double p0)
+{
+    Laney l;
+    l.p0 = p0;
+    if (dias.size() < 2 || p0 <= 0 || p0 >= 1)
+        return l;
+    double soma = 0, anterior = 0;
+    for (std::size_t i = 0; i < dias.size(); ++i) {
+        const double z = zDe(double(dias[i].first) / dias[i].second, dias[i].second, p0);
+        if (i > 0)
+            soma += std::fabs(z - anterior);
+        anterior = z;
+    }
+    l.sigmaZMedido = soma / double(dias.size() - 1) / kD2;
+    l.sigmaZ = std::max(1.0, l.sigmaZMedido);
+    return l;
+}
 
 Resultado calcula(const Dados& d)
 {
@@ -133,78 +223,66 @@ Resultado calcula(const Dados& d)
     r.de = d.de;
     r.ate = d.ate;
     r.empresa = d.empresa;
+    r.julgaPorBanda = d.julgaPorBanda;
     r.linhas = d.linhas;
     r.destinos = d.destinos;
+    r.implausiveis = d.implausiveis;
+    r.carcacasPeriodo = int(d.carcacas.size());
     const std::size_t nd = d.destinos.size();
-
-    // The halves with pH, by carcass (a carcass's head counts once in each group it reaches).
-    std::vector<const MeiaPh*> comPh;
-    comPh.reserve(d.meias.size());
-    for (const MeiaPh& m : d.meias) {
-        if (m.phCentesimos)
-            comPh.push_back(&m);
-        else
-            ++r.semPh;
-    }
-    std::sort(comPh.begin(), comPh.end(), [](const MeiaPh* a, const MeiaPh* b) {
-        return a->carcaca != b->carcaca ? a->carcaca < b->carcaca : a->lado < b->lado;
-    });
-
-    for (const MeiaPh* m : comPh)
-        acumula(r.geral, *m, nd);
-    r.media = r.geral.fracao();
 
     std::map<double, Linha> pec, prop, cam;
     std::map<int, Linha> dia;
     std::map<std::pair<QString, int>, Linha> tip;
-    std::map<std::pair<int, double>, std::pair<int, int>> pecDia; // (day, rancher) -> (halves, >= 6)
+    std::map<std::pair<int, double>, std::pair<int, int>> pecDia; // (day, rancher) -> (carcasses, high)
     const int meio = d.de + (d.ate - d.de) / 2;                   // last day of the first half
     std::map<double, std::array<int, 4>> metades;                 // rancher -> n1, k1, n2, k2
     std::array<int, 4> metadesGeral{};
 
-    for (std::size_t i = 0; i < comPh.size();) {
-        std::size_t j = i;
-        while (j < comPh.size() && comPh[j]->carcaca == comPh[i]->carcaca)
-            ++j;
-        // each group the carcass's halves reach counts the head once
-        auto cabeca = [&](auto& mapa, auto chave, std::size_t k) {
-            for (std::size_t a = i; a < k; ++a)
-                if (chave(*comPh[a]) == chave(*comPh[k]))
-                    return;
-            ++mapa[chave(*comPh[k])].cabecas;
-        };
-        for (std::size_t k = i; k < j; ++k) {
-            const MeiaPh& m = *comPh[k];
-            acumula(pec[m.pecuarista], m, nd);
-            acumula(prop[m.propriedade], m, nd);
-            acumula(cam[m.camara], m, nd);
-            acumula(dia[m.dia], m, nd);
-            acumula(tip[{m.sexo, m.denticao}], m, nd);
-            cabeca(
-                pec, [](const MeiaPh& x) { return x.pecuarista; }, k);
-            cabeca(
-                prop, [](const MeiaPh& x) { return x.propriedade; }, k);
-            cabeca(
-                cam, [](const MeiaPh& x) { return x.camara; }, k);
-            cabeca(
-                dia, [](const MeiaPh& x) { return x.dia; }, k);
-            cabeca(
-                tip, [](const MeiaPh& x) { return std::make_pair(x.sexo, x.denticao); }, k);
-            auto& pd = pecDia[{m.dia, m.pecuarista}];
-            ++pd.first;
-            const bool alto = *m.phCentesimos >= kPhAlto;
-            pd.second += alto ? 1 : 0;
-            auto& mt = metades[m.pecuarista];
-            const int o = m.dia <= meio ? 0 : 2;
-            ++mt[o];
-            mt[o + 1] += alto ? 1 : 0;
-            ++metadesGeral[o];
-            metadesGeral[o + 1] += alto ? 1 : 0;
+    for (const CarcacaPh& c : d.carcacas) {
+        if (!c.resfriada)
+            ++r.semCamara;
+        int lados = 0;
+        bool altaC = false;
+        for (int lado = 0; lado < 2; ++lado) {
+            const MeiaPh& m = c.meias[std::size_t(lado)];
+            if (!m.phCentesimos) {
+                ++r.meiasSemMedicao;
+                continue;
+            }
+            lados |= 1 << lado;
+            altaC = altaC || alta(m);
         }
-        r.geral.cabecas += 1;
-        i = j;
+        if (!lados)
+            continue;
+        acumula(r.geral, c, lados, nd);
+        acumula(pec[c.pecuarista], c, lados, nd);
+        acumula(prop[c.propriedade], c, lados, nd);
+        acumula(dia[c.dia], c, lados, nd);
+        acumula(tip[{c.sexo, c.denticao}], c, lados, nd);
+        // a chamber takes the carcass's halves counted in it
+        if (lados == 3 && c.meias[0].camara == c.meias[1].camara)
+            acumula(cam[c.meias[0].camara], c, 3, nd);
+        else
+            for (int lado = 0; lado < 2; ++lado)
+                if (lados & (1 << lado))
+                    acumula(cam[c.meias[std::size_t(lado)].camara], c, 1 << lado, nd);
+        auto& pd = pecDia[{c.dia, c.pecuarista}];
+        ++pd.first;
+        pd.second += altaC ? 1 : 0;
+        auto& mt = metades[c.pecuarista];
+        const int o = c.dia <= meio ? 0 : 2;
+        ++mt[std::size_t(o)];
+        mt[std::size_t(o + 1)] += altaC ? 1 : 0;
+        ++metadesGeral[std::size_t(o)];
+        metadesGeral[std::size_t(o + 1)] += altaC ? 1 : 0;
     }
+    r.media = r.geral.fracao();
     fecha(r.geral, r.media, nd);
+
+    std::vector<std::pair<int, int>> unidades;
+    for (const auto& [id, l] : pec)
+        unidades.emplace_back(l.carcacasAcima, l.carcacas);
+    r.funil = funil(unidades, r.media);
 
     for (auto& [id, l] : pec) {
         l.id = id;
@@ -212,6 +290,15 @@ Resultado calcula(const Dados& d)
         l.codigo = it != d.pecuaristas.end() ? QString::number(it->second.codigo, 'f', 0) : QString();
         l.nome = nomePecuarista(d, id);
         fecha(l, r.media, nd);
+        l.funil95 = r.funil.limites(l.carcacas, kZ95);
+        l.funil998 = r.funil.limites(l.carcacas, kZ998);
+        l.fora = l.fracao() > l.funil998.superior ? 1 : l.fracao() < l.funil998.inferior ? -1 : 0;
+        if (l.fora > 0) {
+            // persistent: above the 95% limit in each half of the period, at that half's size
+            const auto& mt = metades[id];
+            auto acimaNa = [&](int n, int k) { return n > 0 && double(k) / n > r.funil.limites(n, kZ95).superior; };
+            l.consistente = acimaNa(mt[0], mt[1]) && acimaNa(mt[2], mt[3]);
+        }
         r.pecuaristas.push_back(l);
     }
     ordena(r.pecuaristas);
@@ -232,12 +319,18 @@ Resultado calcula(const Dados& d)
     for (auto& [id, l] : cam) {
         l.id = id;
         const auto it = d.camaras.find(id);
-        l.nome = it != d.camaras.end() ? it->second : QStringLiteral("(câmara %1)").arg(id);
+        if (it != d.camaras.end()) {
+            l.nome = it->second.descricao;
+            l.codigo = QString::number(it->second.codigo, 'f', 0);
+        } else {
+            l.nome = QStringLiteral("(câmara %1)").arg(id);
+        }
         fecha(l, r.media, nd);
         r.camaras.push_back(l);
     }
-    std::stable_sort(r.camaras.begin(), r.camaras.end(),
-                     [](const Linha& a, const Linha& b) { return a.nome < b.nome; });
+    std::stable_sort(r.camaras.begin(), r.camaras.end(), [](const Linha& a, const Linha& b) {
+        return a.nome != b.nome ? a.nome < b.nome : a.codigo.toDouble() < b.codigo.toDouble();
+    });
     for (auto& [chave, l] : tip) {
         l.codigo = chave.first;
         l.id = chave.second;
@@ -246,7 +339,11 @@ Resultado calcula(const Dados& d)
         r.tipificacoes.push_back(l);
     }
 
-    // p-chart: each day against the period's share with 3-sigma limits for the day's count.
+    // p′ chart: each day against the period's share, Laney's limits for the day's carcasses
+    std::vector<std::pair<int, int>> porDia;
+    for (const auto& [dd, l] : dia)
+        porDia.emplace_back(l.carcacasAcima, l.carcacas);
+    r.laney = laney(porDia, r.media);
     for (auto& [dd, l] : dia) {
         DiaControle c;
         c.dia = dd;
@@ -254,17 +351,15 @@ Resultado calcula(const Dados& d)
         l.nome = dataBr(dd);
         fecha(l, r.media, nd);
         c.resumo = l;
-        c.limites3Sigma = limites(r.media, l.meias, kZ3Sigma);
-        if (l.fracao() > c.limites3Sigma.superior)
-            c.fora = 1;
-        else if (l.fracao() < c.limites3Sigma.inferior)
-            c.fora = -1;
+        c.limites = r.laney.limites(l.carcacas);
+        c.fora = l.fracao() > c.limites.superior ? 1 : l.fracao() < c.limites.inferior ? -1 : 0;
         if (c.fora != 0) {
             for (auto it = pecDia.lower_bound({dd, -1e300}); it != pecDia.end() && it->first.first == dd; ++it) {
                 const double excesso = it->second.second - it->second.first * r.media;
-                c.pesos.push_back({nomePecuarista(d, it->first.second), it->second.first, it->second.second, excesso});
+                if (excesso * c.fora > 0)
+                    c.pesos.push_back(
+                        {nomePecuarista(d, it->first.second), it->second.first, it->second.second, excesso});
             }
-            // above: who added most; below: who fell most short
             std::stable_sort(c.pesos.begin(), c.pesos.end(), [&](const auto& a, const auto& b) {
                 return c.fora > 0 ? a.excesso > b.excesso : a.excesso < b.excesso;
             });
@@ -275,34 +370,44 @@ Resultado calcula(const Dados& d)
     }
 
     // The level of the period in one sentence, and the findings ranked by strength.
-    r.nivel = QStringLiteral("%1 de %2 meias carcaças com pH (%3) ficaram em pH ≥ 6,00; intervalo de 95%: %4 a %5.")
-                  .arg(inteiroBr(r.geral.acima), inteiroBr(r.geral.meias), percentualBr(r.geral.fracao()),
+    r.nivel = QStringLiteral("%1 de %2 carcaças com pH (%3) tiveram alguma meia em pH ≥ 6,00; intervalo de 95%: %4 "
+                             "a %5.")
+                  .arg(inteiroBr(r.geral.carcacasAcima), inteiroBr(r.geral.carcacas), percentualBr(r.geral.fracao()),
                        percentualBr(r.geral.ic.inferior), percentualBr(r.geral.ic.superior));
-    if (r.geral.meias == 0)
+    if (r.geral.carcacas == 0)
         return r;
 
     std::vector<Candidata> candidatas;
     {
         std::vector<const Linha*> acima;
         for (const Linha& l : r.pecuaristas)
-            if (!l.pequeno && l.fracao() > limites(r.media, l.meias, kZ998).superior)
+            if (!l.pequeno && l.fora > 0)
                 acima.push_back(&l);
+        std::stable_sort(acima.begin(), acima.end(), [](const Linha* a, const Linha* b) { return a->z > b->z; });
         if (!acima.empty()) {
             QStringList nomes;
             double pior = 0;
+            int consistentes = 0;
             for (std::size_t i = 0; i < acima.size() && i < 3; ++i)
-                nomes << QStringLiteral("%1 (%2 de %3 meias)")
-                             .arg(acima[i]->nome, percentualBr(acima[i]->fracao()), inteiroBr(acima[i]->meias));
-            for (const Linha* l : acima)
+                nomes << QStringLiteral("%1 (%2 de %3 carcaças%4)")
+                             .arg(acima[i]->nome, percentualBr(acima[i]->fracao()), inteiroBr(acima[i]->carcacas),
+                                  acima[i]->consistente ? QStringLiteral(", nas duas metades do período") : QString());
+            for (const Linha* l : acima) {
                 pior = std::max(pior, l->z);
-            candidatas.push_back(
-                {pior, QStringLiteral("%1 pecuarista(s) acima do limite de 99,8% do funil, de forma consistente: %2%3.")
-                           .arg(acima.size())
-                           .arg(nomes.join(QStringLiteral("; ")),
-                                acima.size() > 3 ? QStringLiteral("; e outros") : QString())});
+                consistentes += l->consistente ? 1 : 0;
+            }
+            const QString como = consistentes == int(acima.size()) ? QStringLiteral(", de forma consistente")
+                                 : consistentes > 0
+                                     ? QStringLiteral(" (%1 deles de forma consistente)").arg(consistentes)
+                                     : QString();
+            candidatas.push_back({pior, QStringLiteral("%1 pecuarista(s) acima do limite de 99,8% do funil%2: %3%4.")
+                                            .arg(acima.size())
+                                            .arg(como, nomes.join(QStringLiteral("; ")),
+                                                 acima.size() > 3 ? QStringLiteral("; e outros") : QString())});
         } else {
-            candidatas.push_back({0.5, QStringLiteral("Nenhum pecuarista com meias suficientes ficou acima do limite "
-                                                      "de 99,8% do funil: as diferenças entre eles cabem no acaso.")});
+            candidatas.push_back(
+                {0.5, QStringLiteral("Nenhum pecuarista com carcaças suficientes ficou acima do limite "
+                                     "de 99,8% do funil: as diferenças entre eles cabem no acaso.")});
         }
     }
     {
@@ -313,30 +418,30 @@ Resultado calcula(const Dados& d)
             if (c.fora <= 0)
                 continue;
             ++n;
-            pior = std::max(pior, c.resumo.z);
+            pior = std::max(pior, c.resumo.z / r.laney.sigmaZ);
             if (dias.size() < 2) {
-                QString t = QStringLiteral("%1 (%2 de %3 meias)")
-                                .arg(dataBr(c.dia), percentualBr(c.resumo.fracao()), inteiroBr(c.resumo.meias));
-                if (!c.pesos.empty() && c.pesos.front().excesso > 0)
+                QString t = QStringLiteral("%1 (%2 de %3 carcaças)")
+                                .arg(dataBr(c.dia), percentualBr(c.resumo.fracao()), inteiroBr(c.resumo.carcacas));
+                if (!c.pesos.empty())
                     t += QStringLiteral(", mais pesou %1").arg(c.pesos.front().pecuarista);
                 dias << t;
             }
         }
         if (n > 0)
             candidatas.push_back(
-                {pior, QStringLiteral("%1 dia(s) acima do limite de 3 sigma do gráfico p: %2%3.")
+                {pior, QStringLiteral("%1 dia(s) acima do limite do gráfico p′: %2%3.")
                            .arg(n)
                            .arg(dias.join(QStringLiteral("; ")), n > 2 ? QStringLiteral("; e outros") : QString())});
         else
             candidatas.push_back(
-                {0.4, QStringLiteral("Nenhum dia acima do limite de 3 sigma do gráfico p: o processo ficou estável.")});
+                {0.4, QStringLiteral("Nenhum dia acima do limite do gráfico p′: o processo ficou estável.")});
     }
     {
         // the rancher whose share rose most between the halves of the period
         double melhorZ = 0;
         double melhorId = 0;
         for (const auto& [id, mt] : metades) {
-            if (mt[0] < kPoucasMeias || mt[2] < kPoucasMeias)
+            if (mt[0] < kPoucasCarcacas || mt[2] < kPoucasCarcacas)
                 continue;
             const double z = zMudanca(mt[1], mt[0], mt[3], mt[2]);
             if (z > melhorZ) {
@@ -347,30 +452,35 @@ Resultado calcula(const Dados& d)
         if (melhorZ >= kZ998) {
             const auto& mt = metades[melhorId];
             candidatas.push_back(
-                {melhorZ, QStringLiteral("%1 piorou ao longo do período: %2 das meias em pH ≥ 6,00 até %3 e %4 depois.")
-                              .arg(nomePecuarista(d, melhorId), percentualBr(double(mt[1]) / mt[0]), dataBr(meio),
-                                   percentualBr(double(mt[3]) / mt[2]))});
+                {melhorZ,
+                 QStringLiteral("%1 piorou ao longo do período: %2 das carcaças em pH ≥ 6,00 até %3 e %4 depois.")
+                     .arg(nomePecuarista(d, melhorId), percentualBr(double(mt[1]) / mt[0]), dataBr(meio),
+                          percentualBr(double(mt[3]) / mt[2]))});
         }
-        const double zGeral = zMudanca(metadesGeral[1], metadesGeral[0], metadesGeral[3], metadesGeral[2]);
+        const double zGeral = zMudanca(metadesGeral[1], metadesGeral[0], metadesGeral[3], metadesGeral[2]) /
+                              r.laney.sigmaZ; // the days vary more than chance: a change must exceed that
         if (metadesGeral[0] > 0 && metadesGeral[2] > 0)
             candidatas.push_back({std::fabs(zGeral) >= kZ95 ? std::fabs(zGeral) : 0.3,
-                                  QStringLiteral("A parcela em pH ≥ 6,00 %1: %2 até %3 e %4 depois.")
+                                  QStringLiteral("A parcela de carcaças em pH ≥ 6,00 %1: %2 até %3 e %4 depois.")
                                       .arg(zGeral >= kZ95    ? QStringLiteral("subiu no período")
                                            : zGeral <= -kZ95 ? QStringLiteral("caiu no período")
-                                                             : QStringLiteral("ficou estável no período"),
+                                                             : QStringLiteral("não mudou além do acaso no período"),
                                            percentualBr(double(metadesGeral[1]) / metadesGeral[0]), dataBr(meio),
                                            percentualBr(double(metadesGeral[3]) / metadesGeral[2]))});
     }
     for (const auto* grupo : {&r.camaras, &r.tipificacoes}) {
         const Linha* pior = nullptr;
         for (const Linha& l : *grupo)
-            if (!l.pequeno && l.fracao() > limites(r.media, l.meias, kZ998).superior && (!pior || l.z > pior->z))
+            if (!l.pequeno && l.fracao() > r.funil.limites(l.carcacas, kZ998).superior && (!pior || l.z > pior->z))
                 pior = &l;
         if (pior)
             candidatas.push_back(
-                {pior->z * 0.9, QStringLiteral("%1 %2 ficou acima do limite de 99,8%: %3 de %4 meias em pH ≥ 6,00.")
-                                    .arg(grupo == &r.camaras ? QStringLiteral("A câmara") : QStringLiteral("O grupo"),
-                                         pior->nome, percentualBr(pior->fracao()), inteiroBr(pior->meias))});
+                {pior->z * 0.9,
+                 QStringLiteral("%1 %2 ficou acima do limite de 99,8%: %3 de %4 carcaças em pH ≥ 6,00.")
+                     .arg(grupo == &r.camaras ? QStringLiteral("A câmara") : QStringLiteral("O grupo"),
+                          grupo == &r.camaras ? QStringLiteral("%1 (código %2)").arg(pior->nome, pior->codigo)
+                                              : pior->nome,
+                          percentualBr(pior->fracao()), inteiroBr(pior->carcacas))});
     }
     std::stable_sort(candidatas.begin(), candidatas.end(),
                      [](const Candidata& a, const Candidata& b) { return a.peso > b.peso; });
