@@ -235,6 +235,28 @@ QString isoTextFromDayCount(double days)
 
 std::optional<double> dayCountFromIsoText(const QString& text)
 {
+    // The form the embedded database stores, "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS", read without a
+    // regular expression: a period's report reads hundreds of thousands of them.
+    const qsizetype n = text.size();
+    if (n == 10 || n == 19) {
+        bool shaped = text[4] == u'-' && text[7] == u'-' &&
+                      (n == 10 || ((text[10] == u' ' || text[10] == u'T') && text[13] == u':' && text[16] == u':'));
+        int v[6] = {0, 0, 0, 0, 0, 0};
+        const int start[6] = {0, 5, 8, 11, 14, 17}, width[6] = {4, 2, 2, 2, 2, 2};
+        for (int k = 0; shaped && k < (n == 10 ? 3 : 6); ++k)
+            for (int j = 0; shaped && j < width[k]; ++j) {
+                const char16_t c = text[start[k] + j].unicode();
+                shaped = c >= u'0' && c <= u'9';
+                v[k] = v[k] * 10 + (c - u'0');
+            }
+        if (shaped) {
+            const QDate d(v[0], v[1], v[2]);
+            const QTime t(v[3], v[4], v[5]);
+            if (!d.isValid() || !t.isValid())
+                return std::nullopt;
+            return dayCountFromDateAndTime(d, t);
+        }
+    }
     static const QRegularExpression re(
         QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d{1,3}))?)?)?$"));
     const auto m = re.match(text);

@@ -1,15 +1,16 @@
 // The statements of the pH quality of a period and the reading of their rows into the figures'
 // input: the session's company, the destinations, the carcasses with all their records (one
-// statement, read forward, a carcass at a time), then the names of the ranchers, farms and
-// chambers they refer to.
+// statement, read forward), then the names of the ranchers, farms and chambers they refer to.
 #include "QualidadePhDados.h"
 
 #include "data/RotinasServidor.h"
 #include "platform/db/query.h"
 #include "platform/plantdb/rules.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace qualidade {
 
@@ -48,14 +49,15 @@ std::optional<double> opcional(const db::Field& f) { return f.isNull() ? std::nu
 
 // One record of a half, as the statement gives it.
 struct Registro {
-    int banda = 1;
     std::optional<double> ph;
     std::optional<double> medicao; // DATA_MEDICAO_PH
-    bool aprovada = false;         // classification result "EX"
     double item = 0;
     double abertura = 0; // DATA_ABERTURA_CAMARA
-    bool maturacao = false;
     double camara = 0;
+    std::uint32_t carcaca = 0; // the carcass's place in Dados::carcacas
+    std::uint8_t banda = 1;
+    bool aprovada = false; // classification result "EX"
+    bool maturacao = false;
     bool resfriamento = false; // a cooling chamber (type "C")
 };
 
@@ -90,7 +92,7 @@ public:
     {
         std::array<const Registro*, 2> contado{}, ultimo{};
         for (const Registro& r : registros) {
-            const std::size_t lado = std::size_t(r.banda - 1);
+            const std::size_t lado = std::size_t(r.banda) - 1;
             if (!ultimo[lado] || registradoDepois(r, *ultimo[lado]))
                 ultimo[lado] = &r;
             if (!r.resfriamento)
@@ -99,7 +101,7 @@ public:
             if (!r.ph)
                 continue;
             if (!plantdb::phPlausible(*r.ph)) {
-                m_d.implausiveis.push_back({c.id, r.banda, c.dia, *r.ph});
+                m_d.implausiveis.push_back({c.id, int(r.banda), c.dia, *r.ph});
                 continue;
             }
             if (!contado[lado] || medidoDepois(r, *contado[lado]))
@@ -196,8 +198,17 @@ QStringList sqlCarcacas()
         "   AND HI.ID_REGISTRO_ABATE (+) = R.ID_REGISTRO_ABATE",
         "   AND H.ID_HISTORICO_ABERTURA_CAMARA (+) = HI.ID_HISTORICO_ABERTURA_CAMARA",
         "   AND C.ID_CAMARA (+) = H.ID_CAMARA",
-        " ORDER BY R.ID_REGISTRO_ABATE",
     };
+}
+
+QStringList sqlContagem()
+{
+    return {"SELECT COUNT(*)",
+            "  FROM TAVRO_PEC.REGISTRO_ABATE R",
+            " WHERE R.CODIGO_EMPRESA = :EMPRESA",
+            "   AND R.DATA_ABATE >= :DE",
+            "   AND R.DATA_ABATE < :ATE",
+            linhasDaChave("R.ID_LINHA_PRODUCAO")};
 }
 
 QStringList sqlPecuaristas()
@@ -284,22 +295,34 @@ Dados leDados(db::Connection& conexao, int de, int ate, const std::vector<double
     }
     q.close();
 
+    q.setSql(sqlContagem());
+    periodo(q, empresa, de, ate);
+    q.open();
+    const long long carcacas = std::clamp<long long>(std::llround(numero(q.field(0))), 0, 10'000'000);
+    q.close();
+
     q.setSql(sqlCarcacas());
     periodo(q, empresa, de, ate);
     q.open();
-    Montador montador(d, faixas);
+    // Rows come in any order (a carcass's records are usually together, but no order is asked
+    // of the server): the records are kept with their carcass's place, then each carcass is built.
     std::map<QString, QString> sexos; // one copy of each text
+    std::vector<bool> graxaria;
     std::vector<Registro> registros;
-    bool graxaria = false;
-    auto fecha = [&] {
-        if (!d.carcacas.empty())
-            montador.fecha(d.carcacas.back(), graxaria, registros);
-        registros.clear();
-    };
+    std::unordered_map<std::int64_t, std::size_t> lugar;
+    d.carcacas.reserve(std::size_t(carcacas));
+    graxaria.reserve(std::size_t(carcacas));
+    registros.reserve(std::size_t(carcacas) * 2 + std::size_t(carcacas) / 8);
+    lugar.reserve(std::size_t(carcacas));
     for (; !q.eof(); q.next()) {
         const auto id = std::int64_t(std::llround(q.field(0).asFloat()));
-        if (d.carcacas.empty() || d.carcacas.back().id != id) {
-            fecha();
+        std::size_t i = d.carcacas.size();
+        if (!d.carcacas.empty() && d.carcacas.back().id == id) {
+            i = d.carcacas.size() - 1;
+        } else if (const auto it = lugar.find(id); it != lugar.end()) {
+            i = it->second;
+        } else {
+            lugar.emplace(id, i);
             CarcacaPh c;
             c.id = id;
             c.dia = int(std::floor(q.field(1).asDateTime()));
@@ -309,12 +332,13 @@ Dados leDados(db::Connection& conexao, int de, int ate, const std::vector<double
             const QString sexo = texto(q.field(5));
             c.sexo = sexos.try_emplace(sexo, sexo).first->second;
             c.denticao = q.field(6).isNull() ? -1 : q.field(6).asInteger();
-            graxaria = numero(q.field(7)) == 1;
+            graxaria.push_back(numero(q.field(7)) == 1);
             d.carcacas.push_back(std::move(c));
         }
         if (q.field(8).isNull())
             continue; // never recorded in a chamber opening
         Registro r;
+        r.carcaca = std::uint32_t(i);
         r.banda = q.field(8).asInteger() == 2 ? 2 : 1;
         r.ph = opcional(q.field(9));
         if (!q.field(10).isNull())
@@ -327,7 +351,16 @@ Dados leDados(db::Connection& conexao, int de, int ate, const std::vector<double
         r.resfriamento = texto(q.field(16)) == u"C";
         registros.push_back(r);
     }
-    fecha();
+    std::stable_sort(registros.begin(), registros.end(),
+                     [](const Registro& a, const Registro& b) { return a.carcaca < b.carcaca; });
+    Montador montador(d, faixas);
+    std::vector<Registro> daCarcaca;
+    for (std::size_t i = 0, k = 0; i < d.carcacas.size(); ++i) {
+        daCarcaca.clear();
+        for (; k < registros.size() && registros[k].carcaca == i; ++k)
+            daCarcaca.push_back(registros[k]);
+        montador.fecha(d.carcacas[i], graxaria[i], daCarcaca);
+    }
     q.close();
 
     q.setSql(sqlPecuaristas());

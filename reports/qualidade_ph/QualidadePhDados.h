@@ -33,7 +33,8 @@ inline constexpr int kChaveLinhas = 31;
 
 // The statements, as Oracle text (one string per line).
 QStringList sqlEmpresa();      // the session's company: code, name, judges by the half
-QStringList sqlCarcacas();     // the carcasses and their records (DE, ATE, EMPRESA; lines under kChaveLinhas)
+QStringList sqlContagem();     // how many carcasses the period holds (DE, ATE, EMPRESA; lines under kChaveLinhas)
+QStringList sqlCarcacas();     // the carcasses and their records (the same parameters)
 QStringList sqlPecuaristas();  // ranchers of the period's lots: ID, code and name (never CPF/CNPJ)
 QStringList sqlPropriedades(); // farms of the period's lots: ID, name, município, UF, owner
 QStringList sqlCamaras();      // cooling chambers: ID, code, "NUMERO - DESCRICAO"

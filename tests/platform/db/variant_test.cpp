@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 using db::Variant;
 using db::VarType;
 
@@ -81,6 +84,18 @@ TEST(DateTime, DayCountsRoundTripAndFormat)
     const double t = db::dayCountFromDateTime(QDateTime(QDate(2026, 12, 14), QTime(23, 59, 59)));
     EXPECT_EQ(db::isoTextFromDayCount(t), u"2026-12-14 23:59:59"_qs);
     EXPECT_EQ(db::dayCountFromIsoText(u"2026-12-14 23:59:59"_qs), t);
+    // the stored forms and the others, valid or not
+    const double dia = db::dayCountFromDate(QDate(2026, 12, 14));
+    for (const auto& [texto, esperado] :
+         std::vector<std::pair<QString, std::optional<double>>>{{u"2026-12-14"_qs, dia},
+                                                                {u"2026-12-14T23:59:59"_qs, t},
+                                                                {u"2026-12-14 12:00"_qs, dia + 0.5},
+                                                                {u"2026-12-14 12:00:00.5"_qs, dia + 0.5 + 0.5 / 86400},
+                                                                {u"2026-02-30"_qs, std::nullopt},
+                                                                {u"2026-12-14 24:00:00"_qs, std::nullopt},
+                                                                {u"2026-1a-14 10:00:00"_qs, std::nullopt},
+                                                                {u"2026/12/14"_qs, std::nullopt}})
+        EXPECT_EQ(db::dayCountFromIsoText(texto), esperado) << texto.toStdString();
     db::FormatSettings fs;
     EXPECT_EQ(db::formatDateTime(u"dd/mm/yyyy hh:nn:ss"_qs, t, fs), u"14/12/2026 23:59:59"_qs);
     EXPECT_EQ(db::formatDateTime(u"yymmdd"_qs, t, fs), u"261214"_qs);
