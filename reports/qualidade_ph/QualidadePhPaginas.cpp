@@ -359,8 +359,11 @@ QString notaColunas(const Resultado& r, std::size_t destinos)
                                  : QStringLiteral("a empresa "
                                                   "julga a carcaça "
                                                   "inteira"));
-    if (r.destinos.size() > destinos)
-        t += QStringLiteral(" Os demais %1 destinos estão na planilha.").arg(r.destinos.size() - destinos);
+    if (r.destinos.size() == destinos + 1)
+        t += QStringLiteral(" O destino %1 não coube: está na planilha.").arg(r.destinos.back().sigla);
+    else if (r.destinos.size() > destinos)
+        t +=
+            QStringLiteral(" Os outros %1 destinos não couberam: estão na planilha.").arg(r.destinos.size() - destinos);
     return t;
 }
 

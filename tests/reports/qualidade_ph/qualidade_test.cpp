@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -194,6 +195,41 @@ TEST(QualidadePh, DiasForaDosLimitesListamSoQuemPesou)
     ASSERT_EQ(ruim.pesos.size(), 1u);
     EXPECT_EQ(ruim.pesos[0].pecuarista, QStringLiteral("P1"));
     EXPECT_NEAR(ruim.pesos[0].excesso, 50 - 50 * 0.225, 1e-9);
+}
+
+// Texts fit by rule: a long name is abbreviated (middle names to initials, joining words left
+// out), codes are never cut, destination headings are whole codes.
+TEST(QualidadePh, TextosCabemPorRegraSemCortarCodigos)
+{
+    Dados d;
+    d.de = d.ate = 46000;
+    const QString longo =
+        QStringLiteral("JOÃO PEDRO DA SILVA SANTOS DE ALBUQUERQUE CAVALCANTI MONTENEGRO BRAGANÇA NETO");
+    d.pecuaristas[1] = {12345678, longo};
+    for (const char* sigla : {"CHI", "CHL", "UE", "ARABE"})
+        d.destinos.push_back({QString::fromLatin1(sigla), QString()});
+    for (int i = 0; i < 40; ++i)
+        d.carcacas.push_back(carcaca(i + 1, 46000, 1, i < 10 ? 620 : 570, 570));
+    const Resultado r = calcula(d);
+    report::FixedMetricMeasurer medidor;
+    const report::Document doc = documento(r, medidor);
+    QStringList textos;
+    for (const report::Page& pg : doc.pages)
+        for (const report::Primitive& pr : pg.primitives)
+            if (pr.kind == report::PrimitiveKind::Text)
+                textos << pr.text;
+    EXPECT_TRUE(textos.contains(QStringLiteral("12345678"))) << "the code whole";
+    for (const char* sigla : {"CHI", "CHL", "UE", "ARABE"})
+        EXPECT_TRUE(textos.contains(QString::fromLatin1(sigla))) << sigla << ": each heading a whole code";
+    EXPECT_FALSE(textos.contains(longo)) << "too long for its column";
+    const auto abreviado = std::find_if(textos.begin(), textos.end(), [](const QString& t) {
+        return t.startsWith(QStringLiteral("JOÃO")) && t.endsWith(QStringLiteral("NETO"));
+    });
+    ASSERT_NE(abreviado, textos.end()) << textos.join(u'|').toStdString();
+    // from the last middle name back, as far as needed: the first names stay whole
+    EXPECT_TRUE(abreviado->contains(QStringLiteral("C. M. B. NETO"))) << abreviado->toStdString();
+    EXPECT_TRUE(abreviado->startsWith(QStringLiteral("JOÃO PEDRO"))) << abreviado->toStdString();
+    EXPECT_FALSE(abreviado->contains(QStringLiteral("…"))) << abreviado->toStdString();
 }
 
 // --- a hand-made plant -----------------------------------------------------------------------
