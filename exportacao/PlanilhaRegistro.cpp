@@ -6,6 +6,7 @@
 #include "data/RotinasServidor.h"
 #include "platform/db/date_time.h"
 #include "platform/io/atomic_file.h"
+#include "reports/ph_register/ChavesClausulaIn.h"
 
 #include <QFileInfo>
 
@@ -83,7 +84,7 @@ std::vector<Folha> folhasDoRegistro(SessaoRelatorio& sessao, const FiltrosRelato
                                     texto(item.fieldByName(QStringLiteral("ANOMALIAS")))});
         }
         InsertClausulaIn(
-            conexao, 8,
+            conexao, ph_register::kChaveAberturasImpressas,
             db::Variant::fromDouble(mestre.fieldByName(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA")).asFloat()));
         d.abrirTotal(filtros);
         for (d.CDS_Total.first(); !d.CDS_Total.eof(); d.CDS_Total.next())

@@ -479,7 +479,7 @@ void TF_RMapaRegistroPHV6::CarregarItens() { Dados.carregarItens(Filtros()); }
 
 bool TF_RMapaRegistroPHV6::ConsultarRelatorio(std::optional<double> dataAbate)
 {
-    DeleteClausulaIn(FConexao, 8);
+    DeleteClausulaIn(FConexao, ph_register::kChaveAberturasImpressas);
     MontarFiltroCamara();
     MontarFiltroLote();
     MontarFiltroProcedencia();
