@@ -3,34 +3,55 @@
 # layer may use (ARCHITECTURE.md, "Layers"). Dependencies point down only; prints each include
 # that breaks the rule and exits 1. Usage: bash scripts/check_layers.sh (from anywhere)
 set -euo pipefail
+set -f # the rules' "/**" are patterns of this script, not of the shell
 cd "$(dirname "$0")/.."
 
-# folder (longest prefix wins) -> include prefixes it may use
+# Folders are matched exactly: "platform/db" is that folder alone, "platform/db/**" the folder
+# and every folder below it; an entry ending in ".h" is that one header. A source file takes the
+# rule of its own folder, else of the nearest folder above it with a "/**" rule.
+#   rule folder -> folders (or headers) it may include
 rules=(
   "platform/io:platform/io"
   "platform/ui:platform/ui"
   "platform/db:platform/db"
-  "platform/db/sqlite:platform/db platform/io"
-  "platform/db/oracle_dialect:platform/db"
-  "platform/db/oracle_driver:platform/db/db_error platform/db/driver platform/db/field_type platform/db/variant platform/db/oracle_driver/"
-  "platform/plantdb:platform/db platform/io platform/plantdb"
+  "platform/db/sqlite:platform/db platform/db/sqlite platform/io"
+  "platform/db/oracle_dialect:platform/db platform/db/oracle_dialect platform/db/sqlite"
+  "platform/db/oracle_driver:platform/db/db_error.h platform/db/driver.h platform/db/field_type.h platform/db/variant.h platform/db/oracle_driver"
+  "platform/plantdb:platform/db platform/db/sqlite platform/db/oracle_dialect platform/io platform/plantdb"
   "platform/report:platform/db platform/io platform/report"
-  "integration:integration"
-  "data:platform data"
-  "forms:platform forms"
-  "search:platform data forms search"
-  "reports:platform data forms search reports"
-  "library:platform data forms search reports integration library"
-  "exportacao:platform data forms search reports exportacao"
-  "host:platform data reports library exportacao host"
-  "tools:platform tools"
+  "integration/**:integration/**"
+  "data/**:platform/** data/**"
+  "forms/**:platform/** forms/**"
+  "search/**:platform/** data/** forms/** search/**"
+  "reports/**:platform/** data/** forms/** search/** reports/**"
+  "library/**:platform/** data/** forms/** search/** reports/** integration/** library/**"
+  "exportacao/**:platform/** data/** forms/** search/** reports/** exportacao/**"
+  "host/**:platform/** data/** reports/** library/** exportacao/** host/**"
+  "tools/**:platform/** tools/**"
 )
 
+# Whether folder $1 is named by entry $2 ("x" exactly, "x/**" the tree).
+names_folder() {
+  local folder=$1 entry=$2
+  if [[ $entry == */\*\* ]]; then
+    local root=${entry%/\*\*}
+    [[ $folder == "$root" || $folder == "$root"/* ]]
+  else
+    [[ $folder == "$entry" ]]
+  fi
+}
+
 allowed_for() {
-  local file=$1 best="" allow=""
-  for r in "${rules[@]}"; do
-    local dir=${r%%:*}
-    if [[ $file == "$dir"/* && ${#dir} -gt ${#best} ]]; then
+  local folder=$1 r dir
+  for r in "${rules[@]}"; do # a folder's own rule first
+    dir=${r%%:*}
+    if [[ $dir == "$folder" ]]; then echo "${r#*:}"; return; fi
+  done
+  local best="" allow=""
+  for r in "${rules[@]}"; do # else the nearest tree rule above it
+    dir=${r%%:*}
+    [[ $dir == */\*\* ]] || continue
+    if names_folder "$folder" "$dir" && [ ${#dir} -gt ${#best} ]; then
       best=$dir
       allow=${r#*:}
     fi
@@ -40,15 +61,24 @@ allowed_for() {
 
 bad=0
 while IFS= read -r file; do
-  allow=$(allowed_for "$file")
-  [ -n "$allow" ] || continue
+  allow=$(allowed_for "$(dirname "$file")")
+  if [ -z "$allow" ]; then
+    echo "check_layers: $file is in a folder no rule names; add its layer to the rules"
+    bad=1
+    continue
+  fi
   while IFS= read -r inc; do
+    # an include without a folder is a file beside it
+    [[ $inc == */* ]] || continue
     ok=0
     for a in $allow; do
-      if [[ $inc == "$a"* ]]; then ok=1; break; fi
+      if [[ $a == *.h ]]; then
+        [[ $inc == "$a" ]] && ok=1
+      elif names_folder "$(dirname "$inc")" "$a"; then
+        ok=1
+      fi
+      [ $ok = 0 ] || break
     done
-    # an include without a folder is a file beside it
-    [[ $inc == */* ]] || ok=1
     if [ $ok = 0 ]; then
       echo "check_layers: $file includes \"$inc\" (its layer may use: $allow)"
       bad=1
