@@ -430,7 +430,8 @@ void TF_RMapaRegistroPHV6::btnLoteClick(QObject*)
     const double data =
         DataAbateInformada(QStringLiteral("Atenção! Informe a Data do Abate antes de informar o Lote. "));
     const double empresa = Dados.cds_LinhaProducao.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat();
-    Pesquisa(edtLote, 4, true, ph_register::sql::pesquisaLote(empresa, TcxDateEdit::Texto(data)));
+    Pesquisa(edtLote, ph_register::kChaveLotes, true,
+             ph_register::sql::pesquisaLote(empresa, TcxDateEdit::Texto(data)));
 }
 
 void TF_RMapaRegistroPHV6::btnCamaraClick(QObject*)
@@ -438,7 +439,8 @@ void TF_RMapaRegistroPHV6::btnCamaraClick(QObject*)
     const double data =
         DataAbateInformada(QStringLiteral("Atenção! Informe a Data do Abate antes de informar a Câmara. "));
     const double empresa = Dados.cds_LinhaProducao.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat();
-    Pesquisa(edtCamara, 1, true, ph_register::sql::pesquisaCamara(empresa, TcxDateEdit::Texto(data)));
+    Pesquisa(edtCamara, ph_register::kChavePesquisaCamaras, true,
+             ph_register::sql::pesquisaCamara(empresa, TcxDateEdit::Texto(data)));
 }
 
 // --- run ---------------------------------------------------------------------------------------
