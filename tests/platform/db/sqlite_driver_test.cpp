@@ -161,8 +161,8 @@ TEST(SqliteDriver, FileFailuresNameTheFileAndWhatToDo)
                     "WHERE i < 2000) INSERT INTO T SELECT hex(randomblob(50)) FROM r;");
              QFile f(t.path());
              f.open(QIODevice::ReadWrite);
-             f.seek(4096 * 2 + 8);
-             f.write(QByteArray(200, '\xff'));
+             f.seek(4096); // the table's root page and the two after it: no b-tree page there any more
+             f.write(QByteArray(4096 * 3, '\xff'));
              return t.path();
          },
          "está danificado. Use a última cópia de segurança", "database disk image is malformed"},
