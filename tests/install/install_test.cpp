@@ -348,6 +348,11 @@ TEST_F(Instalacao, HospedeiroCarregaOPluginMovido)
 // answers (without a QApplication each says so), as hospedeiro_c reports them.
 TEST_F(Instalacao, HospedeiroCCompiladoPeloPkgConfigEPeloCMake)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // A host built as a plant builds it, without the sanitizer, cannot load a sanitized plug-in
+    // (the sanitizer's runtime must come first); the package check builds and runs it for real.
+    GTEST_SKIP() << "plug-in built with the sanitizer";
+#endif
     ASSERT_FALSE(s_prefixo.isEmpty());
     // pkg-config's flags are words for the shell: the tree is reached through a link without the
     // space of its folder's name.
